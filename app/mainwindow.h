@@ -1,0 +1,86 @@
+// The main window: gathers the controls into a conversion request, runs it and shows the result.
+//
+// Where each step of a conversion lives:
+//   app/         the window: reads the controls, shows progress and messages, fills the output
+//                box, keeps the settings record ("./config.ini", settings/)
+//   glyph/       coverage functions, drawing one character, sampling and packing its pixels
+//   fontsource/  the writer that runs the passes in order and the fixed text of the file
+//   forms/       the main form and the dialogs
+//   cli/         the same conversion without a window
+#pragma once
+
+#include "fontsource/fontsourcewriter.h"
+#include "glyph/coverage.h"
+#include "settings/settingsrecord.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Where messages go; by default a message box. Tests replace it to capture the message.
+    using MessageSink =
+        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+    void setMessageSink(MessageSink sink);
+
+    // Where the save command gets its file name; by default the save dialog. Given the proposed
+    // path, returns the chosen one or an empty string when the user cancels.
+    using SaveNameProvider = std::function<QString(const QString &proposedPath)>;
+    void setSaveNameProvider(SaveNameProvider provider);
+
+    // The conversion the controls describe right now.
+    ConversionRequest conversionRequest() const;
+    const SettingsRecord &settings() const { return m_settings; }
+    int coverageMode() const { return m_settings.FunSel; }
+
+private slots:
+    void on_btn_font_clicked();
+    void on_btn_convert_clicked();
+    void on_btn_clrText_clicked();
+    void on_btn_delAscii_clicked();
+    void on_btn_delRepeat_clicked();
+    void on_btn_copy_clicked();
+    void on_btn_comHz_clicked();
+    void on_btn_save_clicked();
+    void on_btn_allHz_clicked();
+    void on_action_exit_triggered();
+    void on_action_save_triggered();
+    void on_action_about_triggered();
+    void on_action_note_triggered();
+    void on_action_outfont_triggered();
+    void on_action_extFun_triggered();
+    void on_action_anti_triggered();
+
+private:
+    // Conversion (mainwindow.cpp).
+    void writeFontSource();
+    void setupGlyphFont(const ConversionResult &result);
+    void fillOutput(const QString &text, class QProgressDialog &progress, int firstStep);
+    void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
+
+    // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
+    void pushSettingsToControls();
+    void captureControls();
+    void setCoverageMode(int mode);
+    void loadSettings();
+    void saveSettings();
+
+    Ui::MainWindow *ui;
+    CoverageFunc m_coverage = coverageAverage;
+    CoverageFunc m_coverageTable[CoverageModeCount];
+    SettingsRecord m_settings;
+    MessageSink m_messageSink;
+    SaveNameProvider m_saveNameProvider;
+};

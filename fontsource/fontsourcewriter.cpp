@@ -1,0 +1,270 @@
+// The conversion: collect characters, measure, draw and sample each glyph, then assemble the file.
+#include "fontsourcewriter.h"
+
+#include "fixedtext.h"
+#include "glyph/glyphrenderer.h"
+#include "glyph/glyphsampler.h"
+
+#include <QFontMetrics>
+#include <QRawFont>
+
+#include <vector>
+
+namespace {
+
+constexpr int U8Max = 255;
+const QChar LineFeed = QLatin1Char('\n');
+
+void appendHex4(QString &out, ushort code)
+{
+    static const char digits[] = "0123456789abcdef";
+    out.append(QLatin1Char(digits[(code >> 12) & 0xf]));
+    out.append(QLatin1Char(digits[(code >> 8) & 0xf]));
+    out.append(QLatin1Char(digits[(code >> 4) & 0xf]));
+    out.append(QLatin1Char(digits[code & 0xf]));
+}
+
+// A character as the "%s" of a printf-style format prints it: through its UTF-8 bytes, so an
+// unpaired surrogate comes out as the encoder's replacement.
+QString printedCharacter(QChar ch)
+{
+    if (ch.isSurrogate())
+        return QString::fromUtf8(QString(ch).toUtf8());
+    return QString(ch);
+}
+
+// The lines of one range entry for a single code.
+void appendRangeEntry(QString &chain, const QString &name, int entry, ushort code, int row,
+                      const QString &link)
+{
+    QString codeText = QStringLiteral("0x");
+    appendHex4(codeText, code);
+    chain += QStringLiteral("static const GUI_FONT_PROP ") + name + QStringLiteral("_Prop")
+             + QString::number(entry) + QStringLiteral(" = {\n");
+    chain += codeText + QStringLiteral(", /* start */\n");
+    chain += codeText + QStringLiteral(", /* end */\n");
+    chain += QLatin1Char('&') + name + QStringLiteral("_CharInfo[") + QString::number(row)
+             + QStringLiteral("],\n");
+    chain += link + LineFeed;
+    chain += QStringLiteral("};\n\n");
+}
+
+QString widthTooLargeMessage(QChar ch, int width)
+{
+    const QString code = QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("字符“%1”(%2)的宽度%3超过255/The width of %2 is %3, above 255")
+        .arg(printedCharacter(ch), code, QString::number(width));
+}
+
+bool isControl(QChar ch)
+{
+    return ch.category() == QChar::Other_Control;
+}
+
+QString missingFrom(const QFont &font, const QString &characters)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    QString missing;
+    for (QChar ch : characters) {
+        if (!isControl(ch) && !raw.supportsCharacter(ch))
+            missing.append(ch);
+    }
+    return missing;
+}
+
+} // namespace
+
+int bppForIndex(int bppIndex)
+{
+    switch (bppIndex) {
+    case 1:
+        return 2;
+    case 2:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+QString conversionCharacters(const QString &text, bool includeAscii)
+{
+    std::vector<bool> seen(0x10000, false);
+    seen[0] = true;
+    QString characters;
+    characters.reserve(text.size() + 96);
+    if (includeAscii) {
+        for (ushort code = 0x20; code <= 0x7f; ++code) {
+            characters.append(QChar(code));
+            seen[code] = true;
+        }
+    }
+    for (QChar ch : text) {
+        if (seen[ch.unicode()])
+            continue;
+        seen[ch.unicode()] = true;
+        characters.append(ch);
+    }
+    return characters;
+}
+
+QString normalizedInputText(QString text)
+{
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar &ch : text) {
+        switch (ch.unicode()) {
+        case '\r':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // the document's frame markers read as line ends too
+        case 0xfdd1:
+            ch = LineFeed;
+            break;
+        case QChar::Nbsp:
+            ch = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+ConversionResult writeFontSource(const ConversionRequest &request,
+                                 const ConversionProgress &progress)
+{
+    using Status = ConversionResult::Status;
+    ConversionResult result;
+
+    const QString characters = conversionCharacters(request.text, request.includeAscii);
+    if (characters.isEmpty())
+        return result;
+    if (request.fontName.isEmpty()) {
+        result.status = Status::MissingFontName;
+        return result;
+    }
+
+    const QString &name = request.fontName;
+    const int bpp = bppForIndex(request.bppIndex);
+    const QFontMetrics metrics(request.font);
+    const int fontHeight = metrics.height();
+    const int ySize = qMin(request.glyphHeight, fontHeight);
+    result.drawFont = drawingFont(request.font, bpp);
+    result.fontHeight = fontHeight;
+
+    if (ySize > U8Max) {
+        result.status = Status::TooLarge;
+        result.message = QStringLiteral("字模高度%1超过255/The glyph height %1 is above 255")
+                             .arg(ySize);
+        return result;
+    }
+
+    // Measure everything first, so a glyph too wide for the tables is refused before drawing.
+    const int total = characters.size();
+    std::vector<int> advances(total);
+    for (int k = 0; k < total; ++k) {
+        const QChar ch = characters.at(k);
+        const int advance = metrics.horizontalAdvance(QString(ch));
+        if (advance > U8Max) {
+            result.status = Status::TooLarge;
+            result.message = widthTooLargeMessage(ch, advance);
+            return result;
+        }
+        advances[k] = advance;
+    }
+
+    // Range chain, from the last character to the first: each entry points to the one after it.
+    QString chain;
+    QString link = QStringLiteral("(void*)0,");
+    for (int k = total - 1; k >= 0; --k) {
+        const ushort code = characters.at(k).unicode();
+        if (request.includeAscii && code <= 0x7f)
+            continue;
+        appendRangeEntry(chain, name, k + 1, code, k, link);
+        link = QLatin1Char('&') + name + QStringLiteral("_Prop") + QString::number(k + 1)
+               + QLatin1Char(',');
+    }
+    if (request.includeAscii) {
+        chain += QStringLiteral("static const GUI_FONT_PROP ") + name + QStringLiteral("_Prop1 = {\n");
+        chain += QStringLiteral("0x0020, /* start */\n0x007F, /* end */\n");
+        chain += QLatin1Char('&') + name + QStringLiteral("_CharInfo[0],\n");
+        chain += link + LineFeed;
+        chain += QStringLiteral("};\n\n");
+    }
+
+    // Glyph pass: draw, sample and describe every character in table order.
+    GlyphRenderer renderer(result.drawFont);
+    SampleParams params;
+    params.bpp = bpp;
+    params.glyphHeight = request.glyphHeight;
+    params.vOffset = request.vOffset;
+    params.coverage = request.coverage ? request.coverage : coverageAverage;
+
+    QString glyphs;
+    QString charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
+                       + QStringLiteral("_CharInfo[] = {\n");
+    glyphs.reserve(total * (ySize * (bytesPerLine(fontHeight, bpp) * 5 + 5 + fontHeight) + 80));
+    charInfo.reserve(total * (40 + name.size()));
+
+    for (int k = 0; k < total; ++k) {
+        if (progress && !progress(k, total)) {
+            result.status = Status::Cancelled;
+            return result;
+        }
+        const QChar ch = characters.at(k);
+        const QString chText(ch);
+        const int advance = advances[k];
+        renderer.render(chText, advance, fontHeight);
+        const QString rows = sampleGlyph(renderer.image(), advance, advance > 0 ? fontHeight : 0,
+                                         params);
+        const int lineBytes = bytesPerLine(advance, bpp);
+        QString arrayName = name + QLatin1Char('_');
+        appendHex4(arrayName, ch.unicode());
+
+        glyphs += QStringLiteral("/* ") + chText + QStringLiteral(" */\n");
+        glyphs += QStringLiteral("static const unsigned char ") + arrayName
+                  + QStringLiteral("[] = {\n");
+        glyphs += rows + LineFeed;
+        glyphs += QStringLiteral("};\n\n");
+
+        charInfo += QLatin1Char('{') + QString::number(advance) + QLatin1Char(',')
+                    + QString::number(advance) + QLatin1Char(',') + QString::number(lineBytes)
+                    + QLatin1Char(',') + arrayName + QStringLiteral(" },  /* ")
+                    + QString::number(k) + QLatin1Char(':') + printedCharacter(ch)
+                    + QStringLiteral(" */\n");
+
+        result.lastCharacter = chText;
+        result.lastAdvance = advance;
+    }
+    charInfo += QStringLiteral("};");
+
+    // Assemble the file: each piece becomes its own lines, lines end with a line feed, and the
+    // file has none after its last line.
+    const QString bppText = QString::number(bpp);
+    QString &out = result.text;
+    out.reserve(glyphs.size() + charInfo.size() + chain.size() + 4096);
+    out += FixedText::headerComment() + LineFeed;
+    out += FixedText::declarations + LineFeed;
+    out += glyphs;                      // every glyph ends with its empty line
+    out += QStringLiteral("\n\n");
+    out += charInfo + LineFeed;
+    out += QStringLiteral("\n\n");
+    out += chain;                       // every entry ends with its empty line
+    out += QStringLiteral("\n\n");
+    out += QStringLiteral("//字体类型：") + request.typeText + LineFeed;
+    out += QStringLiteral("//") + request.font.family() + QLatin1Char(',')
+           + request.font.styleName() + QLatin1Char(',')
+           + QString::number(request.font.pointSize()) + LineFeed;
+    out += QStringLiteral("//字模高度：%1,垂直偏移：%2\n").arg(request.glyphHeight).arg(request.vOffset);
+    out += QStringLiteral("const GUI_FONT ") + name + QStringLiteral("_t = {\n");
+    out += bppText + QStringLiteral(", /* bpp */\n");
+    out += QString::number(ySize) + QStringLiteral(", /* height of font  */\n");
+    out += QLatin1Char('&') + name + QStringLiteral("_Prop1,\n");
+    out += QStringLiteral("};\n\n");
+    out += FixedText::glueBlock(name, qBound(0, request.bppIndex, 2));
+
+    result.missingCharacters = missingFrom(request.font, characters);
+    result.status = Status::Done;
+    return result;
+}

@@ -1,0 +1,66 @@
+// Turns a conversion request into the complete C source text of one bitmap font.
+#pragma once
+
+#include "glyph/coverage.h"
+
+#include <QFont>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// Everything a conversion needs, taken from the window's controls or the command line.
+struct ConversionRequest
+{
+    QString text;              // the characters, as the input box holds them
+    bool includeAscii = true;  // put U+0020..U+007F in front ("自动加入英文和数字")
+    QString fontName = QStringLiteral("myFont");
+    QFont font;                // the conversion font
+    int bppIndex = 0;          // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
+    int glyphHeight = 999;     // "字模高度"
+    int vOffset = 0;           // "垂直偏移"
+    CoverageFunc coverage = coverageAverage;
+    QString typeText = QStringLiteral("内部字体");
+};
+
+struct ConversionResult
+{
+    enum class Status {
+        Done,            // text holds the whole file
+        NothingToConvert,// no characters: nothing happens
+        MissingFontName, // the font name is empty
+        TooLarge,        // a value does not fit the u8 fields of the generated tables
+        Cancelled,       // the progress callback asked to stop
+    };
+    Status status = Status::NothingToConvert;
+    QString text;
+    QString message;     // why a TooLarge conversion was refused
+
+    // State of the preview label after the conversion: the font it draws with and the last
+    // character drawn with its size (empty when nothing was drawn).
+    QFont drawFont;
+    QString lastCharacter;
+    int lastAdvance = 0;
+    int fontHeight = 0;
+
+    // Characters of the conversion that the font itself cannot draw (control characters aside).
+    QString missingCharacters;
+};
+
+// Bits per pixel for an index of the bpp selector; index -1 or unknown gives 1.
+int bppForIndex(int bppIndex);
+
+// The characters in table order: the ASCII block when asked for, then the text with U+0000 and
+// every repeat of a code unit already taken removed (first occurrence kept).
+QString conversionCharacters(const QString &text, bool includeAscii);
+
+// Called before each glyph is drawn with its position and the number of characters; returning
+// false cancels the conversion.
+using ConversionProgress = std::function<bool(int position, int total)>;
+
+ConversionResult writeFontSource(const ConversionRequest &request,
+                                 const ConversionProgress &progress = {});
+
+// The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and
+// line separators become LF, no-break spaces become spaces, a leading byte-order mark goes.
+QString normalizedInputText(QString text);

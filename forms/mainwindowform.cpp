@@ -1,0 +1,298 @@
+// Builds the main window's widget tree in creation order and sets its texts.
+#include "mainwindowform.h"
+
+#include "buttonstyle.h"
+
+namespace Ui {
+
+namespace {
+
+QAction *createAction(QMainWindow *window, const char *name, const char *iconPath)
+{
+    auto *action = new QAction(window);
+    action->setObjectName(QString::fromLatin1(name));
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(iconPath), QSize(), QIcon::Normal, QIcon::Off);
+    action->setIcon(icon);
+    return action;
+}
+
+QPushButton *createButton(QWidget *parent, const char *name, int minimumWidth)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumSize(QSize(minimumWidth, 0));
+    button->setStyleSheet(buttonStyleSheet(button->objectName()));
+    return button;
+}
+
+QSpacerItem *createSpacer()
+{
+    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+template<typename Widget>
+Widget *placed(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+void MainWindow::setupUi(QMainWindow *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("MainWindow"));
+    window->resize(1101, 720);
+
+    action_note = createAction(window, "action_note", ":/pic/note.png");
+    action_save = createAction(window, "action_save", ":/pic/save.png");
+    action_exit = createAction(window, "action_exit", ":/pic/exit.png");
+    action_about = createAction(window, "action_about", ":/pic/about.png");
+    action_outfont = createAction(window, "action_outfont", ":/pic/out_font.png");
+    action_extFun = createAction(window, "action_extFun", ":/pic/set_fun.png");
+    action_anti = createAction(window, "action_anti", ":/pic/anti.png");
+
+    centralWidget = new QWidget(window);
+    centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    verticalLayout_3 = new QVBoxLayout(centralWidget);
+    verticalLayout_3->setSpacing(6);
+    verticalLayout_3->setContentsMargins(11, 11, 11, 11);
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    splitter = new QSplitter(centralWidget);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setMidLineWidth(1);
+    splitter->setOrientation(Qt::Horizontal);
+    splitter->setOpaqueResize(true);
+
+    // Left pane: the characters to convert and the commands that shape them.
+    layoutWidget = new QWidget(splitter);
+    layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
+    verticalLayout = new QVBoxLayout(layoutWidget);
+    verticalLayout->setSpacing(6);
+    verticalLayout->setContentsMargins(11, 11, 11, 11);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    label = new QLabel(layoutWidget);
+    label->setObjectName(QStringLiteral("label"));
+    QFont labelFont;
+    labelFont.setPointSize(11);
+    labelFont.setBold(false);
+    labelFont.setWeight(50);
+    label->setFont(labelFont);
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 85, 255);"));
+    verticalLayout->addWidget(label);
+
+    pte_input = new QPlainTextEdit(layoutWidget);
+    pte_input->setObjectName(QStringLiteral("pte_input"));
+    QFont inputFont;
+    inputFont.setFamily(QStringLiteral("微软雅黑"));
+    inputFont.setPointSize(12);
+    pte_input->setFont(inputFont);
+    verticalLayout->addWidget(pte_input);
+
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setSpacing(6);
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    btn_font = createButton(layoutWidget, "btn_font", 220);
+    horizontalLayout->addWidget(btn_font);
+    btn_clrText = createButton(layoutWidget, "btn_clrText", 220);
+    horizontalLayout->addWidget(btn_clrText);
+    horizontalSpacer = createSpacer();
+    horizontalLayout->addItem(horizontalSpacer);
+    verticalLayout->addLayout(horizontalLayout);
+
+    horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setSpacing(6);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    btn_delRepeat = createButton(layoutWidget, "btn_delRepeat", 220);
+    horizontalLayout_2->addWidget(btn_delRepeat);
+    btn_delAscii = createButton(layoutWidget, "btn_delAscii", 220);
+    horizontalLayout_2->addWidget(btn_delAscii);
+    horizontalSpacer_2 = createSpacer();
+    horizontalLayout_2->addItem(horizontalSpacer_2);
+    verticalLayout->addLayout(horizontalLayout_2);
+
+    horizontalLayout_4 = new QHBoxLayout();
+    horizontalLayout_4->setSpacing(6);
+    horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+    horizontalLayout_4->setContentsMargins(-1, 0, -1, -1);
+    btn_comHz = createButton(layoutWidget, "btn_comHz", 220);
+    horizontalLayout_4->addWidget(btn_comHz);
+    btn_allHz = createButton(layoutWidget, "btn_allHz", 220);
+    horizontalLayout_4->addWidget(btn_allHz);
+    horizontalSpacer_4 = createSpacer();
+    horizontalLayout_4->addItem(horizontalSpacer_4);
+    verticalLayout->addLayout(horizontalLayout_4);
+    splitter->addWidget(layoutWidget);
+
+    // Right pane: the generated text, the conversion settings and the output commands.
+    layoutWidget1 = new QWidget(splitter);
+    layoutWidget1->setObjectName(QStringLiteral("layoutWidget1"));
+    verticalLayout_2 = new QVBoxLayout(layoutWidget1);
+    verticalLayout_2->setSpacing(6);
+    verticalLayout_2->setContentsMargins(11, 11, 11, 11);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    label_2 = new QLabel(layoutWidget1);
+    label_2->setObjectName(QStringLiteral("label_2"));
+    QFont resultFont;
+    resultFont.setPointSize(11);
+    label_2->setFont(resultFont);
+    label_2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    verticalLayout_2->addWidget(label_2);
+
+    QFont font12;
+    font12.setPointSize(12);
+    QFont font12Normal;
+    font12Normal.setPointSize(12);
+    font12Normal.setBold(false);
+    font12Normal.setWeight(50);
+
+    tb_output = new QTextBrowser(layoutWidget1);
+    tb_output->setObjectName(QStringLiteral("tb_output"));
+    tb_output->setFont(font12);
+    verticalLayout_2->addWidget(tb_output);
+
+    widget_img = new QWidget(layoutWidget1);
+    widget_img->setObjectName(QStringLiteral("widget_img"));
+    widget_img->setMinimumSize(QSize(100, 130));
+    label_img = placed<QLabel>(widget_img, "label_img", QRect(10, 10, 101, 101));
+    QFont previewFont;
+    previewFont.setFamily(QStringLiteral("微软雅黑"));
+    previewFont.setPointSize(12);
+    previewFont.setStyleStrategy(QFont::PreferAntialias);
+    label_img->setFont(previewFont);
+    label_img->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);\n"
+                                            "background-color: rgb(0, 0, 0);"));
+    check_ascii = placed<QCheckBox>(widget_img, "check_ascii", QRect(420, 10, 171, 31));
+    check_ascii->setFont(font12);
+    check_ascii->setStyleSheet(QStringLiteral("color: rgb(0, 85, 0);"));
+    check_ascii->setChecked(true);
+    combo_bpp = placed<QComboBox>(widget_img, "combo_bpp", QRect(340, 15, 69, 21));
+    label_bpp = placed<QLabel>(widget_img, "label_bpp", QRect(280, 10, 91, 31));
+    label_bpp->setFont(font12Normal);
+    label_bpp->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0);"));
+    lineEdit_fontName = placed<QLineEdit>(widget_img, "lineEdit_fontName", QRect(280, 87, 331, 31));
+    lineEdit_fontName->setFont(font12);
+    label_fontName = placed<QLabel>(widget_img, "label_fontName", QRect(140, 86, 131, 31));
+    label_fontName->setFont(font12);
+    label_fontName->setStyleSheet(QStringLiteral("color: rgb(85, 0, 127);"));
+    spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(220, 10, 51, 31));
+    spin_fontH->setReadOnly(false);
+    spin_fontH->setMaximum(999);
+    spin_fontH->setValue(999);
+    label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(140, 10, 81, 31));
+    label_fontH->setFont(font12);
+    label_vh = placed<QLabel>(widget_img, "label_vh", QRect(140, 48, 71, 31));
+    label_vh->setFont(font12);
+    spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(220, 50, 51, 31));
+    spin_vh->setMinimum(-99);
+    spin_vh->setMaximum(99);
+    label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 71, 21));
+    label_coding->setFont(font12);
+    combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 50, 69, 22));
+    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(468, 50, 141, 22));
+    label_type = placed<QLabel>(widget_img, "label_type", QRect(420, 50, 41, 21));
+    label_type->setFont(font12);
+    verticalLayout_2->addWidget(widget_img);
+
+    horizontalLayout_3 = new QHBoxLayout();
+    horizontalLayout_3->setSpacing(6);
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    btn_save = createButton(layoutWidget1, "btn_save", 200);
+    horizontalLayout_3->addWidget(btn_save);
+    btn_copy = createButton(layoutWidget1, "btn_copy", 200);
+    horizontalLayout_3->addWidget(btn_copy);
+    btn_convert = createButton(layoutWidget1, "btn_convert", 200);
+    horizontalLayout_3->addWidget(btn_convert);
+    horizontalSpacer_3 = createSpacer();
+    horizontalLayout_3->addItem(horizontalSpacer_3);
+    verticalLayout_2->addLayout(horizontalLayout_3);
+    splitter->addWidget(layoutWidget1);
+
+    verticalLayout_3->addWidget(splitter);
+    window->setCentralWidget(centralWidget);
+
+    menuBar = new QMenuBar(window);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setGeometry(QRect(0, 0, 1101, 27));
+    menuBar->setFont(font12);
+    menu_file = new QMenu(menuBar);
+    menu_file->setObjectName(QStringLiteral("menu_file"));
+    menu_file->setFont(font12);
+    menu_help = new QMenu(menuBar);
+    menu_help->setObjectName(QStringLiteral("menu_help"));
+    menu_help->setFont(font12);
+    menu_set = new QMenu(menuBar);
+    menu_set->setObjectName(QStringLiteral("menu_set"));
+    menu_set->setFont(font12);
+    window->setMenuBar(menuBar);
+
+    menuBar->addAction(menu_file->menuAction());
+    menuBar->addAction(menu_set->menuAction());
+    menuBar->addAction(menu_help->menuAction());
+    menu_file->addAction(action_save);
+    menu_file->addAction(action_exit);
+    menu_set->addAction(action_outfont);
+    menu_set->addAction(action_extFun);
+    menu_set->addAction(action_anti);
+    menu_help->addAction(action_note);
+    menu_help->addAction(action_about);
+
+    retranslateUi(window);
+
+    QMetaObject::connectSlotsByName(window);
+}
+
+void MainWindow::retranslateUi(QMainWindow *window)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("MainWindow", text, nullptr);
+    };
+    window->setWindowTitle(tr("Quorva字体生成器 V0.1"));
+    action_note->setText(tr("使用说明"));
+    action_save->setText(tr("保存"));
+    action_exit->setText(tr("退出"));
+    action_about->setText(tr("关于"));
+    action_outfont->setText(tr("设置输出框字体"));
+    action_extFun->setText(tr("设置外部字体读取函数"));
+#ifndef QT_NO_TOOLTIP
+    action_extFun->setToolTip(tr("设置外部字体读取函数"));
+#endif
+    action_anti->setText(tr("设置抗锯齿属性"));
+    label->setText(tr("请输入文字:"));
+    btn_font->setText(tr("选择字体"));
+    btn_clrText->setText(tr("清空文字"));
+    btn_delRepeat->setText(tr("清除重复"));
+    btn_delAscii->setText(tr("清除英文与数字"));
+    btn_comHz->setText(tr("加入常用汉字"));
+    btn_allHz->setText(tr("加入所有汉字"));
+    label_2->setText(tr("转换结果:"));
+    label_img->setText(QString());
+    check_ascii->setText(tr("自动加入英文和数字"));
+    combo_bpp->clear();
+    combo_bpp->insertItems(0, QStringList() << tr("1") << tr("2") << tr("4"));
+    label_bpp->setText(tr("抗锯齿:"));
+    lineEdit_fontName->setText(tr("myFont"));
+    label_fontName->setText(tr("请输入字体名字:"));
+    label_fontH->setText(tr("字模高度："));
+    label_vh->setText(tr("垂直偏移："));
+    label_coding->setText(tr("编码："));
+    combo_coding->clear();
+    combo_coding->insertItems(0, QStringList() << tr("unicode"));
+    combo_type->clear();
+    combo_type->insertItems(0, QStringList() << tr("内部字体"));
+    label_type->setText(tr("类型："));
+    btn_save->setText(tr("保存"));
+    btn_copy->setText(tr("复制"));
+    btn_convert->setText(tr("开始转换"));
+    menu_file->setTitle(tr("文件"));
+    menu_help->setTitle(tr("帮助"));
+    menu_set->setTitle(tr("设置"));
+}
+
+} // namespace Ui

@@ -1,0 +1,53 @@
+// Glyph rendering through a hidden drawing widget.
+#include "glyphrenderer.h"
+
+#include <QPainter>
+#include <QWidget>
+
+class GlyphCanvas : public QWidget
+{
+public:
+    GlyphCanvas() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    QString text;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight,
+                         text);
+    }
+};
+
+QFont drawingFont(const QFont &conversionFont, int bpp)
+{
+    QFont font = conversionFont;
+    if (bpp == 1)
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+GlyphRenderer::GlyphRenderer(const QFont &font) : m_canvas(std::make_unique<GlyphCanvas>())
+{
+    m_canvas->setFont(font);
+}
+
+GlyphRenderer::~GlyphRenderer() = default;
+
+void GlyphRenderer::render(const QString &text, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (m_image.width() < width || m_image.height() < height) {
+        m_image = QImage(qMax(width, m_image.width()), qMax(height, m_image.height()),
+                         QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(1.0);
+    }
+    m_canvas->text = text;
+    m_canvas->resize(width, height);
+    m_canvas->render(&m_image, QPoint(), QRegion(0, 0, width, height),
+                     QWidget::RenderFlags(QWidget::DrawChildren));
+}

@@ -1,0 +1,39 @@
+// Sampling a rendered glyph: coverage, quantization to bpp levels, packing and the rows text.
+#pragma once
+
+#include "coverage.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+
+struct SampleParams
+{
+    int bpp = 1;           // 1, 2 or 4
+    int glyphHeight = 999; // rows wanted ("字模高度")
+    int vOffset = 0;       // moves the glyph down by this many rows ("垂直偏移")
+    CoverageFunc coverage = coverageAverage;
+};
+
+// Packing contract: bpp is 1, 2 or 4; a level is below 1 << bpp; the first pixel of a row takes
+// the most significant bits of its first byte; each row is padded with zero bits to whole bytes.
+int topLevel(int bpp);
+int levelFor(int coverage, int top);
+int bytesPerLine(int width, int bpp);
+QChar previewChar(int coverage);
+
+// Rows of the image that a glyph keeps: H rows centred in the font height when H is smaller,
+// all of them otherwise, shifted by the vertical offset.
+struct VerticalWindow
+{
+    int firstRow = 0;
+    int rows = 0;
+};
+VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset);
+
+// Samples the top-left width x height pixels of a 32-bit image and returns the glyph rows text:
+// one line per row, "0x%02x," per byte, "  //" and a preview character per pixel. Rows outside
+// the image read as black. When levels is given it receives width levels per sampled row.
+QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
+                    QByteArray *levels = nullptr);

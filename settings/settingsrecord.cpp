@@ -1,0 +1,140 @@
+// Settings: tolerant JSON reader, indented writer and the atomic file layer.
+#include "settingsrecord.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+const QString settingsFileName = QStringLiteral("./config.ini");
+
+namespace {
+
+// Nearest integer with halves upward, kept within the int range.
+int roundedInt(double value, int previous)
+{
+    if (!std::isfinite(value))
+        return previous;
+    const double rounded = std::floor(value + 0.5);
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(rounded);
+}
+
+// A whole number within the int range, else 0.
+int wholeInt(double value)
+{
+    if (!std::isfinite(value) || value < double(std::numeric_limits<int>::min())
+        || value > double(std::numeric_limits<int>::max()))
+        return 0;
+    const int whole = int(value);
+    return double(whole) == value ? whole : 0;
+}
+
+void takeString(const QJsonObject &object, const char *key, QString &field)
+{
+    const auto it = object.constFind(QLatin1String(key));
+    if (it != object.constEnd() && it.value().isString())
+        field = it.value().toString();
+}
+
+void takeNumber(const QJsonObject &object, const char *key, int &field)
+{
+    const auto it = object.constFind(QLatin1String(key));
+    if (it != object.constEnd() && it.value().isDouble())
+        field = roundedInt(it.value().toDouble(), field);
+}
+
+} // namespace
+
+void setFallbackSettings(SettingsRecord &record)
+{
+    record.IncText.clear();
+    record.FunText.clear();
+    record.DirText.clear();
+    record.FunSel = 0;
+    record.Bpp = 0;
+    record.FontVS = 0;
+    record.FontHeight = 999;
+    record.Code = 0;
+    record.Type = 0;
+    record.Ansi = true;
+    record.FontName = QStringLiteral("myFont");
+}
+
+SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (document.isNull() || error.error != QJsonParseError::NoError) {
+        setFallbackSettings(record);
+        return SettingsParse::Invalid;
+    }
+    if (!document.isObject())
+        return SettingsParse::Array;
+
+    const QJsonObject object = document.object();
+    takeString(object, "IncText", record.IncText);
+    takeString(object, "FunText", record.FunText);
+    takeString(object, "DirText", record.DirText);
+    takeNumber(object, "FunSel", record.FunSel);
+    takeNumber(object, "Bpp", record.Bpp);
+    takeNumber(object, "FontHeight", record.FontHeight);
+    takeNumber(object, "FontVS", record.FontVS);
+    takeNumber(object, "Code", record.Code);
+    takeNumber(object, "Type", record.Type);
+    const auto ansi = object.constFind(QLatin1String("Ansi"));
+    if (ansi != object.constEnd() && ansi.value().isBool())
+        record.Ansi = ansi.value().toBool();
+    takeString(object, "FontName", record.FontName);
+    takeString(object, "FontFamily", record.FontFamily);
+    takeString(object, "FontStyle", record.FontStyle);
+    const auto point = object.constFind(QLatin1String("FontPoint"));
+    if (point != object.constEnd() && point.value().isDouble())
+        record.FontPoint = wholeInt(point.value().toDouble());
+    return SettingsParse::Object;
+}
+
+QByteArray serializeSettings(const SettingsRecord &record)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("IncText"), record.IncText);
+    object.insert(QStringLiteral("FunText"), record.FunText);
+    object.insert(QStringLiteral("DirText"), record.DirText);
+    object.insert(QStringLiteral("FunSel"), record.FunSel);
+    object.insert(QStringLiteral("Bpp"), record.Bpp);
+    object.insert(QStringLiteral("FontHeight"), record.FontHeight);
+    object.insert(QStringLiteral("FontVS"), record.FontVS);
+    object.insert(QStringLiteral("Code"), record.Code);
+    object.insert(QStringLiteral("Type"), record.Type);
+    object.insert(QStringLiteral("Ansi"), record.Ansi);
+    object.insert(QStringLiteral("FontName"), record.FontName);
+    object.insert(QStringLiteral("FontFamily"), record.FontFamily);
+    object.insert(QStringLiteral("FontStyle"), record.FontStyle);
+    object.insert(QStringLiteral("FontPoint"), record.FontPoint);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+SettingsParse loadSettingsFile(const QString &path, SettingsRecord &record)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        bytes = file.readAll();
+    return parseSettings(bytes, record);
+}
+
+bool saveSettingsFile(const QString &path, const SettingsRecord &record)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.write(serializeSettings(record));
+    return file.commit();
+}
