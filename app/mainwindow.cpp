@@ -1,6 +1,7 @@
 // Main window controller: construction, the state record and the conversion command.
 #include "mainwindow.h"
 
+#include "fontsource/missingreport.h"
 #include "forms/mainwindowform.h"
 
 #include <QElapsedTimer>
@@ -157,6 +158,7 @@ void MainWindow::writeFontSource()
                 fillSteps = total / 64 + 1;
                 progress.setRange(0, total + fillSteps);
                 progress.setValue(0);
+                progress.show();
                 sinceRepaint.start();
             } else if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
                 progress.setValue(position);
@@ -188,6 +190,11 @@ void MainWindow::writeFontSource()
     progress.setValue(drawn);
     progress.setCancelButton(nullptr); // the text is complete; filling the box is not stopped
     fillOutput(result.text, progress, drawn);
+    if (!result.missingCharacters.isEmpty()) {
+        progress.hide(); // the warning comes after the text is in the box, not over the progress
+        showMessage(QMessageBox::Warning, tr("提示/Notice"),
+                    missingCharactersReport(result.missingCharacters));
+    }
 }
 
 // The preview label keeps the conversion's font and shows the last character drawn.
