@@ -1,11 +1,264 @@
 // Command-line front end: the same conversion as the window, without a display.
-#include "fontsource/fontsourcewriter.h"
+#include "clioptions.h"
+#include "clisettings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char programName[] = "quorva-fontgen-cli";
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+constexpr int MissingListed = 10; // missing characters named in the report
+constexpr int ProgressIntervalMs = 100;
+constexpr int ProgressBarWidth = 40;
+
+void printLine(const char *kind, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s%s\n", programName, kind, text.toUtf8().constData());
+}
+
+int fail(const QString &text, int exitCode = ExitFailure)
+{
+    printLine("error: ", text);
+    return exitCode;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Qt's own diagnostics (font and platform chatter) would drown the tool's one-line messages;
+// only its critical and fatal messages get through.
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printLine("", message);
+}
+
+bool readFile(const QString &path, QByteArray &bytes, QString &problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// "丂 U+4E02", or the code alone for a character that cannot be printed by itself.
+QString describedCharacter(QChar ch)
+{
+    const QString code =
+        QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return ch.isSurrogate() ? code : QString(ch) + QLatin1Char(' ') + code;
+}
+
+QString missingReport(const QString &family, const QString &missing)
+{
+    QStringList listed;
+    for (int i = 0; i < qMin(int(missing.size()), MissingListed); ++i)
+        listed.append(describedCharacter(missing.at(i)));
+    QString report = QStringLiteral("the font %1 lacks %2 character%3, drawn from a substitute: %4")
+                         .arg(quoted(family))
+                         .arg(missing.size())
+                         .arg(missing.size() == 1 ? QString() : QStringLiteral("s"))
+                         .arg(listed.join(QStringLiteral(", ")));
+    if (missing.size() > MissingListed)
+        report += QStringLiteral(" and %1 more").arg(missing.size() - MissingListed);
+    return report;
+}
+
+// A bar on standard error, redrawn in place, when standard error is a terminal.
+class ProgressBar
+{
+public:
+    ProgressBar() : m_enabled(isatty(STDERR_FILENO)) { m_sinceDrawn.start(); }
+    ~ProgressBar()
+    {
+        if (m_drawn)
+            std::fprintf(stderr, "\r%*s\r", ProgressBarWidth + 24, "");
+    }
+
+    bool update(int position, int total)
+    {
+        if (!m_enabled || total <= 0
+            || (m_drawn && m_sinceDrawn.elapsed() < ProgressIntervalMs))
+            return true;
+        const int filled = int(qint64(position) * ProgressBarWidth / total);
+        const QByteArray bar =
+            QByteArray(filled, '#') + QByteArray(ProgressBarWidth - filled, '-');
+        std::fprintf(stderr, "\r[%s] %3d%% %d/%d", bar.constData(),
+                     int(qint64(position) * 100 / total), position, total);
+        std::fflush(stderr);
+        m_drawn = true;
+        m_sinceDrawn.restart();
+        return true;
+    }
+
+private:
+    bool m_enabled;
+    bool m_drawn = false;
+    QElapsedTimer m_sinceDrawn;
+};
+
+bool writeOutput(const std::optional<QString> &path, const QByteArray &bytes, QString &problem)
+{
+    if (!path) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size()
+            || !out.flush()) {
+            problem = QStringLiteral("cannot write to standard output: ") + out.errorString();
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        problem = QStringLiteral("cannot write %1: %2").arg(quoted(*path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The font of the window's input box before the settings reach it.
+QFont inputBoxFont()
+{
+    QFont font = QApplication::font("QPlainTextEdit");
+    font.setFamily(QStringLiteral("微软雅黑"));
+    font.setPointSize(12);
+    return font;
+}
+
+int convert(const CliOptions &options)
+{
+    QString text;
+    if (options.textFile) {
+        QByteArray bytes;
+        QString problem;
+        if (!readFile(*options.textFile, bytes, problem))
+            return fail(QStringLiteral("cannot read text file %1: %2")
+                            .arg(quoted(*options.textFile), problem));
+        if (!decodeInputText(bytes, text))
+            return fail(QStringLiteral("text file %1 is not valid UTF-8")
+                            .arg(quoted(*options.textFile)));
+    } else if (options.text) {
+        text = normalizedInputText(*options.text);
+    }
+
+    SettingsRecord record = firstStartSettings();
+    if (options.configFile) {
+        QByteArray bytes;
+        QString problem;
+        if (!readFile(*options.configFile, bytes, problem))
+            return fail(QStringLiteral("cannot read settings file %1: %2")
+                            .arg(quoted(*options.configFile), problem));
+        problem = settingsFromConfig(bytes, record);
+        if (problem.isEmpty())
+            problem = applyControlLimits(record);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("settings file %1 %2")
+                            .arg(quoted(*options.configFile), problem));
+    }
+    applyCliOptions(options, record);
+
+    if (options.fontFile) {
+        const int id = QFontDatabase::addApplicationFont(*options.fontFile);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (id < 0 || families.isEmpty())
+            return fail(QStringLiteral("cannot load font file %1").arg(quoted(*options.fontFile)));
+        if (!options.family)
+            record.FontFamily = families.first();
+    }
+
+    if (conversionCharacters(text, record.Ansi).isEmpty())
+        return fail(QStringLiteral("nothing to convert: give --text or --text-file, or --ascii"));
+    if (record.FontName.isEmpty())
+        return fail(QStringLiteral("the font name is empty; give one with --name"));
+
+    QFont base = inputBoxFont();
+    if (record.FontPoint <= 0) // the input box keeps its size when given none
+        record.FontPoint = base.pointSize();
+    const QFont font = conversionFont(record, base);
+    const QString usedFamily = QFontInfo(font).family();
+    if (usedFamily.compare(record.FontFamily, Qt::CaseInsensitive) != 0
+        && !QFontDatabase().hasFamily(record.FontFamily))
+        printLine("note: ", QStringLiteral("font family %1 is not installed; %2 is used instead")
+                                .arg(quoted(record.FontFamily), quoted(usedFamily)));
+
+    ConversionResult result;
+    {
+        ProgressBar bar;
+        result = writeFontSource(conversionRequestFor(record, text, font),
+                                 [&bar](int position, int total) {
+                                     return bar.update(position, total);
+                                 });
+    }
+
+    switch (result.status) {
+    case ConversionResult::Status::Done:
+        break;
+    case ConversionResult::Status::TooLarge:
+        return fail(result.message);
+    case ConversionResult::Status::MissingFontName:
+        return fail(QStringLiteral("the font name is empty; give one with --name"));
+    case ConversionResult::Status::NothingToConvert:
+    case ConversionResult::Status::Cancelled:
+        return fail(QStringLiteral("nothing was converted"));
+    }
+
+    if (!result.missingCharacters.isEmpty()) {
+        const QString report = missingReport(usedFamily, result.missingCharacters);
+        if (options.strict)
+            return fail(report + QStringLiteral("; nothing written (--strict)"));
+        printLine("warning: ", report);
+    }
+
+    QString problem;
+    if (!writeOutput(options.output, result.text.toUtf8(), problem))
+        return fail(problem);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CliParseResult parsed = parseCliArguments(arguments);
+    if (!parsed.ok())
+        return fail(parsed.error + QStringLiteral(" (see --help)"), ExitUsage);
+    if (parsed.options.help) {
+        std::fputs(cliUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("%s %s\n", programName, FONTGEN_VERSION);
+        return 0;
+    }
+
+    // Drawing needs no display, and point sizes follow the DPI asked for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return 0;
+    qputenv("QT_FONT_DPI", QByteArray::number(parsed.options.dpi));
+    qInstallMessageHandler(qtMessages);
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    return convert(parsed.options);
 }

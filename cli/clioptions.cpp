@@ -1,0 +1,172 @@
+// Parsing the converter's command line: "--name value", "--name=value" and a few short forms.
+#include "clioptions.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Range
+{
+    int low;
+    int high;
+};
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+std::optional<int> integerIn(const QString &text, Range range)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < range.low || value > range.high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString cliUsage()
+{
+    return QStringLiteral(
+        "Usage: quorva-fontgen-cli [options]\n"
+        "Converts characters drawn with a desktop font into the C source of a bitmap font,\n"
+        "byte for byte as the window's \"开始转换\" writes it.\n"
+        "\n"
+        "  --text TEXT          characters to convert\n"
+        "  --text-file FILE     characters from a UTF-8 file\n"
+        "  --config FILE        settings from a settings file of the window (\"./config.ini\");\n"
+        "                       options given on the command line win over it\n"
+        "  --family NAME        font family (default \"微软雅黑\")\n"
+        "  --style NAME         style name (default \"Regular\")\n"
+        "  --point-size N       point size (default 12)\n"
+        "  --font-file FILE     load a font file (TTF, OTF, TTC) first; its family is used\n"
+        "                       unless --family is given\n"
+        "  --height N           glyph height 0..999 (default 999: the font height)\n"
+        "  --offset N           vertical offset -99..99 (default 0)\n"
+        "  --bpp 1|2|4          bits per pixel (default 1)\n"
+        "  --coverage 0..3      how red, green and blue become one coverage value:\n"
+        "                       0 mean, 1 median, 2 maximum, 3 mean of the two largest\n"
+        "  --name NAME          font name, the prefix of every identifier (default \"myFont\")\n"
+        "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
+        "  --dpi N              logical DPI for point sizes (default 96: 12 pt is 16 px)\n"
+        "  --strict             a character the font lacks is an error\n"
+        "  -o, --output FILE    where the source goes (default: standard output)\n"
+        "  -h, --help           show this text\n"
+        "  --version            show the version\n");
+}
+
+CliParseResult parseCliArguments(const QStringList &arguments)
+{
+    CliParseResult result;
+    CliOptions &o = result.options;
+
+    const auto store = [](std::optional<QString> &field) {
+        return [&field](const QString &value) -> QString {
+            field = value;
+            return QString();
+        };
+    };
+    const auto storeInt = [](std::optional<int> &field, Range range) {
+        return [&field, range](const QString &value) -> QString {
+            field = integerIn(value, range);
+            if (!field)
+                return QStringLiteral("expects a whole number from %1 to %2")
+                    .arg(range.low)
+                    .arg(range.high);
+            return QString();
+        };
+    };
+    using Setter = std::function<QString(const QString &)>;
+    const std::map<QString, Setter> valued = {
+        {QStringLiteral("--text"), store(o.text)},
+        {QStringLiteral("--text-file"), store(o.textFile)},
+        {QStringLiteral("--config"), store(o.configFile)},
+        {QStringLiteral("--family"), store(o.family)},
+        {QStringLiteral("--style"), store(o.style)},
+        {QStringLiteral("--font-file"), store(o.fontFile)},
+        {QStringLiteral("--name"), store(o.fontName)},
+        {QStringLiteral("--output"), store(o.output)},
+        {QStringLiteral("-o"), store(o.output)},
+        {QStringLiteral("--point-size"), storeInt(o.pointSize, {1, 4000})},
+        {QStringLiteral("--height"), storeInt(o.glyphHeight, {0, 999})},
+        {QStringLiteral("--offset"), storeInt(o.vOffset, {-99, 99})},
+        {QStringLiteral("--coverage"), storeInt(o.coverageMode, {0, 3})},
+        {QStringLiteral("--bpp"),
+         [&o](const QString &value) -> QString {
+             const QString bpp = value.trimmed();
+             if (bpp == QLatin1String("1"))
+                 o.bppIndex = 0;
+             else if (bpp == QLatin1String("2"))
+                 o.bppIndex = 1;
+             else if (bpp == QLatin1String("4"))
+                 o.bppIndex = 2;
+             else
+                 return QStringLiteral("expects 1, 2 or 4");
+             return QString();
+         }},
+        {QStringLiteral("--dpi"),
+         [&o](const QString &value) -> QString {
+             const std::optional<int> dpi = integerIn(value, {1, 10000});
+             if (!dpi)
+                 return QStringLiteral("expects a whole number from 1 to 10000");
+             o.dpi = *dpi;
+             return QString();
+         }},
+    };
+
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            o.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            o.version = true;
+        } else if (argument == QLatin1String("--strict")) {
+            o.strict = true;
+        } else if (argument == QLatin1String("--ascii") || argument == QLatin1String("--no-ascii")) {
+            const bool ascii = argument == QLatin1String("--ascii");
+            if (o.includeAscii && *o.includeAscii != ascii) {
+                result.error = QStringLiteral("--ascii and --no-ascii exclude each other");
+                return result;
+            }
+            o.includeAscii = ascii;
+        } else {
+            QString name = argument;
+            std::optional<QString> value;
+            const int equals = argument.indexOf(QLatin1Char('='));
+            if (argument.startsWith(QLatin1String("--")) && equals > 2) {
+                name = argument.left(equals);
+                value = argument.mid(equals + 1);
+            }
+            const auto option = valued.find(name);
+            if (option == valued.end()) {
+                if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
+                    result.error = QStringLiteral("unknown option %1").arg(name);
+                else
+                    result.error = QStringLiteral("unexpected argument %1").arg(quoted(argument));
+                return result;
+            }
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    result.error = QStringLiteral("%1 needs a value").arg(name);
+                    return result;
+                }
+                value = arguments.at(++i);
+            }
+            const QString problem = option->second(*value);
+            if (!problem.isEmpty()) {
+                result.error =
+                    QStringLiteral("%1 %2: %3").arg(name, quoted(*value), problem);
+                return result;
+            }
+        }
+    }
+
+    if (o.text && o.textFile)
+        result.error = QStringLiteral("--text and --text-file exclude each other");
+    else if (o.family && o.family->trimmed().isEmpty())
+        result.error = QStringLiteral("--family needs a family name");
+    return result;
+}

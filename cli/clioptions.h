@@ -1,0 +1,44 @@
+// Command-line options of the converter: parsing arguments into options, with no side effects.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for. An unset value means "as the settings say".
+struct CliOptions
+{
+    bool help = false;
+    bool version = false;
+    bool strict = false;
+
+    std::optional<QString> text;
+    std::optional<QString> textFile;
+    std::optional<QString> configFile;
+    std::optional<QString> family;
+    std::optional<QString> style;
+    std::optional<QString> fontFile;
+    std::optional<QString> fontName;
+    std::optional<QString> output;
+    std::optional<int> pointSize;
+    std::optional<int> glyphHeight;
+    std::optional<int> vOffset;
+    std::optional<int> bppIndex; // index of the bpp selector: 0, 1, 2 for 1, 2, 4 bpp
+    std::optional<int> coverageMode;
+    std::optional<bool> includeAscii;
+    int dpi = 96;
+};
+
+struct CliParseResult
+{
+    CliOptions options;
+    QString error; // empty when the arguments are valid
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Parses the arguments that follow the program name.
+CliParseResult parseCliArguments(const QStringList &arguments);
+
+// The text printed by --help.
+QString cliUsage();

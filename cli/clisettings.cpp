@@ -1,0 +1,101 @@
+// The converter's settings, built the way the main window builds its state and its request.
+#include "clisettings.h"
+
+#include "glyph/coverage.h"
+
+#include <QTextCodec>
+
+namespace {
+
+constexpr int GlyphHeightMax = 999; // range of the glyph height's spin box
+constexpr int OffsetLimit = 99;     // the offset's spin box runs from -99 to 99
+constexpr int BppChoices = 3;       // "1", "2", "4"
+
+} // namespace
+
+SettingsRecord firstStartSettings()
+{
+    SettingsRecord record;
+    parseSettings(QByteArray(), record); // no file: the fallback values
+    return record;
+}
+
+QString settingsFromConfig(const QByteArray &bytes, SettingsRecord &record)
+{
+    record = SettingsRecord();
+    if (parseSettings(bytes, record) == SettingsParse::Invalid)
+        return QStringLiteral("is not a settings file (no valid JSON)");
+    return QString();
+}
+
+QString applyControlLimits(SettingsRecord &record)
+{
+    record.FontHeight = qBound(0, record.FontHeight, GlyphHeightMax);
+    record.FontVS = qBound(-OffsetLimit, record.FontVS, OffsetLimit);
+    if (record.Bpp < 0 || record.Bpp >= BppChoices)
+        record.Bpp = 0;
+    if (!isValidCoverageMode(record.FunSel))
+        record.FunSel = 0;
+    if (record.Type != 0)
+        return QStringLiteral("selects output type %1, for which nothing is generated "
+                              "(only type 0, \"内部字体\", exists)")
+            .arg(record.Type);
+    return QString();
+}
+
+void applyCliOptions(const CliOptions &options, SettingsRecord &record)
+{
+    if (options.family)
+        record.FontFamily = *options.family;
+    if (options.style)
+        record.FontStyle = *options.style;
+    if (options.pointSize)
+        record.FontPoint = *options.pointSize;
+    if (options.glyphHeight)
+        record.FontHeight = *options.glyphHeight;
+    if (options.vOffset)
+        record.FontVS = *options.vOffset;
+    if (options.bppIndex)
+        record.Bpp = *options.bppIndex;
+    if (options.coverageMode)
+        record.FunSel = *options.coverageMode;
+    if (options.includeAscii)
+        record.Ansi = *options.includeAscii;
+    if (options.fontName)
+        record.FontName = *options.fontName;
+}
+
+QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
+{
+    QFont font = inputBoxFont;
+    font.setFamily(record.FontFamily);
+    font.setStyleName(record.FontStyle);
+    font.setPointSize(record.FontPoint);
+    return font;
+}
+
+ConversionRequest conversionRequestFor(const SettingsRecord &record, const QString &text,
+                                       const QFont &font)
+{
+    ConversionRequest request;
+    request.text = text;
+    request.includeAscii = record.Ansi;
+    request.fontName = record.FontName;
+    request.font = font;
+    request.bppIndex = record.Bpp;
+    request.glyphHeight = record.FontHeight;
+    request.vOffset = record.FontVS;
+    request.coverage = coverageForMode(record.FunSel);
+    return request;
+}
+
+bool decodeInputText(const QByteArray &bytes, QString &text)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString decoded = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return false;
+    text = normalizedInputText(decoded);
+    return true;
+}

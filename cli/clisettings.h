@@ -1,0 +1,37 @@
+// The converter's settings: the window's start values or a settings file, held to the limits of
+// the window's controls, then the command line on top, and the conversion request they make.
+#pragma once
+
+#include "clioptions.h"
+#include "fontsource/fontsourcewriter.h"
+#include "settings/settingsrecord.h"
+
+#include <QByteArray>
+#include <QFont>
+
+// What the window shows on its first start, without a settings file.
+SettingsRecord firstStartSettings();
+
+// The record a settings file gives, read as the window reads it at start. Returns an error
+// message when the bytes are not a JSON document (the window would fall back silently).
+QString settingsFromConfig(const QByteArray &bytes, SettingsRecord &record);
+
+// Holds the record to what the window's controls can show: the glyph height and offset clamp to
+// their spin boxes, a bpp index or coverage mode the window does not offer becomes 0. Returns an
+// error message when the type is one for which the window generates nothing.
+QString applyControlLimits(SettingsRecord &record);
+
+// Puts the values given on the command line into the record.
+void applyCliOptions(const CliOptions &options, SettingsRecord &record);
+
+// The conversion font as the window's input box holds it: the box's font with the family, style
+// and point size of the record.
+QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont);
+
+// The request the window would make for the record and the input box's text.
+ConversionRequest conversionRequestFor(const SettingsRecord &record, const QString &text,
+                                       const QFont &font);
+
+// Decodes a UTF-8 text file as the input box would hold it after pasting. Returns false when
+// the bytes are not valid UTF-8.
+bool decodeInputText(const QByteArray &bytes, QString &text);
