@@ -9,10 +9,10 @@ namespace {
 // character, since it cannot be displayed on its own.
 QString listedCharacter(QChar ch)
 {
-    const QString shown = ch.isSurrogate() ? QString(QChar(QChar::ReplacementCharacter))
-                                           : QString(ch);
+    const QString shown
+        = ch.isSurrogate() ? QString(QChar(QChar::ReplacementCharacter)) : QString(ch);
     return shown + QStringLiteral(" U+")
-           + QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        + QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace
@@ -28,10 +28,12 @@ QString missingCharactersReport(const QString &missing, int maxListed)
     for (int k = 0; k < listed; ++k)
         items.append(listedCharacter(missing.at(k)));
 
-    QString report = QStringLiteral("所选字体缺少%1个字符，它们将以其他字体或方框绘制/"
-                                    "The selected font lacks %1 characters; they are drawn "
-                                    "with another font or as boxes:")
-                         .arg(count);
+    QString report
+        = QStringLiteral("所选字体缺少%1个字符，它们将以其他字体或方框绘制/"
+                         "The selected font lacks %1 %2; they are drawn with another "
+                         "font or as boxes:")
+              .arg(count)
+              .arg(count == 1 ? QStringLiteral("character") : QStringLiteral("characters"));
     if (!items.isEmpty())
         report += QLatin1Char('\n') + items.join(QStringLiteral(", "));
     if (listed < count)
