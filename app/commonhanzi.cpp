@@ -292,5 +292,5 @@ static const char commonHanziUtf8[] =
     "骼髁髀髅髂髋髌髑魅魃魇魉魈魍魑飨餍餮饕饔髟髡髦髯髫髻髭髹鬈鬏鬓"
     "鬟鬣麽麾縻麂麇麈麋麒鏖麝麟黛黜黝黠黟黢黩黧黥黪黯鼢鼬鼯鼹鼷鼽鼾";
 
-const QString commonHanziList =
-    QString::fromUtf8(commonHanziUtf8, int(sizeof(commonHanziUtf8)) - 1);
+const QString commonHanziList
+    = QString::fromUtf8(commonHanziUtf8, int(sizeof(commonHanziUtf8)) - 1);

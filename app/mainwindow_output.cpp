@@ -3,13 +3,74 @@
 
 #include "forms/mainwindowform.h"
 
-void MainWindow::on_btn_font_clicked() {}
+#include <QClipboard>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QSaveFile>
 
-void MainWindow::on_action_outfont_triggered() {}
+// The input box's font is the one the glyphs are drawn with; a cancelled dialog gives back the
+// font already set, which is applied the same way.
+void MainWindow::on_btn_font_clicked()
+{
+    ui->pte_input->setFont(QFontDialog::getFont(nullptr, ui->pte_input->font(), nullptr));
 
-void MainWindow::on_btn_copy_clicked() {}
+    QFont font = ui->pte_input->font();
+    m_settings.FontFamily = font.family();
+    m_settings.FontStyle = font.styleName();
+    m_settings.FontPoint = font.pointSize();
+    if (ui->combo_bpp->currentIndex() == 0)
+        font.setStyleStrategy(QFont::NoAntialias);
+    ui->label_img->setFont(font);
+}
 
-void MainWindow::on_btn_save_clicked() {}
+void MainWindow::on_action_outfont_triggered()
+{
+    ui->tb_output->setFont(QFontDialog::getFont(nullptr, ui->tb_output->font(), nullptr));
+}
+
+void MainWindow::on_btn_copy_clicked()
+{
+    QGuiApplication::clipboard()->setText(ui->tb_output->toPlainText(), QClipboard::Clipboard);
+}
+
+// The file is written whole or not at all: the text goes to a temporary file beside it, which
+// replaces the old file only once every byte is on disk. The folder is remembered only then.
+void MainWindow::on_btn_save_clicked()
+{
+    const QString text = ui->tb_output->toPlainText();
+    if (text.isEmpty())
+        return;
+
+    const QString proposed = m_settings.DirText + QLatin1Char('/') + ui->lineEdit_fontName->text()
+        + QLatin1String(".c");
+    const QString fileName = m_saveNameProvider
+        ? m_saveNameProvider(proposed)
+        : QFileDialog::getSaveFileName(this, tr("Save Code"), proposed, tr("源代码 (*.c)"));
+    if (fileName.isEmpty())
+        return;
+
+    // One arg() call for both values, so that a "%2" in the file name stays as it is.
+    QSaveFile file(fileName);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        failure = tr("The file %1 could not be opened: %2").arg(fileName, file.errorString());
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            failure = tr("The file %1 could not be written: %2").arg(fileName, file.errorString());
+    }
+    if (!failure.isEmpty()) {
+        qDebug().noquote() << failure;
+        showMessage(QMessageBox::Warning, tr("错误提示/Error"), failure);
+        return;
+    }
+
+    m_settings.DirText = QFileInfo(fileName).absolutePath();
+    saveSettings();
+}
 
 void MainWindow::on_action_save_triggered()
 {
