@@ -1,17 +1,42 @@
 // Menu commands that open the tool's dialogs or close the window.
 #include "mainwindow.h"
 
-#include "forms/mainwindowform.h"
+#include "forms/about.h"
+#include "forms/extfun.h"
+#include "forms/notewin.h"
+#include "forms/setantiwin.h"
 
 void MainWindow::on_action_exit_triggered()
 {
     close();
 }
 
-void MainWindow::on_action_about_triggered() {}
+void MainWindow::on_action_about_triggered()
+{
+    About dialog(this);
+    dialog.exec();
+}
 
-void MainWindow::on_action_note_triggered() {}
+void MainWindow::on_action_note_triggered()
+{
+    NoteWin dialog(this);
+    dialog.exec();
+}
 
-void MainWindow::on_action_extFun_triggered() {}
+// There is no cancel: however the dialog is closed, the texts in its edits are kept.
+void MainWindow::on_action_extFun_triggered()
+{
+    ExtFun dialog(this, m_settings.IncText, m_settings.FunText);
+    dialog.exec();
+    m_settings.IncText = dialog.incText();
+    m_settings.FunText = dialog.funText();
+}
 
-void MainWindow::on_action_anti_triggered() {}
+// However the dialog is closed, the mode it shows applies. A mode it cannot show (from a
+// hand-edited settings file) leaves it with no item, and then mode 0 applies.
+void MainWindow::on_action_anti_triggered()
+{
+    SetAntiWin dialog(this, m_settings.FunSel);
+    dialog.exec();
+    setCoverageMode(dialog.selection());
+}

@@ -31,8 +31,7 @@ QSpacerItem *createSpacer()
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
-template<typename Widget>
-Widget *placed(QWidget *parent, const char *name, const QRect &geometry)
+template<typename Widget> Widget *placed(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -73,15 +72,13 @@ void MainWindow::setupUi(QMainWindow *window)
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
     verticalLayout = new QVBoxLayout(layoutWidget);
     verticalLayout->setSpacing(6);
-    verticalLayout->setContentsMargins(11, 11, 11, 11);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setContentsMargins(0, 0, 0, 0);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     label = new QLabel(layoutWidget);
     label->setObjectName(QStringLiteral("label"));
     QFont labelFont;
     labelFont.setPointSize(11);
-    labelFont.setBold(false);
-    labelFont.setWeight(50);
+    labelFont.setWeight(QFont::Normal);
     label->setFont(labelFont);
     label->setStyleSheet(QStringLiteral("color: rgb(0, 85, 255);"));
     verticalLayout->addWidget(label);
@@ -134,9 +131,8 @@ void MainWindow::setupUi(QMainWindow *window)
     layoutWidget1->setObjectName(QStringLiteral("layoutWidget1"));
     verticalLayout_2 = new QVBoxLayout(layoutWidget1);
     verticalLayout_2->setSpacing(6);
-    verticalLayout_2->setContentsMargins(11, 11, 11, 11);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     label_2 = new QLabel(layoutWidget1);
     label_2->setObjectName(QStringLiteral("label_2"));
     QFont resultFont;
@@ -149,8 +145,7 @@ void MainWindow::setupUi(QMainWindow *window)
     font12.setPointSize(12);
     QFont font12Normal;
     font12Normal.setPointSize(12);
-    font12Normal.setBold(false);
-    font12Normal.setWeight(50);
+    font12Normal.setWeight(QFont::Normal);
 
     tb_output = new QTextBrowser(layoutWidget1);
     tb_output->setObjectName(QStringLiteral("tb_output"));
@@ -250,9 +245,8 @@ void MainWindow::setupUi(QMainWindow *window)
 
 void MainWindow::retranslateUi(QMainWindow *window)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("MainWindow", text, nullptr);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("MainWindow", text, nullptr); };
     window->setWindowTitle(tr("Quorva字体生成器 V0.1"));
     action_note->setText(tr("使用说明"));
     action_save->setText(tr("保存"));
@@ -260,9 +254,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_about->setText(tr("关于"));
     action_outfont->setText(tr("设置输出框字体"));
     action_extFun->setText(tr("设置外部字体读取函数"));
-#ifndef QT_NO_TOOLTIP
     action_extFun->setToolTip(tr("设置外部字体读取函数"));
-#endif
     action_anti->setText(tr("设置抗锯齿属性"));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));

@@ -1,0 +1,87 @@
+// The about box's form: four text labels and the logo, at fixed positions.
+#include "about.h"
+
+#include "fontsource/fixedtext.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace Ui {
+
+class About
+{
+public:
+    QLabel *label;
+    QLabel *label_4;
+    QLabel *label_3;
+    QLabel *label_2;
+    QLabel *label_aboutlogo;
+
+    void setupUi(QDialog *dialog)
+    {
+        if (dialog->objectName().isEmpty())
+            dialog->setObjectName(QStringLiteral("About"));
+        dialog->resize(533, 342);
+
+        label = new QLabel(dialog);
+        label->setObjectName(QStringLiteral("label"));
+        label->setGeometry(QRect(240, 60, 251, 40));
+        QFont titleFont;
+        titleFont.setFamily(QStringLiteral("Courier New"));
+        titleFont.setPointSize(20);
+        label->setFont(titleFont);
+        label->setStyleSheet(QStringLiteral("color: rgb(0, 170, 0);"));
+
+        QFont lineFont;
+        lineFont.setPointSize(20);
+        label_4 = new QLabel(dialog);
+        label_4->setObjectName(QStringLiteral("label_4"));
+        label_4->setGeometry(QRect(240, 210, 251, 40));
+        label_4->setFont(lineFont);
+        label_4->setStyleSheet(QStringLiteral("color: rgb(85, 0, 0);"));
+        label_3 = new QLabel(dialog);
+        label_3->setObjectName(QStringLiteral("label_3"));
+        label_3->setGeometry(QRect(240, 160, 251, 40));
+        label_3->setFont(lineFont);
+        label_3->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+        label_2 = new QLabel(dialog);
+        label_2->setObjectName(QStringLiteral("label_2"));
+        label_2->setGeometry(QRect(240, 110, 251, 40));
+        label_2->setFont(lineFont);
+        label_2->setStyleSheet(QStringLiteral("color: rgb(255, 85, 0);"));
+
+        label_aboutlogo = new QLabel(dialog);
+        label_aboutlogo->setObjectName(QStringLiteral("label_aboutlogo"));
+        label_aboutlogo->setGeometry(QRect(40, 80, 128, 128));
+        label_aboutlogo->setStyleSheet(QStringLiteral("background-image: url(:/pic/logo.png);"));
+
+        retranslateUi(dialog);
+        QMetaObject::connectSlotsByName(dialog);
+    }
+
+    void retranslateUi(QDialog *dialog)
+    {
+        const auto tr
+            = [](const char *text) { return QCoreApplication::translate("About", text, nullptr); };
+        dialog->setWindowTitle(tr("Quorva字体工具"));
+        label->setText(tr("Quorva字体工具"));
+        label_4->setText(tr("联系：") + FixedText::authorContact);
+        label_3->setText(tr("作者：") + FixedText::authorName);
+        label_2->setText(tr("版本：V0.1"));
+        label_aboutlogo->setText(QString());
+    }
+};
+
+} // namespace Ui
+
+About::About(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::About)
+{
+    ui->setupUi(this);
+}
+
+About::~About()
+{
+    delete ui;
+}
