@@ -74,44 +74,45 @@ void TestCharset::commands_data()
     const QString delRepeat = QStringLiteral("btn_delRepeat");
     const QString comHz = QStringLiteral("btn_comHz");
     const QString allHz = QStringLiteral("btn_allHz");
-    const QString pair0 = units({0xD840, 0xDC00}); // U+20000
-    const QString pair1 = units({0xD840, 0xDC01}); // U+20001, same high surrogate
+    const QString pair0 = units({ 0xD840, 0xDC00 }); // U+20000
+    const QString pair1 = units({ 0xD840, 0xDC01 }); // U+20001, same high surrogate
 
-    QTest::newRow("clear two lines") << "ab c\n中文" << QStringList{"btn_clrText"} << "";
+    QTest::newRow("clear two lines") << "ab c\n中文" << QStringList { "btn_clrText" } << "";
 
     QTest::newRow("no ascii: two lines to the hanzi on one line")
-        << "Hello 42, x\n中文 z" << QStringList{delAscii} << "中文";
+        << "Hello 42, x\n中文 z" << QStringList { delAscii } << "中文";
     QTest::newRow("no ascii: U+007F goes, U+0080 stays")
-        << units({0x7F, 0x80, 0x41}) << QStringList{delAscii} << units({0x80});
+        << units({ 0x7F, 0x80, 0x41 }) << QStringList { delAscii } << units({ 0x80 });
     QTest::newRow("no ascii: accented, full-width and both surrogate halves stay")
-        << "é\tａ０Ｚ" + pair0 + "~" << QStringList{delAscii} << "éａ０Ｚ" + pair0;
+        << "é\tａ０Ｚ" + pair0 + "~" << QStringList { delAscii } << "éａ０Ｚ" + pair0;
     QTest::newRow("no ascii: a no-break space reads as a space and goes")
-        << QString("中") + QChar(0x00A0) + "文" << QStringList{delAscii} << "中文";
-    QTest::newRow("no ascii: empty box") << "" << QStringList{delAscii} << "";
+        << QString("中") + QChar(0x00A0) + "文" << QStringList { delAscii } << "中文";
+    QTest::newRow("no ascii: empty box") << "" << QStringList { delAscii } << "";
 
     QTest::newRow("no repeats: a b a / c a b and a final line break")
-        << "aba\ncab\n" << QStringList{delRepeat} << "ab\nc";
+        << "aba\ncab\n"
+        << QStringList { delRepeat } << "ab\nc";
     QTest::newRow("no repeats: first occurrences in order, not sorted")
-        << "字c文b字 a c 文" << QStringList{delRepeat} << "字c文b a";
+        << "字c文b字 a c 文" << QStringList { delRepeat } << "字c文b a";
     QTest::newRow("no repeats: shared high surrogate goes, low surrogate stays")
-        << pair0 + pair1 << QStringList{delRepeat} << units({0xD840, 0xDC00, 0xDC01});
+        << pair0 + pair1 << QStringList { delRepeat } << units({ 0xD840, 0xDC00, 0xDC01 });
     QTest::newRow("no repeats: a no-break space is the same as a space")
-        << QString("a") + QChar(0x00A0) + "b a" << QStringList{delRepeat} << "a b";
-    QTest::newRow("no repeats: empty box") << "" << QStringList{delRepeat} << "";
+        << QString("a") + QChar(0x00A0) + "b a" << QStringList { delRepeat } << "a b";
+    QTest::newRow("no repeats: empty box") << "" << QStringList { delRepeat } << "";
 
-    QTest::newRow("common list on an empty box") << "" << QStringList{comHz} << commonHanziList;
+    QTest::newRow("common list on an empty box") << "" << QStringList { comHz } << commonHanziList;
     QTest::newRow("common list after a line")
-        << "中文 ab" << QStringList{comHz} << "中文 ab\n" + commonHanziList;
+        << "中文 ab" << QStringList { comHz } << "中文 ab\n" + commonHanziList;
     QTest::newRow("common list twice keeps both")
-        << "" << QStringList{comHz, comHz} << commonHanziList + "\n" + commonHanziList;
+        << "" << QStringList { comHz, comHz } << commonHanziList + "\n" + commonHanziList;
     QTest::newRow("common list has no repeats")
-        << "" << QStringList{comHz, delRepeat} << commonHanziList;
+        << "" << QStringList { comHz, delRepeat } << commonHanziList;
 
-    QTest::newRow("full range on an empty box") << "" << QStringList{allHz} << hanziRange();
+    QTest::newRow("full range on an empty box") << "" << QStringList { allHz } << hanziRange();
     QTest::newRow("full range after a line")
-        << "ab" << QStringList{allHz} << "ab\n" + hanziRange();
+        << "ab" << QStringList { allHz } << "ab\n" + hanziRange();
     QTest::newRow("full range has no repeats")
-        << "" << QStringList{allHz, delRepeat} << hanziRange();
+        << "" << QStringList { allHz, delRepeat } << hanziRange();
 
     // The largest input: both lists appended twice. The common hanzi all lie in the full range.
     const QSet<QChar> common(commonHanziList.begin(), commonHanziList.end());
@@ -121,10 +122,10 @@ void TestCharset::commands_data()
             rest.append(unit);
     }
     QTest::newRow("both lists twice, then no repeats")
-        << "" << QStringList{comHz, allHz, comHz, allHz, delRepeat}
+        << "" << QStringList { comHz, allHz, comHz, allHz, delRepeat }
         << commonHanziList + "\n" + rest;
     QTest::newRow("both lists twice, then no ascii")
-        << "" << QStringList{comHz, allHz, comHz, allHz, delAscii}
+        << "" << QStringList { comHz, allHz, comHz, allHz, delAscii }
         << commonHanziList + hanziRange() + commonHanziList + hanziRange();
 }
 
@@ -166,7 +167,7 @@ void TestCharset::commonListIsTheGb2312Hanzi()
 
     QCOMPARE(commonHanziList.size(), 6692);
     QCOMPARE(commonHanziList.toUtf8().size(), 20076);
-    QCOMPARE(commonHanziList.at(0), QChar(0x554A));    // 啊, 0xB0A1
+    QCOMPARE(commonHanziList.at(0), QChar(0x554A)); // 啊, 0xB0A1
     QCOMPARE(commonHanziList.at(3715), QChar(0x5EA7)); // 座, 0xD7F9, last of level 1
     QCOMPARE(commonHanziList.at(3716), QChar(0x4E8D)); // 亍, 0xD8A1, first of level 2
     QCOMPARE(commonHanziList.at(6691), QChar(0x9F3E)); // 鼾, 0xF7FD
