@@ -1,0 +1,492 @@
+// The settings file: reading its bytes, writing them, and the file layer around both.
+#include "settings/settingsrecord.h"
+
+#include <QtTest>
+
+#include <climits>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+Q_DECLARE_METATYPE(SettingsRecord)
+Q_DECLARE_METATYPE(SettingsParse)
+
+namespace {
+
+// A record unlike both the start and the fallback values, so that every field the load leaves
+// alone, changes or resets shows.
+SettingsRecord startRecord()
+{
+    SettingsRecord record;
+    record.IncText = QStringLiteral("#include \"ext.h\"");
+    record.FunText = QStringLiteral("readExt");
+    record.DirText = QStringLiteral("/work/out");
+    record.FunSel = 2;
+    record.Bpp = 1;
+    record.FontVS = -3;
+    record.FontHeight = 40;
+    record.Code = 0;
+    record.Type = 0;
+    record.Ansi = false;
+    record.FontName = QStringLiteral("startFont");
+    record.FontFamily = QStringLiteral("DejaVu Sans");
+    record.FontStyle = QStringLiteral("Bold");
+    record.FontPoint = 9;
+    return record;
+}
+
+SettingsRecord fallbackFrom(SettingsRecord record)
+{
+    setFallbackSettings(record);
+    return record;
+}
+
+template<typename Change> SettingsRecord startWith(Change change)
+{
+    SettingsRecord record = startRecord();
+    change(record);
+    return record;
+}
+
+// Field by field, so that a failure names the field.
+void compareRecords(const SettingsRecord &actual, const SettingsRecord &expected)
+{
+    QCOMPARE(actual.IncText, expected.IncText);
+    QCOMPARE(actual.FunText, expected.FunText);
+    QCOMPARE(actual.DirText, expected.DirText);
+    QCOMPARE(actual.FunSel, expected.FunSel);
+    QCOMPARE(actual.Bpp, expected.Bpp);
+    QCOMPARE(actual.FontVS, expected.FontVS);
+    QCOMPARE(actual.FontHeight, expected.FontHeight);
+    QCOMPARE(actual.Code, expected.Code);
+    QCOMPARE(actual.Type, expected.Type);
+    QCOMPARE(actual.Ansi, expected.Ansi);
+    QCOMPARE(actual.FontName, expected.FontName);
+    QCOMPARE(actual.FontFamily, expected.FontFamily);
+    QCOMPARE(actual.FontStyle, expected.FontStyle);
+    QCOMPARE(actual.FontPoint, expected.FontPoint);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QStringList stringKeys
+    = { QStringLiteral("IncText"), QStringLiteral("FunText"), QStringLiteral("DirText"),
+          QStringLiteral("FontName"), QStringLiteral("FontFamily"), QStringLiteral("FontStyle") };
+const QStringList numberKeys = { QStringLiteral("FunSel"), QStringLiteral("Bpp"),
+    QStringLiteral("FontHeight"), QStringLiteral("FontVS"), QStringLiteral("Code"),
+    QStringLiteral("Type"), QStringLiteral("FontPoint") };
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void wrongTypeLeavesOnlyThatField_data();
+    void wrongTypeLeavesOnlyThatField();
+    void serializedBytes_data();
+    void serializedBytes();
+    void roundTrip_data();
+    void roundTrip();
+    void loadFile_data();
+    void loadFile();
+    void saveTwiceGivesSameBytes();
+    void saveIntoMissingFolderFails();
+    void failedSaveKeepsExistingFile();
+};
+
+void TestSettings::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<SettingsParse>("kind");
+    QTest::addColumn<SettingsRecord>("expected");
+
+    const SettingsRecord start = startRecord();
+    const SettingsRecord fallback = fallbackFrom(start);
+    const auto invalid = SettingsParse::Invalid;
+    const auto object = SettingsParse::Object;
+
+    QTest::newRow("empty file") << QByteArray() << invalid << fallback;
+    QTest::newRow("blanks only") << QByteArray(" \n") << invalid << fallback;
+    QTest::newRow("bare number") << QByteArray("5") << invalid << fallback;
+    QTest::newRow("bare string") << QByteArray("\"x\"") << invalid << fallback;
+    QTest::newRow("null document") << QByteArray("null") << invalid << fallback;
+    QTest::newRow("object with trailing characters")
+        << QByteArray("{\"FontHeight\": 30} x") << invalid << fallback;
+    QTest::newRow("unclosed object") << QByteArray("{\"FontHeight\": 30") << invalid << fallback;
+    QTest::newRow("number beyond double range")
+        << QByteArray("{\"FontHeight\": 1e400}") << invalid << fallback;
+    QTest::newRow("array") << QByteArray("[{\"FontHeight\": 30}]") << SettingsParse::Array << start;
+    QTest::newRow("empty object") << QByteArray("{}") << object << start;
+    QTest::newRow("unknown key") << QByteArray("{\"Colour\": 3}") << object << start;
+    QTest::newRow("key in lower case")
+        << QByteArray("{\"fontheight\": 30, \"fontname\": \"x\", \"ansi\": true}") << object
+        << start;
+    QTest::newRow("only FontName")
+        << QByteArray("{\"FontName\": \"lcdFont\"}") << object
+        << startWith([](SettingsRecord &r) { r.FontName = QStringLiteral("lcdFont"); });
+    QTest::newRow("all fourteen keys") << QByteArray(
+        "{\"Ansi\": true, \"Bpp\": 2, \"Code\": 0, \"DirText\": \"D:/fonts\","
+        " \"FontFamily\": \"WenQuanYi Micro Hei\", \"FontHeight\": 16,"
+        " \"FontName\": \"f16\", \"FontPoint\": 11, \"FontStyle\": \"Regular\","
+        " \"FontVS\": 2, \"FunSel\": 3, \"FunText\": \"rd\", \"IncText\": \"inc\","
+        " \"Type\": 0}") << object << startWith([](SettingsRecord &r) {
+        r.Ansi = true;
+        r.Bpp = 2;
+        r.Code = 0;
+        r.DirText = QStringLiteral("D:/fonts");
+        r.FontFamily = QStringLiteral("WenQuanYi Micro Hei");
+        r.FontHeight = 16;
+        r.FontName = QStringLiteral("f16");
+        r.FontPoint = 11;
+        r.FontStyle = QStringLiteral("Regular");
+        r.FontVS = 2;
+        r.FunSel = 3;
+        r.FunText = QStringLiteral("rd");
+        r.IncText = QStringLiteral("inc");
+        r.Type = 0;
+    });
+    QTest::newRow("later duplicate key wins")
+        << QByteArray("{\"FontHeight\": 20, \"FontHeight\": 30}") << object
+        << startWith([](SettingsRecord &r) { r.FontHeight = 30; });
+
+    // Rounding to the nearest integer, halves upward.
+    QTest::newRow("FontHeight 30.6") << QByteArray("{\"FontHeight\": 30.6}") << object
+                                     << startWith([](SettingsRecord &r) { r.FontHeight = 31; });
+    QTest::newRow("FontHeight 30.5") << QByteArray("{\"FontHeight\": 30.5}") << object
+                                     << startWith([](SettingsRecord &r) { r.FontHeight = 31; });
+    QTest::newRow("FontHeight 30.4") << QByteArray("{\"FontHeight\": 30.4}") << object
+                                     << startWith([](SettingsRecord &r) { r.FontHeight = 30; });
+    QTest::newRow("FontHeight -2.5") << QByteArray("{\"FontHeight\": -2.5}") << object
+                                     << startWith([](SettingsRecord &r) { r.FontHeight = -2; });
+    QTest::newRow("FontVS -2.6") << QByteArray("{\"FontVS\": -2.6}") << object
+                                 << startWith([](SettingsRecord &r) { r.FontVS = -3; });
+    QTest::newRow("FunSel 1e0 written with exponent") << QByteArray(
+        "{\"FunSel\": 1e0}") << object << startWith([](SettingsRecord &r) { r.FunSel = 1; });
+    QTest::newRow("values outside the controls' ranges pass unchanged") << QByteArray(
+        "{\"Bpp\": 7, \"FunSel\": -1, \"FontHeight\": 5000, \"FontVS\": -300,"
+        " \"Type\": 5}") << object << startWith([](SettingsRecord &r) {
+        r.Bpp = 7;
+        r.FunSel = -1;
+        r.FontHeight = 5000;
+        r.FontVS = -300;
+        r.Type = 5;
+    });
+
+    // "FontPoint" takes whole numbers only.
+    QTest::newRow("FontPoint 10.5") << QByteArray("{\"FontPoint\": 10.5}") << object
+                                    << startWith([](SettingsRecord &r) { r.FontPoint = 0; });
+    QTest::newRow("FontPoint 10.0") << QByteArray("{\"FontPoint\": 10.0}") << object
+                                    << startWith([](SettingsRecord &r) { r.FontPoint = 10; });
+    QTest::newRow("FontPoint -4") << QByteArray("{\"FontPoint\": -4}") << object
+                                  << startWith([](SettingsRecord &r) { r.FontPoint = -4; });
+
+    QTest::newRow("Ansi 1") << QByteArray("{\"Ansi\": 1}") << object << start;
+    QTest::newRow("Ansi true") << QByteArray("{\"Ansi\": true}") << object
+                               << startWith([](SettingsRecord &r) { r.Ansi = true; });
+
+    // Numbers beyond the 32-bit range end at its limits; "FontPoint" takes 0 for them.
+    QTest::newRow("1e300 everywhere")
+        << QByteArray("{\"FunSel\": 1e300, \"Bpp\": 1e300, \"FontHeight\": 1e300,"
+                      " \"FontVS\": 1e300, \"Code\": 1e300, \"Type\": 1e300, \"FontPoint\": 1e300}")
+        << object << startWith([](SettingsRecord &r) {
+               r.FunSel = r.Bpp = r.FontHeight = r.FontVS = r.Code = r.Type = INT_MAX;
+               r.FontPoint = 0;
+           });
+    QTest::newRow("-1e300 everywhere")
+        << QByteArray("{\"FunSel\": -1e300, \"Bpp\": -1e300, \"FontHeight\": -1e300,"
+                      " \"FontVS\": -1e300, \"Code\": -1e300, \"Type\": -1e300,"
+                      " \"FontPoint\": -1e300}")
+        << object << startWith([](SettingsRecord &r) {
+               r.FunSel = r.Bpp = r.FontHeight = r.FontVS = r.Code = r.Type = INT_MIN;
+               r.FontPoint = 0;
+           });
+    QTest::newRow("just past the 32-bit limits") << QByteArray(
+        "{\"FontHeight\": 2147483648, \"FontVS\": -2147483649,"
+        " \"FontPoint\": 2147483648}") << object << startWith([](SettingsRecord &r) {
+        r.FontHeight = INT_MAX;
+        r.FontVS = INT_MIN;
+        r.FontPoint = 0;
+    });
+    QTest::newRow("the 32-bit limits themselves") << QByteArray(
+        "{\"FontHeight\": 2147483647, \"FontVS\": -2147483648,"
+        " \"FontPoint\": -2147483648}") << object << startWith([](SettingsRecord &r) {
+        r.FontHeight = INT_MAX;
+        r.FontVS = INT_MIN;
+        r.FontPoint = INT_MIN;
+    });
+}
+
+void TestSettings::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(SettingsParse, kind);
+    QFETCH(SettingsRecord, expected);
+
+    SettingsRecord record = startRecord();
+    QCOMPARE(parseSettings(bytes, record), kind);
+    compareRecords(record, expected);
+}
+
+// A value of another JSON type leaves that field alone while the other keys are still read.
+void TestSettings::wrongTypeLeavesOnlyThatField_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("value");
+
+    const QList<QPair<QString, QByteArray>> wrongForString = { { QStringLiteral("a number"), "7" },
+        { QStringLiteral("true"), "true" }, { QStringLiteral("null"), "null" },
+        { QStringLiteral("an array"), "[\"x\"]" }, { QStringLiteral("an object"), "{}" } };
+    const QList<QPair<QString, QByteArray>> wrongForNumber
+        = { { QStringLiteral("digits in quotes"), "\"12\"" }, { QStringLiteral("true"), "true" },
+              { QStringLiteral("null"), "null" }, { QStringLiteral("an array"), "[12]" },
+              { QStringLiteral("an object"), "{}" } };
+    const QList<QPair<QString, QByteArray>> wrongForBool
+        = { { QStringLiteral("the number 1"), "1" },
+              { QStringLiteral("the text true"), "\"true\"" }, { QStringLiteral("null"), "null" } };
+
+    auto addRows = [](const QStringList &keys, const QList<QPair<QString, QByteArray>> &values) {
+        for (const QString &key : keys) {
+            for (const auto &value : values) {
+                QTest::addRow("%s as %s", qPrintable(key), qPrintable(value.first))
+                    << key << value.second;
+            }
+        }
+    };
+    addRows(stringKeys, wrongForString);
+    addRows(numberKeys, wrongForNumber);
+    addRows({ QStringLiteral("Ansi") }, wrongForBool);
+}
+
+void TestSettings::wrongTypeLeavesOnlyThatField()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, value);
+
+    // A witness key read in the same object: "FontHeight", or "FontVS" when the key is that one.
+    const bool heightIsKey = key == QLatin1String("FontHeight");
+    const QByteArray witness = heightIsKey ? "\"FontVS\": 5" : "\"FontHeight\": 77";
+    const QByteArray bytes = "{\"" + key.toUtf8() + "\": " + value + ", " + witness + "}";
+
+    SettingsRecord record = startRecord();
+    QCOMPARE(parseSettings(bytes, record), SettingsParse::Object);
+    compareRecords(record, startWith([heightIsKey](SettingsRecord &r) {
+        if (heightIsKey)
+            r.FontVS = 5;
+        else
+            r.FontHeight = 77;
+    }));
+}
+
+void TestSettings::serializedBytes_data()
+{
+    QTest::addColumn<SettingsRecord>("record");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("start values") << SettingsRecord()
+                                  << QByteArray("{\n"
+                                                "    \"Ansi\": true,\n"
+                                                "    \"Bpp\": 0,\n"
+                                                "    \"Code\": 0,\n"
+                                                "    \"DirText\": \"\",\n"
+                                                "    \"FontFamily\": \"微软雅黑\",\n"
+                                                "    \"FontHeight\": 24,\n"
+                                                "    \"FontName\": \"myFont\",\n"
+                                                "    \"FontPoint\": 12,\n"
+                                                "    \"FontStyle\": \"Regular\",\n"
+                                                "    \"FontVS\": 0,\n"
+                                                "    \"FunSel\": 0,\n"
+                                                "    \"FunText\": \"\",\n"
+                                                "    \"IncText\": \"\",\n"
+                                                "    \"Type\": 0\n"
+                                                "}\n");
+
+    SettingsRecord escaped;
+    escaped.IncText = QStringLiteral("#include \"ext.h\"\r\n");
+    escaped.FunText = QStringLiteral("a\\b\tc");
+    escaped.DirText = QStringLiteral("/tmp/字库");
+    escaped.FunSel = 3;
+    escaped.Bpp = 2;
+    escaped.FontVS = -99;
+    escaped.FontHeight = INT_MAX;
+    escaped.Code = INT_MIN;
+    escaped.Type = -1;
+    escaped.Ansi = false;
+    escaped.FontName = QStringLiteral("f\u0001");
+    escaped.FontPoint = 0;
+    QTest::newRow("escapes, negatives and limits")
+        << escaped
+        << QByteArray("{\n"
+                      "    \"Ansi\": false,\n"
+                      "    \"Bpp\": 2,\n"
+                      "    \"Code\": -2147483648,\n"
+                      "    \"DirText\": \"/tmp/字库\",\n"
+                      "    \"FontFamily\": \"微软雅黑\",\n"
+                      "    \"FontHeight\": 2147483647,\n"
+                      "    \"FontName\": \"f\\u0001\",\n"
+                      "    \"FontPoint\": 0,\n"
+                      "    \"FontStyle\": \"Regular\",\n"
+                      "    \"FontVS\": -99,\n"
+                      "    \"FunSel\": 3,\n"
+                      "    \"FunText\": \"a\\\\b\\tc\",\n"
+                      "    \"IncText\": \"#include \\\"ext.h\\\"\\r\\n\",\n"
+                      "    \"Type\": -1\n"
+                      "}\n");
+}
+
+void TestSettings::serializedBytes()
+{
+    QFETCH(SettingsRecord, record);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(serializeSettings(record), expected);
+}
+
+void TestSettings::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\" and 'bye'");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\fonts\\\\share\\");
+    QTest::newRow("line feeds") << QStringLiteral("line 1\nline 2\n");
+    QTest::newRow("carriage returns") << QStringLiteral("a\r\nb\rc");
+    QTest::newRow("tab and control characters") << QStringLiteral("a\tb\u0001\u001f");
+    QTest::newRow("chinese") << QStringLiteral("微软雅黑 字模高度");
+    QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600 \U00020000");
+    QTest::newRow("slash and braces") << QStringLiteral("{\"a\": [1, 2]} </script>");
+}
+
+// The text goes into every string field; a load into a different record gets it all back.
+void TestSettings::roundTrip()
+{
+    QFETCH(QString, text);
+    SettingsRecord saved = startRecord();
+    saved.IncText = text;
+    saved.FunText = text + QLatin1Char('1');
+    saved.DirText = text + QLatin1Char('2');
+    saved.FontName = text + QLatin1Char('3');
+    saved.FontFamily = text + QLatin1Char('4');
+    saved.FontStyle = text + QLatin1Char('5');
+
+    SettingsRecord loaded;
+    QCOMPARE(parseSettings(serializeSettings(saved), loaded), SettingsParse::Object);
+    compareRecords(loaded, saved);
+}
+
+void TestSettings::loadFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written to the file when name is "config.ini"
+    QTest::addColumn<SettingsRecord>("expected");
+
+    const SettingsRecord fallback = fallbackFrom(startRecord());
+    QTest::newRow("missing file") << QStringLiteral("absent.ini") << QByteArray() << fallback;
+    QTest::newRow("a folder in its place") << QStringLiteral("folder") << QByteArray() << fallback;
+    QTest::newRow("empty file") << QStringLiteral("config.ini") << QByteArray() << fallback;
+    QTest::newRow("byte-order mark and CR LF line ends")
+        << QStringLiteral("config.ini")
+        << QByteArray("\xef\xbb\xbf{\r\n\"FontHeight\": 16\r\n}\r\n")
+        << startWith([](SettingsRecord &r) { r.FontHeight = 16; });
+    QTest::newRow("chinese font family")
+        << QStringLiteral("config.ini") << QByteArray("{\"FontFamily\": \"文泉驿微米黑\"}")
+        << startWith([](SettingsRecord &r) { r.FontFamily = QStringLiteral("文泉驿微米黑"); });
+}
+
+void TestSettings::loadFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(SettingsRecord, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("config.ini")), content));
+
+    SettingsRecord record = startRecord();
+    loadSettingsFile(dir.filePath(name), record);
+    compareRecords(record, expected);
+}
+
+void TestSettings::saveTwiceGivesSameBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const SettingsRecord record = startRecord();
+
+    QVERIFY(saveSettingsFile(path, record));
+    const QByteArray first = readAll(path);
+    QVERIFY(saveSettingsFile(path, record));
+    QCOMPARE(readAll(path), first);
+    QCOMPARE(first, serializeSettings(record));
+
+    SettingsRecord loaded;
+    loadSettingsFile(path, loaded);
+    compareRecords(loaded, record);
+}
+
+void TestSettings::saveIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("plain")), "x"));
+
+    QVERIFY(!saveSettingsFile(dir.filePath(QStringLiteral("absent/config.ini")), startRecord()));
+    QVERIFY(!saveSettingsFile(dir.filePath(QStringLiteral("plain/config.ini")), startRecord()));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.ini")));
+    QVERIFY(!saveSettingsFile(dir.filePath(QStringLiteral("config.ini")), startRecord()));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("config.ini"))).isDir());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+// A write that fails half-way (here: a file size limit, as a full disk would) must not leave a
+// truncated settings file behind; the previous file stays whole and no temporary file is left.
+void TestSettings::failedSaveKeepsExistingFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray previous = "{\n    \"FontHeight\": 16\n}\n";
+    QVERIFY(writeAll(path, previous));
+
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = saveSettingsFile(path, startRecord());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(serializeSettings(startRecord()).size() > 64);
+    QVERIFY(!written);
+    QCOMPARE(readAll(path), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("config.ini") });
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
