@@ -1,0 +1,202 @@
+// Characters the conversion font lacks: the list the core finds, its report and the window's
+// warning.
+#include "app/mainwindow.h"
+#include "fontsource/fontsourcewriter.h"
+#include "fontsource/missingreport.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+const QString DejaVu = QStringLiteral("DejaVu Sans");
+const QString WenQuanYi = QStringLiteral("WenQuanYi Micro Hei");
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QString outputAtThatMoment;
+};
+
+// Runs a test in a fresh temporary working folder, since the window keeps "./config.ini" there.
+class TemporaryWorkingFolder
+{
+public:
+    TemporaryWorkingFolder()
+        : m_previous(QDir::currentPath())
+    {
+        if (m_dir.isValid())
+            QDir::setCurrent(m_dir.path());
+    }
+    ~TemporaryWorkingFolder() { QDir::setCurrent(m_previous); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+ConversionRequest requestFor(const QString &family, const QString &text, bool ascii)
+{
+    ConversionRequest request;
+    request.text = text;
+    request.includeAscii = ascii;
+    request.font = QFont(family);
+    request.font.setPointSize(12);
+    return request;
+}
+
+} // namespace
+
+class TestMissing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingCharacters_data();
+    void missingCharacters();
+    void report_data();
+    void report();
+    void windowWarning_data();
+    void windowWarning();
+    void noWarningWhenRefused();
+};
+
+void TestMissing::missingCharacters_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<QString>("missing");
+
+    // Qt draws 中 from a substitute font; the font asked for still lacks it.
+    QTest::newRow("DejaVu Sans, AB中")
+        << DejaVu << QStringLiteral("AB中") << true << QStringLiteral("中");
+    QTest::newRow("WenQuanYi, AB中") << WenQuanYi << QStringLiteral("AB中") << true << QString();
+    QTest::newRow("DejaVu Sans, control characters are no glyphs")
+        << DejaVu << QStringLiteral("A\n\t\u007f中\r") << false << QStringLiteral("中");
+    QTest::newRow("DejaVu Sans, table order and each character once")
+        << DejaVu << QStringLiteral("文中A文é中") << false << QStringLiteral("文中");
+    QTest::newRow("WenQuanYi, hanzi and punctuation")
+        << WenQuanYi << QStringLiteral("字模，高度。") << true << QString();
+}
+
+void TestMissing::missingCharacters()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(bool, ascii);
+    QFETCH(QString, missing);
+
+    const ConversionRequest request = requestFor(family, text, ascii);
+    QCOMPARE(QFontInfo(request.font).family(), family);
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+    QCOMPARE(result.missingCharacters, missing);
+}
+
+void TestMissing::report_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("maxListed");
+    QTest::addColumn<QString>("expected");
+
+    const QString head = QStringLiteral(
+        "所选字体缺少%1个字符，它们将以其他字体或方框绘制/The selected font lacks %1 %2; they "
+        "are drawn with another font or as boxes:");
+    QTest::newRow("nothing missing") << QString() << 20 << QString();
+    QTest::newRow("one character") << QStringLiteral(
+        "丂") << 20 << head.arg(1).arg(QStringLiteral("character")) + QStringLiteral("\n丂 U+4E02");
+    QTest::newRow("three, all listed") << QStringLiteral("中a\u00e9") << 20
+                                       << head.arg(3).arg(QStringLiteral("characters"))
+            + QStringLiteral("\n中 U+4E2D, a U+0061, é U+00E9");
+    QTest::newRow("more than listed") << QStringLiteral("一二三四五") << 2
+                                      << head.arg(5).arg(QStringLiteral("characters"))
+            + QStringLiteral("\n一 U+4E00, 二 U+4E8C\n……另有3个/… and 3 more");
+    QTest::newRow("unpaired surrogate shows as replacement")
+        << QString(QChar(0xd83d)) << 20
+        << head.arg(1).arg(QStringLiteral("character")) + QStringLiteral("\n\ufffd U+D83D");
+}
+
+void TestMissing::report()
+{
+    QFETCH(QString, missing);
+    QFETCH(int, maxListed);
+    QFETCH(QString, expected);
+    QCOMPARE(missingCharactersReport(missing, maxListed), expected);
+}
+
+void TestMissing::windowWarning_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("missing");
+
+    QTest::newRow("DejaVu Sans lacks 中")
+        << DejaVu << QStringLiteral("AB中") << QStringLiteral("中");
+    QTest::newRow("WenQuanYi has them all") << WenQuanYi << QStringLiteral("AB中") << QString();
+    QString many;
+    for (ushort code = 0x4e00; code < 0x4e00 + 30; ++code)
+        many.append(QChar(code));
+    QTest::newRow("thirty hanzi in DejaVu Sans") << DejaVu << many << many;
+}
+
+// One warning, after the text is in the output box; the text is what the writer produced.
+void TestMissing::windowWarning()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(QString, missing);
+
+    TemporaryWorkingFolder folder;
+    QVERIFY(folder.isValid());
+    MainWindow window;
+    auto *output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"));
+    auto *input = window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"));
+    QVERIFY(output && input);
+    QVector<Message> messages;
+    window.setMessageSink(
+        [&](QMessageBox::Icon icon, const QString &title, const QString &messageText) {
+            messages.append({ icon, title, messageText, output->toPlainText() });
+        });
+    QFont font(family);
+    font.setPointSize(12);
+    input->setFont(font);
+    input->setPlainText(text);
+
+    const ConversionResult expected = writeFontSource(window.conversionRequest());
+    window.findChild<QPushButton *>(QStringLiteral("btn_convert"))->click();
+
+    QCOMPARE(output->toPlainText(), expected.text);
+    if (missing.isEmpty()) {
+        QCOMPARE(messages.size(), 0);
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(messages[0].title, QStringLiteral("提示/Notice"));
+        QCOMPARE(messages[0].text, missingCharactersReport(missing, 20));
+        QCOMPARE(messages[0].outputAtThatMoment, expected.text);
+    }
+}
+
+// A refused conversion shows its refusal only.
+void TestMissing::noWarningWhenRefused()
+{
+    TemporaryWorkingFolder folder;
+    QVERIFY(folder.isValid());
+    MainWindow window;
+    QStringList titles;
+    window.setMessageSink(
+        [&](QMessageBox::Icon, const QString &title, const QString &) { titles.append(title); });
+    window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setFont(QFont(DejaVu));
+    window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))
+        ->setPlainText(QStringLiteral("中"));
+    window.findChild<QLineEdit *>(QStringLiteral("lineEdit_fontName"))->clear();
+    window.findChild<QPushButton *>(QStringLiteral("btn_convert"))->click();
+    QCOMPARE(titles, QStringList { QStringLiteral("错误提示/Error") });
+}
+
+QTEST_MAIN(TestMissing)
+#include "tst_missing.moc"
