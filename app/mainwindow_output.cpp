@@ -58,8 +58,9 @@ void MainWindow::on_btn_save_clicked()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         failure = tr("The file %1 could not be opened: %2").arg(fileName, file.errorString());
     } else {
+        // commit() does not notice a failure of its own final flush, so flush first.
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
             failure = tr("The file %1 could not be written: %2").arg(fileName, file.errorString());
     }
     if (!failure.isEmpty()) {

@@ -1,0 +1,379 @@
+// The font commands, copying the generated text and saving it as a ".c" file.
+#include "app/mainwindow.h"
+#include "settings/settingsrecord.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+QStringList debugLines;
+
+void collectDebugLines(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        debugLines.append(text);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Answers the next modal font dialog: picks the font and accepts, or cancels without one.
+void answerFontDialog(const std::optional<QFont> &choice)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, choice] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (choice) {
+            dialog->setCurrentFont(*choice);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    timer->start();
+}
+
+// Runs a save whose writes beyond the first few bytes of any file fail, as on a full disk.
+void clickWithFileSizeLimit(QPushButton *button)
+{
+#ifdef Q_OS_UNIX
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    button->click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+#else
+    Q_UNUSED(button);
+    QSKIP("needs a file-size limit to make the write fail");
+#endif
+}
+
+const QString generatedText = QStringLiteral("/* 字体 myFont：中文注释 */\n"
+                                             "#include \"Quorva.h\"\n"
+                                             "\n"
+                                             "static const uint8_t myFont_4e2d[] = {\n"
+                                             "    0x00, 0xff,  //..@@\n"
+                                             "};\n");
+
+} // namespace
+
+class TestOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void saveWritesTextAndRemembersFolder();
+    void saveNameRelativeToWorkingFolder();
+    void saveDoesNothing_data();
+    void saveDoesNothing();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+    void copy_data();
+    void copy();
+    void conversionFont_data();
+    void conversionFont();
+    void outputFont_data();
+    void outputFont();
+
+private:
+    template<class T> T *child(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void answerSaveDialog(const QString &fileName);
+    void saveTo(const QString &fileName);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<MainWindow> m_window;
+    QVector<Message> m_messages;
+    QStringList m_proposals;
+};
+
+void TestOutput::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_window = std::make_unique<MainWindow>();
+    m_messages.clear();
+    m_proposals.clear();
+    m_window->setMessageSink([this](QMessageBox::Icon icon, const QString &, const QString &text) {
+        m_messages.append({ icon, text });
+    });
+}
+
+void TestOutput::cleanup()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+// Answers every save dialog with the given name and keeps the paths the dialogs proposed.
+void TestOutput::answerSaveDialog(const QString &fileName)
+{
+    m_window->setSaveNameProvider([this, fileName](const QString &proposed) {
+        m_proposals.append(proposed);
+        return fileName;
+    });
+}
+
+void TestOutput::saveTo(const QString &fileName)
+{
+    answerSaveDialog(fileName);
+    child<QPushButton>("btn_save")->click();
+}
+
+void TestOutput::saveWritesTextAndRemembersFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("out"));
+    const QString folder = QFileInfo(path("out")).absoluteFilePath();
+    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+
+    saveTo(folder + "/myFont.c");
+    QCOMPARE(m_proposals, QStringList { "/myFont.c" });
+    QCOMPARE(fileBytes(folder + "/myFont.c"), generatedText.toUtf8());
+    QCOMPARE(m_window->settings().DirText, folder);
+    SettingsRecord stored;
+    QCOMPARE(loadSettingsFile("./config.ini", stored), SettingsParse::Object);
+    QCOMPARE(stored.DirText, folder);
+    QCOMPARE(stored.FontName, QStringLiteral("myFont"));
+
+    // The next dialog starts in that folder with the name as typed now; the stored font name stays
+    // the one of the last conversion. An existing file is replaced whole.
+    child<QLineEdit>("lineEdit_fontName")->setText("otherFont");
+    const QString shorter = QStringLiteral("// 短\n");
+    child<QTextBrowser>("tb_output")->setPlainText(shorter);
+    answerSaveDialog(folder + "/myFont.c");
+    m_window->findChild<QAction *>("action_save")->trigger();
+    QCOMPARE(m_proposals, (QStringList { "/myFont.c", folder + "/otherFont.c" }));
+    QCOMPARE(fileBytes(folder + "/myFont.c"), shorter.toUtf8());
+    QCOMPARE(loadSettingsFile("./config.ini", stored), SettingsParse::Object);
+    QCOMPARE(stored.FontName, QStringLiteral("myFont"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { "myFont.c" });
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestOutput::saveNameRelativeToWorkingFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("rel/sub"));
+    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+    saveTo("rel/sub/font.c");
+    QCOMPARE(fileBytes(path("rel/sub/font.c")), generatedText.toUtf8());
+    QCOMPARE(m_window->settings().DirText, QFileInfo(path("rel/sub")).absoluteFilePath());
+}
+
+void TestOutput::saveDoesNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("empty output box") << ""
+                                      << "font.c" << 0;
+    QTest::newRow("cancelled dialog") << generatedText << "" << 1;
+}
+
+void TestOutput::saveDoesNothing()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, answer);
+    QFETCH(int, dialogs);
+
+    child<QTextBrowser>("tb_output")->setPlainText(output);
+    saveTo(answer);
+    QCOMPARE(m_proposals.size(), dialogs);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(m_window->settings().DirText.isEmpty());
+}
+
+void TestOutput::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder
+    QTest::addColumn<bool>("failWrites");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("missing folder") << "missing/font.c" << false << "opened";
+    QTest::newRow("path is a folder") << "old" << false << "opened";
+    QTest::newRow("write fails over an existing file") << "old/old.c" << true << "written";
+    QTest::newRow("percent signs in the name") << "missing/a%2b%1.c" << false << "opened";
+}
+
+void TestOutput::failedSaveChangesNothing()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, failWrites);
+    QFETCH(QString, failure);
+
+    // A good save first, so that there are a folder and a settings file to keep.
+    QVERIFY(QDir(m_dir->path()).mkdir("first"));
+    QVERIFY(QDir(m_dir->path()).mkdir("old"));
+    const QByteArray oldBytes = "/* the old file */\n";
+    QVERIFY(writeFile(path("old/old.c"), oldBytes));
+    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+    saveTo(path("first/font.c"));
+    const QString firstFolder = m_window->settings().DirText;
+    QCOMPARE(firstFolder, QFileInfo(path("first")).absoluteFilePath());
+    const QByteArray settingsBytes = fileBytes("./config.ini");
+    QVERIFY(!settingsBytes.isEmpty());
+
+    const QString fileName = path(target);
+    answerSaveDialog(fileName);
+    debugLines.clear();
+    const QtMessageHandler previousHandler = qInstallMessageHandler(collectDebugLines);
+    if (failWrites)
+        clickWithFileSizeLimit(child<QPushButton>("btn_save"));
+    else
+        child<QPushButton>("btn_save")->click();
+    qInstallMessageHandler(previousHandler);
+
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    const QString prefix = "The file " + fileName + " could not be " + failure + ": ";
+    QVERIFY2(m_messages[0].text.startsWith(prefix), qPrintable(m_messages[0].text));
+    QVERIFY(m_messages[0].text.size() > prefix.size());
+    QCOMPARE(debugLines, QStringList { m_messages[0].text });
+
+    QCOMPARE(m_window->settings().DirText, firstFolder);
+    QCOMPARE(fileBytes("./config.ini"), settingsBytes);
+    QCOMPARE(fileBytes(path("old/old.c")), oldBytes);
+    QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { "old.c" });
+    QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+void TestOutput::copy_data()
+{
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("generated text") << generatedText;
+    QTest::newRow("empty output box") << QString();
+}
+
+void TestOutput::copy()
+{
+    QFETCH(QString, output);
+
+    QGuiApplication::clipboard()->setText("stale");
+    child<QTextBrowser>("tb_output")->setPlainText(output);
+    child<QPushButton>("btn_copy")->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), output);
+}
+
+void TestOutput::conversionFont_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<bool>("noAntialias");
+
+    QTest::newRow("chosen at 1 bpp") << 0 << true << true;
+    QTest::newRow("chosen at 2 bpp") << 1 << true << false;
+    QTest::newRow("chosen at 4 bpp") << 2 << true << false;
+    QTest::newRow("cancelled at 1 bpp") << 0 << false << true;
+}
+
+void TestOutput::conversionFont()
+{
+    QFETCH(int, bppIndex);
+    QFETCH(bool, choose);
+    QFETCH(bool, noAntialias);
+
+    auto *input = child<QPlainTextEdit>("pte_input");
+    child<QComboBox>("combo_bpp")->setCurrentIndex(bppIndex);
+    const QFont before = input->font();
+    const QFont chosen("DejaVu Serif", 15);
+    answerFontDialog(choose ? std::optional<QFont>(chosen) : std::nullopt);
+    child<QPushButton>("btn_font")->click();
+
+    const QFont font = input->font();
+    QCOMPARE(font.family(), choose ? chosen.family() : before.family());
+    QCOMPARE(font.pointSize(), choose ? chosen.pointSize() : before.pointSize());
+    QCOMPARE(m_window->settings().FontFamily, font.family());
+    QCOMPARE(m_window->settings().FontStyle, font.styleName());
+    QCOMPARE(m_window->settings().FontPoint, font.pointSize());
+    QVERIFY(!(font.styleStrategy() & QFont::NoAntialias));
+
+    const QFont drawn = child<QLabel>("label_img")->font();
+    QCOMPARE(drawn.family(), font.family());
+    QCOMPARE(drawn.pointSize(), font.pointSize());
+    QCOMPARE(bool(drawn.styleStrategy() & QFont::NoAntialias), noAntialias);
+    QVERIFY(!QFileInfo::exists("./config.ini"));
+}
+
+void TestOutput::outputFont_data()
+{
+    QTest::addColumn<bool>("choose");
+
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestOutput::outputFont()
+{
+    QFETCH(bool, choose);
+
+    auto *output = child<QTextBrowser>("tb_output");
+    const QFont before = output->font();
+    const QFont inputBefore = child<QPlainTextEdit>("pte_input")->font();
+    const QFont chosen("DejaVu Sans Mono", 17);
+    answerFontDialog(choose ? std::optional<QFont>(chosen) : std::nullopt);
+    m_window->findChild<QAction *>("action_outfont")->trigger();
+
+    QCOMPARE(output->font().family(), choose ? chosen.family() : before.family());
+    QCOMPARE(output->font().pointSize(), choose ? chosen.pointSize() : before.pointSize());
+    QCOMPARE(child<QPlainTextEdit>("pte_input")->font(), inputBefore);
+    QCOMPARE(m_window->settings().FontFamily, SettingsRecord().FontFamily);
+    QVERIFY(!QFileInfo::exists("./config.ini"));
+}
+
+QTEST_MAIN(TestOutput)
+#include "tst_output.moc"
