@@ -1,0 +1,346 @@
+// The window and its settings file: what a start shows, what a conversion stores, and the
+// command line's reading of the same files.
+#include "app/mainwindow.h"
+#include "settings/settingsrecord.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TestWindowSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstStartWithoutFile();
+    void startFromFile_data();
+    void startFromFile();
+    void conversionFontFromFile();
+    void conversionStoresControlsOnly();
+    void closingSavesNothing_data();
+    void closingSavesNothing();
+    void windowAndCliOnSameFiles_data();
+    void windowAndCliOnSameFiles();
+
+private:
+    // Writes "./config.ini" (unless bytes is null) and opens the window on it.
+    void startWindow(const QByteArray &bytes);
+    template<typename T> T *child(const char *name) const
+    {
+        T *widget = m_window->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    void convert() { child<QPushButton>("btn_convert")->click(); }
+    QString configPath() const { return m_dir->filePath(QStringLiteral("config.ini")); }
+    SettingsRecord storedRecord() const
+    {
+        SettingsRecord record;
+        parseSettings(readAll(configPath()), record);
+        return record;
+    }
+
+    QTemporaryDir *m_dir = nullptr;
+    QString m_previousDir;
+    MainWindow *m_window = nullptr;
+    QVector<Message> m_messages;
+};
+
+void TestWindowSettings::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_messages.clear();
+}
+
+void TestWindowSettings::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    QDir::setCurrent(m_previousDir);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestWindowSettings::startWindow(const QByteArray &bytes)
+{
+    if (!bytes.isNull())
+        QVERIFY(writeAll(configPath(), bytes));
+    m_window = new MainWindow;
+    m_window->setMessageSink(
+        [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+            m_messages.append({ icon, title, text });
+        });
+}
+
+void TestWindowSettings::firstStartWithoutFile()
+{
+    startWindow(QByteArray());
+    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), 999);
+    QCOMPARE(child<QComboBox>("combo_bpp")->currentText(), QStringLiteral("1"));
+    QCOMPARE(child<QSpinBox>("spin_vh")->value(), 0);
+    QCOMPARE(child<QComboBox>("combo_coding")->currentText(), QStringLiteral("unicode"));
+    QCOMPARE(child<QComboBox>("combo_type")->currentText(), QStringLiteral("内部字体"));
+    QVERIFY(child<QCheckBox>("check_ascii")->isChecked());
+    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), QStringLiteral("myFont"));
+    const QFont font = child<QPlainTextEdit>("pte_input")->font();
+    QCOMPARE(font.family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(font.styleName(), QStringLiteral("Regular"));
+    QCOMPARE(font.pointSize(), 12);
+    QCOMPARE(m_window->coverageMode(), 0);
+    QVERIFY(!QFile::exists(configPath()));
+
+    // Only a conversion creates the file; it holds what the window started with.
+    convert();
+    QVERIFY(m_messages.isEmpty());
+    SettingsRecord expected;
+    setFallbackSettings(expected);
+    QCOMPARE(readAll(configPath()), serializeSettings(expected));
+}
+
+void TestWindowSettings::startFromFile_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message"); // what the conversion says, if anything
+
+    const QString none;
+    QTest::newRow("json array keeps the start values")
+        << QByteArray("[{\"FontHeight\": 30}]") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("empty object keeps the start values")
+        << QByteArray("{}") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("text that is not json gives the fallback values")
+        << QByteArray("{\"FontHeight\": 30,}") << 999 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("values within the controls' ranges")
+        << QByteArray("{\"FontHeight\": 16, \"FontVS\": -4, \"Bpp\": 2, \"FunSel\": 3,"
+                      " \"FontName\": \"lcd\"}")
+        << 16 << -4 << 2 << 0 << "lcd" << 3 << none;
+    QTest::newRow("type 5 leaves the type selector empty")
+        << QByteArray("{\"Type\": 5}") << 24 << 0 << 0 << -1 << "myFont" << 0 << none;
+    QTest::newRow("empty font name is refused yet stored")
+        << QByteArray("{\"FontName\": \"\"}") << 24 << 0 << 0 << 0 << "" << 0
+        << QStringLiteral("请输入字体名/Please Input Font Name");
+    QTest::newRow("height and offset above their ranges are clamped")
+        << QByteArray("{\"FontHeight\": 5000, \"FontVS\": 300}") << 999 << 99 << 0 << 0 << "myFont"
+        << 0 << none;
+    QTest::newRow("height and offset below their ranges are clamped")
+        << QByteArray("{\"FontHeight\": -7, \"FontVS\": -300}") << 0 << -99 << 0 << 0 << "myFont"
+        << 0 << none;
+    QTest::newRow("bpp 3 is taken as 0")
+        << QByteArray("{\"Bpp\": 3}") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("bpp -1 is taken as 0")
+        << QByteArray("{\"Bpp\": -1}") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("coverage mode 4 is taken as 0")
+        << QByteArray("{\"FunSel\": 4}") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("coverage mode -1 is taken as 0")
+        << QByteArray("{\"FunSel\": -1}") << 24 << 0 << 0 << 0 << "myFont" << 0 << none;
+    QTest::newRow("numbers beyond 32 bits")
+        << QByteArray("{\"FontHeight\": 1e300, \"FontVS\": -1e300, \"Bpp\": 1e300,"
+                      " \"FunSel\": -1e300, \"Type\": 1e300}")
+        << 999 << -99 << 0 << -1 << "myFont" << 0 << none;
+}
+
+// The controls show the file within their limits; a conversion stores the controls as they are.
+void TestWindowSettings::startFromFile()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(int, height);
+    QFETCH(int, offset);
+    QFETCH(int, bpp);
+    QFETCH(int, type);
+    QFETCH(QString, fontName);
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+
+    startWindow(config);
+    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), height);
+    QCOMPARE(child<QSpinBox>("spin_vh")->value(), offset);
+    QCOMPARE(child<QComboBox>("combo_bpp")->currentIndex(), bpp);
+    QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
+    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
+    QCOMPARE(m_window->coverageMode(), mode);
+    QCOMPARE(m_window->conversionRequest().bppIndex, bpp);
+
+    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    const QString output = child<QTextBrowser>("tb_output")->toPlainText();
+    QCOMPARE(output.isEmpty(), type != 0 || fontName.isEmpty());
+    if (!output.isEmpty())
+        QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
+    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(m_messages.first().text, message);
+
+    const SettingsRecord stored = storedRecord();
+    QCOMPARE(stored.FontHeight, height);
+    QCOMPARE(stored.FontVS, offset);
+    QCOMPARE(stored.Bpp, bpp);
+    QCOMPARE(stored.Type, type);
+    QCOMPARE(stored.FontName, fontName);
+    QCOMPARE(stored.FunSel, mode);
+
+    // The next start shows what was stored.
+    delete m_window;
+    startWindow(QByteArray());
+    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), height);
+    QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
+    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
+}
+
+void TestWindowSettings::conversionFontFromFile()
+{
+    startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontStyle\": \"Regular\","
+                " \"FontPoint\": 15}");
+    const QFont font = child<QPlainTextEdit>("pte_input")->font();
+    QCOMPARE(font.family(), QStringLiteral("WenQuanYi Micro Hei"));
+    QCOMPARE(font.styleName(), QStringLiteral("Regular"));
+    QCOMPARE(font.pointSize(), 15);
+    QCOMPARE(QFontInfo(m_window->conversionRequest().font).family(),
+        QStringLiteral("WenQuanYi Micro Hei"));
+}
+
+// The conversion captures the seven control fields; the font, the coverage mode and the texts
+// of the dialogs stay as the file had them, even when the font box changed meanwhile.
+void TestWindowSettings::conversionStoresControlsOnly()
+{
+    SettingsRecord start;
+    start.IncText = QStringLiteral("#include \"ext.h\"\n");
+    start.FunText = QStringLiteral("readFont(\\x)");
+    start.DirText = QStringLiteral("/tmp/字库");
+    start.FunSel = 2;
+    start.FontFamily = QStringLiteral("DejaVu Sans");
+    start.FontStyle = QStringLiteral("Book");
+    start.FontPoint = 10;
+    start.Ansi = true;
+    startWindow(serializeSettings(start));
+
+    child<QSpinBox>("spin_fontH")->setValue(30);
+    child<QSpinBox>("spin_vh")->setValue(5);
+    child<QComboBox>("combo_bpp")->setCurrentIndex(2);
+    child<QCheckBox>("check_ascii")->setChecked(false);
+    child<QLineEdit>("lineEdit_fontName")->setText(QStringLiteral("f30"));
+    child<QPlainTextEdit>("pte_input")->setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 20));
+    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+
+    SettingsRecord expected = start;
+    expected.FontHeight = 30;
+    expected.FontVS = 5;
+    expected.Bpp = 2;
+    expected.Ansi = false;
+    expected.FontName = QStringLiteral("f30");
+    QCOMPARE(readAll(configPath()), serializeSettings(expected));
+}
+
+void TestWindowSettings::closingSavesNothing_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::newRow("without a file") << QByteArray();
+    QTest::newRow("with a file") << QByteArray("{\"FontHeight\": 16}");
+}
+
+void TestWindowSettings::closingSavesNothing()
+{
+    QFETCH(QByteArray, config);
+    startWindow(config);
+    child<QSpinBox>("spin_fontH")->setValue(40);
+    child<QLineEdit>("lineEdit_fontName")->setText(QStringLiteral("other"));
+    m_window->close();
+    delete m_window;
+    m_window = nullptr;
+    QCOMPARE(QFile::exists(configPath()), !config.isNull());
+    QCOMPARE(readAll(configPath()), config);
+}
+
+void TestWindowSettings::windowAndCliOnSameFiles_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("text");
+
+    const QString text = QStringLiteral("AB中文");
+    QTest::newRow("empty object") << QByteArray("{}") << text;
+    QTest::newRow("json array") << QByteArray("[1, 2]") << text;
+    QTest::newRow("font, bpp, coverage and offset")
+        << QByteArray("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontStyle\": \"Regular\","
+                      " \"FontPoint\": 14, \"Bpp\": 2, \"FunSel\": 3, \"FontVS\": 2,"
+                      " \"FontHeight\": 18, \"FontName\": \"wq14\"}")
+        << text;
+    QTest::newRow("values the controls clamp") << QByteArray(
+        "{\"FontFamily\": \"DejaVu Sans\", \"FontHeight\": 5000, \"FontVS\": -300,"
+        " \"Bpp\": 7, \"FunSel\": 9}") << text;
+    QTest::newRow("numbers beyond 32 bits")
+        << QByteArray("{\"FontHeight\": -1e300, \"FontVS\": 1e300, \"Bpp\": -1e300,"
+                      " \"FunSel\": 1e300, \"Code\": 1e300}")
+        << text;
+    QTest::newRow("point size that is not whole")
+        << QByteArray("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 10.5}") << text;
+    QTest::newRow("no ascii block, 2 bpp")
+        << QByteArray("{\"Ansi\": false, \"Bpp\": 1, \"FontFamily\": \"DejaVu Sans\"}") << text;
+    QTest::newRow("type the window does not offer") << QByteArray("{\"Type\": 5}") << text;
+}
+
+// The command line's --config starts as the window does in a folder that holds the file.
+void TestWindowSettings::windowAndCliOnSameFiles()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, text);
+
+    startWindow(config);
+    child<QPlainTextEdit>("pte_input")->setPlainText(text);
+    convert();
+    const QString windowText = child<QTextBrowser>("tb_output")->toPlainText();
+
+    const QString output = m_dir->filePath(QStringLiteral("cli.c"));
+    const QString config2 = m_dir->filePath(QStringLiteral("cli-config.ini"));
+    QVERIFY(writeAll(config2, config));
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI),
+        { QStringLiteral("--config"), config2, QStringLiteral("--text"), text, QStringLiteral("-o"),
+            output });
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+
+    if (windowText.isEmpty()) {
+        QVERIFY(cli.exitCode() != 0);
+        QVERIFY(!QFile::exists(output));
+    } else {
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(readAll(output)), windowText);
+    }
+}
+
+QTEST_MAIN(TestWindowSettings)
+#include "tst_window_settings.moc"
