@@ -1,0 +1,747 @@
+// The main window's form: widget tree, texts, fonts, fixed geometry, menus, icons, the button
+// style, the splitter's stretch, and every button and action reaching its slot by name.
+#include "app/mainwindow.h"
+#include "forms/buttonstyle.h"
+
+#include <QtTest>
+#include <QtWidgets>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Waits for the next modal dialog (other than the conversion's progress dialog), notes its
+// class and hands it to the given closer; by default it is simply closed.
+class ModalCloser : public QObject
+{
+public:
+    explicit ModalCloser(std::function<void(QWidget *)> close = [](QWidget *w) { w->close(); })
+        : m_close(std::move(close))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
+        m_timer.start(10);
+    }
+
+    QString seen; // class name of the dialog that was closed
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || qobject_cast<QProgressDialog *>(modal))
+            return;
+        m_timer.stop();
+        seen = QString::fromLatin1(modal->metaObject()->className());
+        m_close(modal);
+    }
+
+    QTimer m_timer;
+    std::function<void(QWidget *)> m_close;
+};
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void widgetTree_data();
+    void widgetTree();
+    void creationOrder_data();
+    void creationOrder();
+    void texts_data();
+    void texts();
+    void fontsAndStyles_data();
+    void fontsAndStyles();
+    void minimumSizes_data();
+    void minimumSizes();
+    void settingsAreaGeometry_data();
+    void settingsAreaGeometry();
+    void spinRanges_data();
+    void spinRanges();
+    void comboItems_data();
+    void comboItems();
+    void menus_data();
+    void menus();
+    void actionIcons_data();
+    void actionIcons();
+    void buttonTemplateText();
+    void buttonTemplateLength_data();
+    void buttonTemplateLength();
+    void buttonsWearTheTemplate();
+    void splitterStretch_data();
+    void splitterStretch();
+    void reachesSlotByName_data();
+    void reachesSlotByName();
+
+private:
+    template<typename T = QObject> T *child(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+
+    QString m_previousDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_messages;
+};
+
+// The window reads and writes ./config.ini, so each test runs in a fresh empty folder.
+void TestLayout::init()
+{
+    m_previousDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_window = std::make_unique<MainWindow>();
+    m_messages.clear();
+    m_window->setMessageSink(
+        [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; });
+}
+
+void TestLayout::cleanup()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void TestLayout::window()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(m_window->size(), QSize(1101, 720));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorva字体生成器 V0.1"));
+    QVERIFY(m_window->findChildren<QStatusBar *>().isEmpty());
+    QVERIFY(m_window->findChildren<QToolBar *>().isEmpty());
+    QVERIFY(m_window->windowIcon().isNull());
+    QCOMPARE(m_window->centralWidget(), child<QWidget>("centralWidget"));
+    QCOMPARE(m_window->menuBar(), child<QMenuBar>("menuBar"));
+}
+
+void TestLayout::widgetTree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+
+    const auto row = [](const char *name, const char *className, const char *parent) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className)
+                            << QString::fromLatin1(parent);
+    };
+    row("centralWidget", "QWidget", "MainWindow");
+    row("verticalLayout_3", "QVBoxLayout", "centralWidget");
+    row("splitter", "QSplitter", "centralWidget");
+    row("layoutWidget", "QWidget", "splitter");
+    row("verticalLayout", "QVBoxLayout", "layoutWidget");
+    row("label", "QLabel", "layoutWidget");
+    row("pte_input", "QPlainTextEdit", "layoutWidget");
+    row("horizontalLayout", "QHBoxLayout", "verticalLayout");
+    row("btn_font", "QPushButton", "layoutWidget");
+    row("btn_clrText", "QPushButton", "layoutWidget");
+    row("horizontalLayout_2", "QHBoxLayout", "verticalLayout");
+    row("btn_delRepeat", "QPushButton", "layoutWidget");
+    row("btn_delAscii", "QPushButton", "layoutWidget");
+    row("horizontalLayout_4", "QHBoxLayout", "verticalLayout");
+    row("btn_comHz", "QPushButton", "layoutWidget");
+    row("btn_allHz", "QPushButton", "layoutWidget");
+    row("layoutWidget1", "QWidget", "splitter");
+    row("verticalLayout_2", "QVBoxLayout", "layoutWidget1");
+    row("label_2", "QLabel", "layoutWidget1");
+    row("tb_output", "QTextBrowser", "layoutWidget1");
+    row("widget_img", "QWidget", "layoutWidget1");
+    row("label_img", "QLabel", "widget_img");
+    row("check_ascii", "QCheckBox", "widget_img");
+    row("combo_bpp", "QComboBox", "widget_img");
+    row("label_bpp", "QLabel", "widget_img");
+    row("lineEdit_fontName", "QLineEdit", "widget_img");
+    row("label_fontName", "QLabel", "widget_img");
+    row("spin_fontH", "QSpinBox", "widget_img");
+    row("label_fontH", "QLabel", "widget_img");
+    row("label_vh", "QLabel", "widget_img");
+    row("spin_vh", "QSpinBox", "widget_img");
+    row("label_coding", "QLabel", "widget_img");
+    row("combo_coding", "QComboBox", "widget_img");
+    row("combo_type", "QComboBox", "widget_img");
+    row("label_type", "QLabel", "widget_img");
+    row("horizontalLayout_3", "QHBoxLayout", "verticalLayout_2");
+    row("btn_save", "QPushButton", "layoutWidget1");
+    row("btn_copy", "QPushButton", "layoutWidget1");
+    row("btn_convert", "QPushButton", "layoutWidget1");
+    row("menuBar", "QMenuBar", "MainWindow");
+    row("menu_file", "QMenu", "menuBar");
+    row("menu_set", "QMenu", "menuBar");
+    row("menu_help", "QMenu", "menuBar");
+    for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
+             "action_outfont", "action_extFun", "action_anti" })
+        row(action, "QAction", "MainWindow");
+}
+
+void TestLayout::widgetTree()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+
+    const QList<QObject *> found = m_window->findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
+    QVERIFY(found.first()->parent());
+    QCOMPARE(found.first()->parent()->objectName(), parentName);
+}
+
+// Children of one parent are created, stacked and focused in this order.
+void TestLayout::creationOrder_data()
+{
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("window's actions")
+        << "MainWindow"
+        << QStringList { "action_note", "action_save", "action_exit", "action_about",
+               "action_outfont", "action_extFun", "action_anti" };
+    QTest::newRow("left pane") << "layoutWidget"
+                               << QStringList { "label", "pte_input", "btn_font", "btn_clrText",
+                                      "btn_delRepeat", "btn_delAscii", "btn_comHz", "btn_allHz" };
+    QTest::newRow("right pane") << "layoutWidget1"
+                                << QStringList { "label_2", "tb_output", "widget_img", "btn_save",
+                                       "btn_copy", "btn_convert" };
+    QTest::newRow("settings area")
+        << "widget_img"
+        << QStringList { "label_img", "check_ascii", "combo_bpp", "label_bpp", "lineEdit_fontName",
+               "label_fontName", "spin_fontH", "label_fontH", "label_vh", "spin_vh", "label_coding",
+               "combo_coding", "combo_type", "label_type" };
+}
+
+void TestLayout::creationOrder()
+{
+    QFETCH(QString, parentName);
+    QFETCH(QStringList, names);
+
+    QObject *parent
+        = parentName == QLatin1String("MainWindow") ? m_window.get() : child(parentName);
+    QVERIFY(parent);
+    QStringList actual;
+    for (QObject *object : parent->children()) {
+        if (names.contains(object->objectName()))
+            actual << object->objectName();
+    }
+    QCOMPARE(actual, names);
+}
+
+void TestLayout::texts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected");
+
+    const auto text = [](const char *name, const char *expected, const char *property = "text") {
+        QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(property)
+                            << QString::fromUtf8(expected);
+    };
+    text("label", "请输入文字:");
+    text("pte_input", "", "plainText");
+    text("btn_font", "选择字体");
+    text("btn_clrText", "清空文字");
+    text("btn_delRepeat", "清除重复");
+    text("btn_delAscii", "清除英文与数字");
+    text("btn_comHz", "加入常用汉字");
+    text("btn_allHz", "加入所有汉字");
+    text("label_2", "转换结果:");
+    text("tb_output", "", "plainText");
+    text("label_img", "");
+    text("check_ascii", "自动加入英文和数字");
+    text("label_bpp", "抗锯齿:");
+    text("lineEdit_fontName", "myFont");
+    text("label_fontName", "请输入字体名字:");
+    text("label_fontH", "字模高度：");
+    text("label_vh", "垂直偏移：");
+    text("label_coding", "编码：");
+    text("label_type", "类型：");
+    text("btn_save", "保存");
+    text("btn_copy", "复制");
+    text("btn_convert", "开始转换");
+    text("menu_file", "文件", "title");
+    text("menu_set", "设置", "title");
+    text("menu_help", "帮助", "title");
+    text("action_note", "使用说明");
+    text("action_save", "保存");
+    text("action_exit", "退出");
+    text("action_about", "关于");
+    text("action_outfont", "设置输出框字体");
+    text("action_extFun", "设置外部字体读取函数");
+    text("action_anti", "设置抗锯齿属性");
+    QTest::newRow("action_extFun tool tip")
+        << "action_extFun" << QByteArray("toolTip") << QStringLiteral("设置外部字体读取函数");
+}
+
+void TestLayout::texts()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+
+    QObject *object = child(name);
+    QVERIFY(object);
+    const QVariant value = object->property(property.constData());
+    QVERIFY(value.isValid());
+    QCOMPARE(value.toString(), expected);
+}
+
+// Family and weight are checked only where the form sets them; point size 0 means "not set".
+void TestLayout::fontsAndStyles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("explicitlyNotBold");
+    QTest::addColumn<QString>("styleSheet");
+
+    const QString noFamily;
+    QTest::newRow("label") << "label" << 11 << noFamily << true << "color: rgb(0, 85, 255);";
+    QTest::newRow("pte_input") << "pte_input" << 12 << "微软雅黑" << false << "";
+    QTest::newRow("label_2") << "label_2" << 11 << noFamily << false << "color: rgb(255, 0, 0);";
+    QTest::newRow("tb_output") << "tb_output" << 12 << noFamily << false << "";
+    QTest::newRow("label_img") << "label_img" << 12 << "微软雅黑" << false
+                               << "color: rgb(255, 255, 255);\nbackground-color: rgb(0, 0, 0);";
+    QTest::newRow("check_ascii") << "check_ascii" << 12 << noFamily << false
+                                 << "color: rgb(0, 85, 0);";
+    QTest::newRow("label_bpp") << "label_bpp" << 12 << noFamily << true << "color: rgb(170, 0, 0);";
+    QTest::newRow("lineEdit_fontName") << "lineEdit_fontName" << 12 << noFamily << false << "";
+    QTest::newRow("label_fontName")
+        << "label_fontName" << 12 << noFamily << false << "color: rgb(85, 0, 127);";
+    QTest::newRow("label_fontH") << "label_fontH" << 12 << noFamily << false << "";
+    QTest::newRow("label_vh") << "label_vh" << 12 << noFamily << false << "";
+    QTest::newRow("label_coding") << "label_coding" << 12 << noFamily << false << "";
+    QTest::newRow("label_type") << "label_type" << 12 << noFamily << false << "";
+    QTest::newRow("menuBar") << "menuBar" << 12 << noFamily << false << "";
+    QTest::newRow("menu_file") << "menu_file" << 12 << noFamily << false << "";
+    QTest::newRow("menu_set") << "menu_set" << 12 << noFamily << false << "";
+    QTest::newRow("menu_help") << "menu_help" << 12 << noFamily << false << "";
+    QTest::newRow("combo_bpp") << "combo_bpp" << 0 << noFamily << false << "";
+    QTest::newRow("spin_fontH") << "spin_fontH" << 0 << noFamily << false << "";
+    QTest::newRow("widget_img") << "widget_img" << 0 << noFamily << false << "";
+}
+
+void TestLayout::fontsAndStyles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pointSize);
+    QFETCH(QString, family);
+    QFETCH(bool, explicitlyNotBold);
+    QFETCH(QString, styleSheet);
+
+    auto *widget = child<QWidget>(name);
+    QVERIFY(widget);
+    const QFont font = widget->font();
+    if (pointSize) {
+        QCOMPARE(font.pointSize(), pointSize);
+    } else {
+        QVERIFY(!(font.resolve() & QFont::SizeResolved));
+    }
+    if (!family.isEmpty())
+        QCOMPARE(font.family(), family);
+    if (explicitlyNotBold) {
+        QVERIFY(font.resolve() & QFont::WeightResolved);
+        QCOMPARE(font.weight(), int(QFont::Normal));
+    }
+    QCOMPARE(widget->styleSheet(), styleSheet);
+}
+
+void TestLayout::minimumSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("minimum");
+
+    for (const char *name :
+        { "btn_font", "btn_clrText", "btn_delRepeat", "btn_delAscii", "btn_comHz", "btn_allHz" })
+        QTest::newRow(name) << QString::fromLatin1(name) << QSize(220, 0);
+    for (const char *name : { "btn_save", "btn_copy", "btn_convert" })
+        QTest::newRow(name) << QString::fromLatin1(name) << QSize(200, 0);
+    QTest::newRow("widget_img") << "widget_img" << QSize(100, 130);
+}
+
+void TestLayout::minimumSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, minimum);
+
+    auto *widget = child<QWidget>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->minimumSize(), minimum);
+}
+
+// The settings area has no layout: its children keep their places whatever the window's size.
+void TestLayout::settingsAreaGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("label_img") << "label_img" << QRect(10, 10, 101, 101);
+    QTest::newRow("check_ascii") << "check_ascii" << QRect(420, 10, 171, 31);
+    QTest::newRow("combo_bpp") << "combo_bpp" << QRect(340, 15, 69, 21);
+    QTest::newRow("label_bpp") << "label_bpp" << QRect(280, 10, 91, 31);
+    QTest::newRow("lineEdit_fontName") << "lineEdit_fontName" << QRect(280, 87, 331, 31);
+    QTest::newRow("label_fontName") << "label_fontName" << QRect(140, 86, 131, 31);
+    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(220, 10, 51, 31);
+    QTest::newRow("label_fontH") << "label_fontH" << QRect(140, 10, 81, 31);
+    QTest::newRow("label_vh") << "label_vh" << QRect(140, 48, 71, 31);
+    QTest::newRow("spin_vh") << "spin_vh" << QRect(220, 50, 51, 31);
+    QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 71, 21);
+    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 50, 69, 22);
+    QTest::newRow("combo_type") << "combo_type" << QRect(468, 50, 141, 22);
+    QTest::newRow("label_type") << "label_type" << QRect(420, 50, 41, 21);
+}
+
+void TestLayout::settingsAreaGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    auto *widget = child<QWidget>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const QSize &size : { QSize(1500, 900), QSize(700, 500) }) {
+        m_window->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(widget->geometry(), geometry);
+    }
+}
+
+void TestLayout::spinRanges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("initial");
+
+    QTest::newRow("glyph height") << "spin_fontH" << 0 << 999 << 999;
+    QTest::newRow("vertical offset") << "spin_vh" << -99 << 99 << 0;
+}
+
+void TestLayout::spinRanges()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, initial);
+
+    auto *spin = child<QSpinBox>(name);
+    QVERIFY(spin);
+    QCOMPARE(spin->minimum(), minimum);
+    QCOMPARE(spin->maximum(), maximum);
+    QCOMPARE(spin->value(), initial);
+    QVERIFY(!spin->isReadOnly());
+    spin->setValue(maximum + 1);
+    QCOMPARE(spin->value(), maximum);
+    spin->setValue(minimum - 1);
+    QCOMPARE(spin->value(), minimum);
+}
+
+void TestLayout::comboItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("bits per pixel") << "combo_bpp" << QStringList { "1", "2", "4" };
+    QTest::newRow("encoding") << "combo_coding" << QStringList { "unicode" };
+    QTest::newRow("output type") << "combo_type" << QStringList { "内部字体" };
+}
+
+void TestLayout::comboItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+
+    auto *combo = child<QComboBox>(name);
+    QVERIFY(combo);
+    QStringList actual;
+    for (int i = 0; i < combo->count(); ++i)
+        actual << combo->itemText(i);
+    QCOMPARE(actual, items);
+    QCOMPARE(combo->currentIndex(), 0);
+}
+
+void TestLayout::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("actions");
+
+    QTest::newRow("文件") << "menu_file" << QStringList { "action_save", "action_exit" };
+    QTest::newRow("设置") << "menu_set"
+                          << QStringList { "action_outfont", "action_extFun", "action_anti" };
+    QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
+}
+
+void TestLayout::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, actions);
+
+    QStringList barOrder;
+    for (QAction *action : m_window->menuBar()->actions())
+        barOrder << action->menu()->objectName();
+    QCOMPARE(barOrder, (QStringList { "menu_file", "menu_set", "menu_help" }));
+
+    auto *qmenu = child<QMenu>(menu);
+    QVERIFY(qmenu);
+    QCOMPARE(qmenu->menuAction()->text(), QString::fromUtf8(QTest::currentDataTag()));
+    QStringList actual;
+    for (QAction *action : qmenu->actions()) {
+        actual << action->objectName();
+        QVERIFY(action->shortcut().isEmpty());
+        QVERIFY(action->statusTip().isEmpty());
+    }
+    QCOMPARE(actual, actions);
+}
+
+void TestLayout::actionIcons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("action_note") << "action_note"
+                                 << ":/pic/note.png" << QSize(72, 72);
+    QTest::newRow("action_save") << "action_save"
+                                 << ":/pic/save.png" << QSize(128, 128);
+    QTest::newRow("action_exit") << "action_exit"
+                                 << ":/pic/exit.png" << QSize(70, 71);
+    QTest::newRow("action_about") << "action_about"
+                                  << ":/pic/about.png" << QSize(128, 128);
+    QTest::newRow("action_outfont") << "action_outfont"
+                                    << ":/pic/out_font.png" << QSize(72, 72);
+    QTest::newRow("action_extFun") << "action_extFun"
+                                   << ":/pic/set_fun.png" << QSize(128, 128);
+    QTest::newRow("action_anti") << "action_anti"
+                                 << ":/pic/anti.png" << QSize(72, 72);
+}
+
+void TestLayout::actionIcons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+
+    const QImage resource(file);
+    QCOMPARE(resource.size(), size);
+    QVERIFY(resource.hasAlphaChannel());
+
+    auto *action = child<QAction>(name);
+    QVERIFY(action);
+    const QIcon icon = action->icon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(QIcon::Normal, QIcon::Off), QList<QSize> { size });
+    QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+        resource.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestLayout::buttonTemplateText()
+{
+    const QString expected = QStringLiteral("QPushButton#btn_font {\n"
+                                            "color: rgb(255, 255, 255);\n"
+                                            "\tbackground-color: rgb(255, 110, 151);\n"
+                                            "border-style: outset;\n"
+                                            "/*border-width:2px;*/\n"
+                                            "border-radius:10px;\n"
+                                            "border-color: beige;\n"
+                                            "font: bold 14px;\n"
+                                            "\n"
+                                            "padding:6px;\n"
+                                            "}\n"
+                                            "QPushButton#btn_font:pressed{\n"
+                                            "color: rgb(255, 255, 255);\n"
+                                            "background-color: rgb(179, 179, 179);\n"
+                                            "border-style: outset;\n"
+                                            "/*border-width:2px;*/\n"
+                                            "border-radius:10px;\n"
+                                            "border-color: beige;\n"
+                                            "font: bold 14px;\n"
+                                            "\n"
+                                            "padding:6px;\n"
+                                            "}");
+    QCOMPARE(buttonStyleSheet(QStringLiteral("btn_font")), expected);
+    QCOMPARE(expected.size(), 419);
+}
+
+void TestLayout::buttonTemplateLength_data()
+{
+    QTest::addColumn<QString>("name");
+
+    for (const char *name : { "btn_ok", "btn_font", "btn_delRepeat", "btn_convert", "x" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The name stands in both selectors and nowhere else.
+void TestLayout::buttonTemplateLength()
+{
+    QFETCH(QString, name);
+
+    const QString sheet = buttonStyleSheet(name);
+    QCOMPARE(sheet.size(), 403 + 2 * name.size());
+    QCOMPARE(sheet.count(QLatin1Char('\n')), 21);
+    QVERIFY(sheet.startsWith(QStringLiteral("QPushButton#") + name + QStringLiteral(" {\n")));
+    QVERIFY(
+        sheet.contains(QStringLiteral("\nQPushButton#") + name + QStringLiteral(":pressed{\n")));
+    QCOMPARE(sheet, buttonStyleSheet(QStringLiteral("btn_font")).replace("btn_font", name));
+}
+
+void TestLayout::buttonsWearTheTemplate()
+{
+    const QList<QPushButton *> buttons = m_window->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 9);
+    for (QPushButton *button : buttons)
+        QCOMPARE(button->styleSheet(), buttonStyleSheet(button->objectName()));
+}
+
+// Only the right pane follows the window's width; the settings area keeps its height. At the
+// default width the right pane is already at its minimum (three 200-pixel buttons), so the
+// panes are measured from a wider start where both have room.
+void TestLayout::splitterStretch_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("wider") << QSize(1801, 720);
+    QTest::newRow("narrower") << QSize(1301, 720);
+    QTest::newRow("taller") << QSize(1501, 1000);
+}
+
+void TestLayout::splitterStretch()
+{
+    QFETCH(QSize, size);
+
+    auto *splitter = child<QSplitter>("splitter");
+    auto *left = child<QWidget>("layoutWidget");
+    auto *right = child<QWidget>("layoutWidget1");
+    auto *settingsArea = child<QWidget>("widget_img");
+    QVERIFY(splitter && left && right && settingsArea);
+    QCOMPARE(splitter->orientation(), Qt::Horizontal);
+    QVERIFY(splitter->opaqueResize());
+    QCOMPARE(splitter->midLineWidth(), 1);
+    QCOMPARE(splitter->widget(0), left);
+    QCOMPARE(splitter->widget(1), right);
+
+    const QSize start(1501, 720);
+    m_window->resize(start);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int leftWidth = left->width();
+    const int rightWidth = right->width();
+    QCOMPARE(settingsArea->height(), 130);
+
+    m_window->resize(size);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(left->width(), leftWidth);
+    QCOMPARE(right->width(), rightWidth + size.width() - start.width());
+    QCOMPARE(settingsArea->height(), 130);
+}
+
+// What a button or action is expected to do once it reaches its slot.
+enum class Effect { InputBecomes, InputGrowsBy, OutputFilled, Clipboard, SaveAsked, Closed, Modal };
+Q_DECLARE_METATYPE(Effect)
+
+void TestLayout::reachesSlotByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<QString>("expected");
+
+    const QString none;
+    QTest::newRow("btn_font") << "btn_font" << none << none << Effect::Modal << "QFontDialog";
+    QTest::newRow("btn_convert") << "btn_convert"
+                                 << "AB" << none << Effect::OutputFilled << none;
+    QTest::newRow("btn_clrText") << "btn_clrText"
+                                 << "abc" << none << Effect::InputBecomes << "";
+    QTest::newRow("btn_delAscii") << "btn_delAscii"
+                                  << "a中b" << none << Effect::InputBecomes << "中";
+    QTest::newRow("btn_delRepeat") << "btn_delRepeat"
+                                   << "中中a" << none << Effect::InputBecomes << "中a";
+    QTest::newRow("btn_copy") << "btn_copy" << none << "copied" << Effect::Clipboard << "copied";
+    QTest::newRow("btn_comHz") << "btn_comHz" << none << none << Effect::InputGrowsBy << none;
+    QTest::newRow("btn_save") << "btn_save" << none << "saved" << Effect::SaveAsked << none;
+    QTest::newRow("btn_allHz") << "btn_allHz" << none << none << Effect::InputGrowsBy << "20902";
+    QTest::newRow("action_exit") << "action_exit" << none << none << Effect::Closed << none;
+    QTest::newRow("action_save") << "action_save" << none << "saved" << Effect::SaveAsked << none;
+    QTest::newRow("action_about") << "action_about" << none << none << Effect::Modal << "About";
+    QTest::newRow("action_note") << "action_note" << none << none << Effect::Modal << "NoteWin";
+    QTest::newRow("action_outfont")
+        << "action_outfont" << none << none << Effect::Modal << "QFontDialog";
+    QTest::newRow("action_extFun") << "action_extFun" << none << none << Effect::Modal << "ExtFun";
+    QTest::newRow("action_anti") << "action_anti" << none << none << Effect::Modal << "SetAntiWin";
+}
+
+void TestLayout::reachesSlotByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(Effect, effect);
+    QFETCH(QString, expected);
+
+    auto *inputBox = child<QPlainTextEdit>("pte_input");
+    auto *outputBox = child<QTextBrowser>("tb_output");
+    child<QCheckBox>("check_ascii")->setChecked(false);
+    inputBox->setPlainText(input);
+    outputBox->setPlainText(output);
+    QApplication::clipboard()->clear();
+    int saveAsked = 0;
+    m_window->setSaveNameProvider([&saveAsked](const QString &) {
+        ++saveAsked;
+        return QString();
+    });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    ModalCloser closer;
+    if (auto *button = child<QPushButton>(name)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        auto *action = child<QAction>(name);
+        QVERIFY(action);
+        action->trigger();
+    }
+
+    switch (effect) {
+    case Effect::InputBecomes:
+        QCOMPARE(inputBox->toPlainText(), expected);
+        break;
+    case Effect::InputGrowsBy:
+        if (expected.isEmpty())
+            QVERIFY(inputBox->toPlainText().size() > input.size());
+        else
+            QCOMPARE(inputBox->toPlainText().size(), input.size() + expected.toInt());
+        break;
+    case Effect::OutputFilled:
+        QVERIFY(outputBox->toPlainText().contains(QStringLiteral("myFont")));
+        QVERIFY(m_messages.isEmpty());
+        break;
+    case Effect::Clipboard:
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        break;
+    case Effect::SaveAsked:
+        QCOMPARE(saveAsked, 1);
+        break;
+    case Effect::Closed:
+        QVERIFY(!m_window->isVisible());
+        break;
+    case Effect::Modal:
+        QCOMPARE(closer.seen, expected);
+        break;
+    }
+    if (effect != Effect::Modal)
+        QVERIFY(closer.seen.isEmpty());
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
