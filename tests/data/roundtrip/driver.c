@@ -1,0 +1,112 @@
+/* Round-trip driver: initialises a generated font, then draws each character named on the
+ * command line's code file through the font's operations table and prints the levels that
+ * DrawBitmap unpacks, one line per character:
+ *   "height H" once, then "cccc W H levels" (levels as hex digits, row after row) or
+ *   "cccc absent" for a character the font does not have.
+ * Anything the glue does wrong is printed as a line starting with "FAULT:". */
+#include "Quorva.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define CAT2(a, b) a##b
+#define CAT(a, b) CAT2(a, b)
+
+extern HFONT FONT_NAME;
+void CAT(FONT_NAME, _init)(void);
+
+struct DeviceContext {
+    int unused;
+};
+
+struct Font {
+    const FONT_OPS *ops;
+    const void *handler;
+};
+
+static struct DeviceContext screen;
+static struct Font font;
+static const COLORREF ink = 0x00abcdefu;
+static int drawn;
+
+HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
+{
+    font.ops = ops;
+    if (!ops->create(&font.handler, pdata))
+        return NULL;
+    return &font;
+}
+
+BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+{
+    const unsigned char *bits = (const unsigned char *)bm->Bits;
+    const int bpp = bm->Format;
+    const int mask = (1 << bpp) - 1;
+    int row, column;
+
+    ++drawn;
+    if (hdc != &screen || x != 3 || y != 5 || reserved != NULL)
+        printf("FAULT: call\n");
+    if (bm->LUT == NULL || bm->LUT[0] != ink)
+        printf("FAULT: colour\n");
+    if (bpp != BM_AL1 && bpp != BM_AL2 && bpp != BM_AL4)
+        printf("FAULT: format %d\n", bm->Format);
+    if (bm->WidthBytes != (bm->Width * bpp + 7) / 8)
+        printf("FAULT: bytes per line %d for width %d\n", bm->WidthBytes, bm->Width);
+    printf("%d %d ", bm->Width, bm->Height);
+    for (row = 0; row < bm->Height; ++row) {
+        const unsigned char *line = bits + row * bm->WidthBytes;
+        for (column = 0; column < bm->Width; ++column) {
+            const int bit = column * bpp;
+            printf("%x", (line[bit / 8] >> (8 - bpp - bit % 8)) & mask);
+        }
+        for (column = bm->Width * bpp; column % 8 != 0; column += bpp) {
+            if ((line[column / 8] >> (8 - bpp - column % 8)) & mask)
+                printf("FAULT: padding\n");
+        }
+    }
+    printf("\n");
+    return TRUE;
+}
+
+int main(int argc, char **argv)
+{
+    FILE *codes;
+    unsigned int code;
+    FONT_INFO info;
+
+    if (argc != 2 || (codes = fopen(argv[1], "r")) == NULL) {
+        fprintf(stderr, "usage: driver CODE-FILE\n");
+        return 2;
+    }
+    CAT(FONT_NAME, _init)();
+    if (FONT_NAME != &font) {
+        printf("FAULT: handle\n");
+        return 1;
+    }
+    memset(&info, 0, sizeof info);
+    if (!font.ops->font_info(font.handler, &info) || info.Flag != 0)
+        printf("FAULT: font info\n");
+    printf("height %d\n", info.Height);
+
+    while (fscanf(codes, "%x", &code) == 1) {
+        CHAR_INFO size = {-1, -1};
+        CHAR_INFO out = {-1, -1};
+        const BOOL known = font.ops->char_info(font.handler, &size, (int)code);
+        const int before = drawn;
+        BOOL drew;
+
+        printf("%04x ", code);
+        drew = font.ops->draw_char(font.handler, &screen, 3, 5, (int)code, ink, &out);
+        if (drew != known || (drawn != before) != known)
+            printf("FAULT: draw result\n");
+        if (!known) {
+            printf("absent\n");
+            continue;
+        }
+        if (size.Height != info.Height || out.Width != size.Width)
+            printf("FAULT: size %d %d %d\n", size.Width, size.Height, out.Width);
+    }
+    fclose(codes);
+    return 0;
+}
