@@ -1,6 +1,7 @@
 // The window and its settings file: what a start shows, what a conversion stores, and the
 // command line's reading of the same files.
 #include "app/mainwindow.h"
+#include "glyph/coverage.h"
 #include "settings/settingsrecord.h"
 
 #include <QtTest>
@@ -41,6 +42,7 @@ private slots:
     void firstStartWithoutFile();
     void startFromFile_data();
     void startFromFile();
+    void unreadableFileIsSilent();
     void conversionFontFromFile();
     void conversionStoresControlsOnly();
     void closingSavesNothing_data();
@@ -192,6 +194,7 @@ void TestWindowSettings::startFromFile()
     QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
     QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
     QCOMPARE(m_window->coverageMode(), mode);
+    QVERIFY(m_window->conversionRequest().coverage == coverageTable[mode]);
     QCOMPARE(m_window->conversionRequest().bppIndex, bpp);
 
     child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
@@ -218,6 +221,20 @@ void TestWindowSettings::startFromFile()
     QCOMPARE(child<QSpinBox>("spin_fontH")->value(), height);
     QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
     QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
+}
+
+// A settings file that cannot be read gives the fallback values, and a save that cannot replace
+// it goes unreported.
+void TestWindowSettings::unreadableFileIsSilent()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("config.ini")));
+    startWindow(QByteArray());
+    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), 999);
+    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    QVERIFY(!child<QTextBrowser>("tb_output")->toPlainText().isEmpty());
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(QFileInfo(configPath()).isDir());
 }
 
 void TestWindowSettings::conversionFontFromFile()
