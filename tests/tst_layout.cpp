@@ -23,7 +23,7 @@ public:
         m_timer.start(10);
     }
 
-    QString seen; // class name of the dialog that was closed
+    QString seen; // class name of the dialog that was closed (" left open" added if it was not)
 
 private:
     void poll()
@@ -34,6 +34,10 @@ private:
         m_timer.stop();
         seen = QString::fromLatin1(modal->metaObject()->className());
         m_close(modal);
+        if (modal->isVisible()) { // not closed the expected way: end it so the test goes on
+            seen += QStringLiteral(" left open");
+            modal->hide();
+        }
     }
 
     QTimer m_timer;
