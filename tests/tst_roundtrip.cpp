@@ -23,8 +23,8 @@ QString spreadCjk()
     return text;
 }
 
-bool run(const QString &program, const QStringList &arguments, const QString &dir,
-         QByteArray *output)
+bool run(
+    const QString &program, const QStringList &arguments, const QString &dir, QByteArray *output)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
@@ -38,7 +38,7 @@ bool run(const QString &program, const QStringList &arguments, const QString &di
 // What the driver must print for one character: the advance, the glyph height and the levels
 // that the sampler computed, row after row, as hexadecimal digits.
 QByteArray expectedLine(QChar ch, GlyphRenderer &renderer, const QFontMetrics &metrics,
-                        const SampleParams &params, int ySize)
+    const SampleParams &params, int ySize)
 {
     const int advance = metrics.horizontalAdvance(QString(ch));
     const int height = advance > 0 ? metrics.height() : 0;
@@ -48,7 +48,7 @@ QByteArray expectedLine(QChar ch, GlyphRenderer &renderer, const QFontMetrics &m
     for (char &level : levels)
         level = "0123456789abcdef"[int(level)];
     return QByteArray::number(ch.unicode(), 16).rightJustified(4, '0') + ' '
-           + QByteArray::number(advance) + ' ' + QByteArray::number(ySize) + ' ' + levels;
+        + QByteArray::number(advance) + ' ' + QByteArray::number(ySize) + ' ' + levels;
 }
 
 } // namespace
@@ -137,7 +137,7 @@ void TestRoundTrip::drawsBackTheSampledLevels()
     params.coverage = request.coverage;
     GlyphRenderer renderer(drawingFont(request.font, bpp));
 
-    QList<QByteArray> expected{"height " + QByteArray::number(ySize)};
+    QList<QByteArray> expected { "height " + QByteArray::number(ySize) };
     QByteArray codes;
     auto absent = [&](ushort code) {
         codes += QByteArray::number(code, 16) + '\n';
@@ -156,7 +156,7 @@ void TestRoundTrip::drawsBackTheSampledLevels()
         if (ch.unicode() >= 0x4e00)
             QVERIFY2(levels.count('0') < levels.size(), expected.last().constData());
     }
-    for (ushort code : {0x0001, 0x001f, 0x0080, 0x4dff, 0x4e01, 0x9fa6, 0xffff})
+    for (ushort code : { 0x0001, 0x001f, 0x0080, 0x4dff, 0x4e01, 0x9fa6, 0xffff })
         absent(code);
     if (!ascii)
         absent(0x0042);
@@ -169,20 +169,15 @@ void TestRoundTrip::drawsBackTheSampledLevels()
     // -Wmissing-braces stays off: the fixed descriptor initialises its pointer union without
     // braces of its own, which C allows and the file's fixed text cannot change.
     QByteArray output;
-    const QStringList compile{QStringLiteral("-std=c99"),
-                              QStringLiteral("-Wall"),
-                              QStringLiteral("-Werror"),
-                              QStringLiteral("-Wno-missing-braces"),
-                              QStringLiteral("-I") + fixtures,
-                              QStringLiteral("-DFONT_NAME=rtFont"),
-                              QStringLiteral("-o"),
-                              QStringLiteral("driver"),
-                              QStringLiteral("font.c"),
-                              fixtures + QStringLiteral("/driver.c")};
+    const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Wall"),
+        QStringLiteral("-Werror"), QStringLiteral("-Wno-missing-braces"),
+        QStringLiteral("-I") + fixtures, QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-o"),
+        QStringLiteral("driver"), QStringLiteral("font.c"),
+        fixtures + QStringLiteral("/driver.c") };
     QVERIFY2(run(m_gcc, compile, dir.path(), &output), output.constData());
-    QVERIFY2(run(dir.filePath(QStringLiteral("driver")), {QStringLiteral("codes.txt")}, dir.path(),
-                 &output),
-             output.constData());
+    QVERIFY2(run(dir.filePath(QStringLiteral("driver")), { QStringLiteral("codes.txt") },
+                 dir.path(), &output),
+        output.constData());
 
     QVERIFY2(!output.contains("FAULT:"), output.constData());
     const QList<QByteArray> lines = output.trimmed().split('\n');

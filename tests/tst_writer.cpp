@@ -63,29 +63,22 @@ QStringList section(const QString &text, const QString &from, const QString &to)
 
 QStringList chainSection(const QString &text)
 {
-    return section(text, QStringLiteral("static const GUI_FONT_PROP"), QStringLiteral("//字体类型"));
+    return section(
+        text, QStringLiteral("static const GUI_FONT_PROP"), QStringLiteral("//字体类型"));
 }
 
 QStringList entryLines(const QString &entry, const QString &code, int row, const QString &link)
 {
-    return {QStringLiteral("static const GUI_FONT_PROP myFont_Prop%1 = {").arg(entry),
-            code + QStringLiteral(", /* start */"),
-            code + QStringLiteral(", /* end */"),
-            QStringLiteral("&myFont_CharInfo[%1],").arg(row),
-            link,
-            QStringLiteral("};"),
-            QString()};
+    return { QStringLiteral("static const GUI_FONT_PROP myFont_Prop%1 = {").arg(entry),
+        code + QStringLiteral(", /* start */"), code + QStringLiteral(", /* end */"),
+        QStringLiteral("&myFont_CharInfo[%1],").arg(row), link, QStringLiteral("};"), QString() };
 }
 
 QStringList asciiEntryLines(const QString &link)
 {
-    return {QStringLiteral("static const GUI_FONT_PROP myFont_Prop1 = {"),
-            QStringLiteral("0x0020, /* start */"),
-            QStringLiteral("0x007F, /* end */"),
-            QStringLiteral("&myFont_CharInfo[0],"),
-            link,
-            QStringLiteral("};"),
-            QString()};
+    return { QStringLiteral("static const GUI_FONT_PROP myFont_Prop1 = {"),
+        QStringLiteral("0x0020, /* start */"), QStringLiteral("0x007F, /* end */"),
+        QStringLiteral("&myFont_CharInfo[0],"), link, QStringLiteral("};"), QString() };
 }
 
 // What a generated file must satisfy for a given character list; parses the text on its own
@@ -136,7 +129,8 @@ QString verifyStructure(const QString &text, const Expectation &e)
     i = head.count(QLatin1Char('\n')) + 1;
 
     // Glyph arrays.
-    const QRegularExpression arrayHead(QStringLiteral("^static const unsigned char %1_([0-9a-f]{4,})\\[\\] = \\{$").arg(name));
+    const QRegularExpression arrayHead(
+        QStringLiteral("^static const unsigned char %1_([0-9a-f]{4,})\\[\\] = \\{$").arg(name));
     const QRegularExpression rowLine(QStringLiteral("^((?:0x[0-9a-f]{2},)+)  //([.+%@]*)$"));
     QVector<ushort> arrayCodes;
     QVector<QChar> arrayComments;
@@ -157,7 +151,7 @@ QString verifyStructure(const QString &text, const Expectation &e)
         QStringList rows;
         while (i < lines.size() && lines[i] != QLatin1String("};"))
             rows.append(lines[i++]);
-        if (rows == QStringList{QString()})
+        if (rows == QStringList { QString() })
             rows.clear();
         arrayRows.append(rows);
         ++i;
@@ -166,31 +160,37 @@ QString verifyStructure(const QString &text, const Expectation &e)
     CHECK(lines.value(i++).isEmpty() && lines.value(i++).isEmpty(), "two empty lines after glyphs");
 
     // Character-information table; a row for a line feed spans two lines.
-    CHECK(lines.value(i++) == QStringLiteral("static const GUI_CHARINFO %1_CharInfo[] = {").arg(e.name),
-          "table head");
+    CHECK(lines.value(i++)
+            == QStringLiteral("static const GUI_CHARINFO %1_CharInfo[] = {").arg(e.name),
+        "table head");
     QStringList tableLines;
     while (i < lines.size() && lines[i] != QLatin1String("};"))
         tableLines.append(lines[i++]);
     ++i;
     const QString table = tableLines.join(QLatin1Char('\n'));
-    const QRegularExpression rowPattern(QStringLiteral("\\{(\\d+),(\\d+),(\\d+),%1_([0-9a-f]{4,}) \\},  /\\* (\\d+):([\\s\\S]) \\*/(\\n|$)").arg(name));
+    const QRegularExpression rowPattern(QStringLiteral(
+        "\\{(\\d+),(\\d+),(\\d+),%1_([0-9a-f]{4,}) \\},  /\\* (\\d+):([\\s\\S]) \\*/(\\n|$)")
+                                            .arg(name));
     QVector<Row> rows;
     int at = 0;
     while (at < table.size()) {
-        const QRegularExpressionMatch m = rowPattern.match(table, at, QRegularExpression::NormalMatch,
-                                                           QRegularExpression::AnchoredMatchOption);
+        const QRegularExpressionMatch m = rowPattern.match(
+            table, at, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
         CHECK(m.hasMatch(), "table row: " + table.mid(at, 60));
-        rows.append({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                     ushort(m.captured(4).toUInt(nullptr, 16)), m.captured(5).toInt(), m.captured(6)});
+        rows.append({ m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+            ushort(m.captured(4).toUInt(nullptr, 16)), m.captured(5).toInt(), m.captured(6) });
         at = m.capturedEnd();
     }
     CHECK(lines.value(i++).isEmpty() && lines.value(i++).isEmpty(), "two empty lines after table");
 
     // Range chain.
-    const QRegularExpression entryHead(QStringLiteral("^static const GUI_FONT_PROP %1_Prop(\\d+) = \\{$").arg(name));
-    const QRegularExpression codeLine(QStringLiteral("^0x([0-9a-fA-F]{4}), /\\* (start|end) \\*/$"));
+    const QRegularExpression entryHead(
+        QStringLiteral("^static const GUI_FONT_PROP %1_Prop(\\d+) = \\{$").arg(name));
+    const QRegularExpression codeLine(
+        QStringLiteral("^0x([0-9a-fA-F]{4}), /\\* (start|end) \\*/$"));
     const QRegularExpression rowRef(QStringLiteral("^&%1_CharInfo\\[(\\d+)\\],$").arg(name));
-    const QRegularExpression linkLine(QStringLiteral("^(?:\\(void\\*\\)0|&%1_Prop(\\d+)),$").arg(name));
+    const QRegularExpression linkLine(
+        QStringLiteral("^(?:\\(void\\*\\)0|&%1_Prop(\\d+)),$").arg(name));
     QVector<Entry> entries;
     QMap<int, int> entryIndex; // number -> index in entries
     while (lines.value(i).startsWith(QLatin1String("static const GUI_FONT_PROP "))) {
@@ -216,7 +216,8 @@ QString verifyStructure(const QString &text, const Expectation &e)
         CHECK(lines.value(i++) == QLatin1String("};") && lines.value(i++).isEmpty(), "entry end");
         CHECK(!entryIndex.contains(entry.number), "entry number twice");
         // C needs an entry defined before the entry that points to it.
-        CHECK(entry.link == 0 || entryIndex.contains(entry.link), "link to an entry not yet defined");
+        CHECK(
+            entry.link == 0 || entryIndex.contains(entry.link), "link to an entry not yet defined");
         entryIndex.insert(entry.number, entries.size());
         entries.append(entry);
     }
@@ -225,7 +226,9 @@ QString verifyStructure(const QString &text, const Expectation &e)
     // Descriptor and glue.
     const QStringList descriptor = {
         QStringLiteral("//字体类型：内部字体"),
-        QStringLiteral("//%1,%2,%3").arg(e.font.family(), e.font.styleName()).arg(e.font.pointSize()),
+        QStringLiteral("//%1,%2,%3")
+            .arg(e.font.family(), e.font.styleName())
+            .arg(e.font.pointSize()),
         QStringLiteral("//字模高度：%1,垂直偏移：0").arg(e.glyphHeight),
         QStringLiteral("const GUI_FONT %1_t = {").arg(e.name),
         QStringLiteral("%1, /* bpp */").arg(bpp),
@@ -241,12 +244,16 @@ QString verifyStructure(const QString &text, const Expectation &e)
     // Arrays, rows and characters agree position by position.
     i = 0;
     const QString &chars = e.characters;
-    CHECK(arrayCodes.size() == chars.size(), QStringLiteral("%1 arrays for %2 characters").arg(arrayCodes.size()).arg(chars.size()));
-    CHECK(rows.size() == chars.size(), QStringLiteral("%1 rows for %2 characters").arg(rows.size()).arg(chars.size()));
+    CHECK(arrayCodes.size() == chars.size(),
+        QStringLiteral("%1 arrays for %2 characters").arg(arrayCodes.size()).arg(chars.size()));
+    CHECK(rows.size() == chars.size(),
+        QStringLiteral("%1 rows for %2 characters").arg(rows.size()).arg(chars.size()));
     for (int k = 0; k < chars.size(); ++k) {
         const QChar ch = chars.at(k);
         const int advance = metrics.horizontalAdvance(QString(ch));
-        const QString where = QStringLiteral("position %1 (U+%2)").arg(k).arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        const QString where = QStringLiteral("position %1 (U+%2)")
+                                  .arg(k)
+                                  .arg(ch.unicode(), 4, 16, QLatin1Char('0'));
         CHECK(arrayCodes[k] == ch.unicode() && arrayComments[k] == ch, "array at " + where);
         const Row &row = rows[k];
         CHECK(row.code == ch.unicode() && row.position == k, "row at " + where);
@@ -259,18 +266,19 @@ QString verifyStructure(const QString &text, const Expectation &e)
             const QRegularExpressionMatch m = rowLine.match(glyphRow);
             CHECK(m.hasMatch(), "glyph row at " + where + ": " + glyphRow);
             CHECK(m.captured(1).size() == 5 * row.lineBytes && m.captured(2).size() == advance,
-                  "glyph row size at " + where);
+                "glyph row size at " + where);
         }
     }
     CHECK(QSet<ushort>(arrayCodes.begin(), arrayCodes.end()).size() == arrayCodes.size(),
-          "two arrays of the same name");
+        "two arrays of the same name");
 
     // Entries: numbered by position, each pointing to its own row, reached one by one from
     // entry 1 in table order, covering every character a lookup can find.
     for (const Entry &entry : entries) {
         i = entry.line;
         CHECK(entry.number == entry.row + 1, "entry number and row disagree");
-        CHECK(entry.first <= entry.last && entry.row + entry.last - entry.first < rows.size(), "entry range");
+        CHECK(entry.first <= entry.last && entry.row + entry.last - entry.first < rows.size(),
+            "entry range");
         for (int c = entry.first; c <= entry.last; ++c)
             CHECK(rows[entry.row + c - entry.first].code == c, "entry does not point to its rows");
     }
@@ -295,7 +303,8 @@ QString verifyStructure(const QString &text, const Expectation &e)
         if (!e.ascii || ch.unicode() >= 0x20)
             findable.append(ch);
     }
-    CHECK(reached == findable, "chain covers " + reached.right(20) + " instead of " + findable.right(20));
+    CHECK(reached == findable,
+        "chain covers " + reached.right(20) + " instead of " + findable.right(20));
     return QString();
 }
 
@@ -338,13 +347,16 @@ void TestWriter::headerComment()
     QCOMPARE(lines.size(), 11);
     QCOMPARE(lines[0], QStringLiteral("/*"));
     QCOMPARE(lines[1], QLatin1Char('*') + QString(63, QLatin1Char('-')));
-    QCOMPARE(lines[2], QLatin1Char('*') + QString(24, QLatin1Char(' ')) + QStringLiteral("Quorva字体工具")
-                           + QString(27, QLatin1Char(' ')));
+    QCOMPARE(lines[2],
+        QLatin1Char('*') + QString(24, QLatin1Char(' ')) + QStringLiteral("Quorva字体工具")
+            + QString(27, QLatin1Char(' ')));
     QCOMPARE(lines[3], QLatin1Char('*') + QString(63, QLatin1Char(' ')));
     QCOMPARE(lines[4], QStringLiteral("* 注:支持抗锯齿") + QString(51, QLatin1Char(' ')));
-    QCOMPARE(lines[5], QStringLiteral("* 注:本字体文件由Quorva字体工具 V0.1 生成") + QString(27, QLatin1Char(' ')));
+    QCOMPARE(lines[5],
+        QStringLiteral("* 注:本字体文件由Quorva字体工具 V0.1 生成")
+            + QString(27, QLatin1Char(' ')));
     QVERIFY(lines[6].startsWith(QStringLiteral("* 作者:") + FixedText::authorName + QLatin1Char('(')
-                                + FixedText::authorContact + QLatin1Char(')')));
+        + FixedText::authorContact + QLatin1Char(')')));
     QCOMPARE(lines[6].size(), 62);
     QCOMPARE(lines[7], QLatin1Char('*') + QString(64, QLatin1Char('-')));
     QCOMPARE(lines[8], QStringLiteral("*/"));
@@ -385,9 +397,9 @@ void TestWriter::declarations()
     const QStringList lines = FixedText::declarations.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 26);
     QCOMPARE(lines, expected);
-    for (int line : {5, 6, 7, 12, 13, 20})
+    for (int line : { 5, 6, 7, 12, 13, 20 })
         QCOMPARE(lines[line - 1].indexOf(QLatin1String("//")), 39);
-    for (int line : {14, 15})
+    for (int line : { 14, 15 })
         QCOMPARE(lines[line - 1].indexOf(QLatin1String("//")), 44);
 }
 
@@ -487,7 +499,7 @@ void @_init(void)
     QCOMPARE(lines.size(), 73);
     QCOMPARE(text, QString(glue).replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), format));
     QCOMPARE(text.count(name), 7);
-    for (int line : {3, 27, 36, 51, 68, 69, 71})
+    for (int line : { 3, 27, 36, 51, 68, 69, 71 })
         QVERIFY2(lines[line - 1].contains(name), qPrintable(lines[line - 1]));
     QCOMPARE(lines[48], QStringLiteral("    bm.Format = ") + format + QLatin1Char(';'));
 }
@@ -510,14 +522,14 @@ void TestWriter::structure_data()
     QTest::newRow("text opening with ascii") << "A中B文" << true << 0 << 999 << a + "中文";
     QTest::newRow("text of ascii only") << "Hello" << true << 0 << 999 << a;
     QTest::newRow("control character with ascii on") << "\t中" << true << 0 << 999 << a + "\t中";
-    QTest::newRow("null characters dropped") << QString("中") + QChar(0) + "文" + QChar(0) << false
-                                             << 0 << 999 << "中文";
+    QTest::newRow("null characters dropped")
+        << QString("中") + QChar(0) + "文" + QChar(0) << false << 0 << 999 << "中文";
     QTest::newRow("ascii text with ascii off") << "Hi!" << false << 0 << 999 << "Hi!";
     QTest::newRow("2 bpp, cropped height") << "中文abc" << true << 1 << 10 << a + "中文";
     QTest::newRow("4 bpp, odd width") << "一丁，ÿ" << false << 2 << 999 << "一丁，ÿ";
     QTest::newRow("height 0") << "中" << false << 2 << 0 << "中";
-    QTest::newRow("unpaired surrogate") << QString(QChar(0xd83d)) + "中" << false << 0 << 999
-                                        << QString(QChar(0xd83d)) + "中";
+    QTest::newRow("unpaired surrogate")
+        << QString(QChar(0xd83d)) + "中" << false << 0 << 999 << QString(QChar(0xd83d)) + "中";
 }
 
 void TestWriter::structure()
@@ -549,11 +561,14 @@ void TestWriter::checkerSeesFaults_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
 
-    QTest::newRow("link to an entry never written")
-        << "&myFont_CharInfo[0],\n&myFont_Prop97," << "&myFont_CharInfo[0],\n&myFont_Prop99,";
-    QTest::newRow("entry pointing to the wrong row") << "&myFont_CharInfo[96]," << "&myFont_CharInfo[95],";
-    QTest::newRow("repeated array name") << "myFont_4e2d[]" << "myFont_0041[]";
-    QTest::newRow("row numbered off position") << "/* 97:文 */" << "/* 98:文 */";
+    QTest::newRow("link to an entry never written") << "&myFont_CharInfo[0],\n&myFont_Prop97,"
+                                                    << "&myFont_CharInfo[0],\n&myFont_Prop99,";
+    QTest::newRow("entry pointing to the wrong row") << "&myFont_CharInfo[96],"
+                                                     << "&myFont_CharInfo[95],";
+    QTest::newRow("repeated array name") << "myFont_4e2d[]"
+                                         << "myFont_0041[]";
+    QTest::newRow("row numbered off position") << "/* 97:文 */"
+                                               << "/* 98:文 */";
 }
 
 void TestWriter::checkerSeesFaults()
@@ -575,34 +590,31 @@ void TestWriter::chain_data()
     QTest::addColumn<bool>("ascii");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("ascii on, 中文")
-        << "中文" << true
-        << entryLines("98", "0x6587", 97, "(void*)0,") + entryLines("97", "0x4e2d", 96, "&myFont_Prop98,")
-               + asciiEntryLines("&myFont_Prop97,") + QStringList{QString(), QString()};
-    QTest::newRow("ascii off, 中文")
-        << "中文" << false
-        << entryLines("2", "0x6587", 1, "(void*)0,") + entryLines("1", "0x4e2d", 0, "&myFont_Prop2,")
-               + QStringList{QString(), QString()};
-    QTest::newRow("ascii on, empty text") << "" << true
-                                          << asciiEntryLines("(void*)0,") + QStringList{QString(), QString()};
+    QTest::newRow("ascii on, 中文") << "中文" << true
+                                    << entryLines("98", "0x6587", 97, "(void*)0,")
+            + entryLines("97", "0x4e2d", 96, "&myFont_Prop98,") + asciiEntryLines("&myFont_Prop97,")
+            + QStringList { QString(), QString() };
+    QTest::newRow("ascii off, 中文") << "中文" << false
+                                     << entryLines("2", "0x6587", 1, "(void*)0,")
+            + entryLines("1", "0x4e2d", 0, "&myFont_Prop2,") + QStringList { QString(), QString() };
+    QTest::newRow("ascii on, empty text")
+        << "" << true << asciiEntryLines("(void*)0,") + QStringList { QString(), QString() };
     QTest::newRow("ascii on, text opening with ascii")
         << "A中" << true
         << entryLines("97", "0x4e2d", 96, "(void*)0,") + asciiEntryLines("&myFont_Prop97,")
-               + QStringList{QString(), QString()};
-    QTest::newRow("ascii on, only ascii in text") << "AB C" << true
-                                                  << asciiEntryLines("(void*)0,") + QStringList{QString(), QString()};
+            + QStringList { QString(), QString() };
+    QTest::newRow("ascii on, only ascii in text")
+        << "AB C" << true << asciiEntryLines("(void*)0,") + QStringList { QString(), QString() };
     QTest::newRow("ascii on, control character first")
         << "\n中" << true
         << entryLines("98", "0x4e2d", 97, "(void*)0,") + asciiEntryLines("&myFont_Prop98,")
-               + QStringList{QString(), QString()};
-    QTest::newRow("ascii off, repeats")
-        << "中中文中" << false
-        << entryLines("2", "0x6587", 1, "(void*)0,") + entryLines("1", "0x4e2d", 0, "&myFont_Prop2,")
-               + QStringList{QString(), QString()};
-    QTest::newRow("lower-case codes")
-        << "ÿ\x7f" << false
-        << entryLines("2", "0x007f", 1, "(void*)0,") + entryLines("1", "0x00ff", 0, "&myFont_Prop2,")
-               + QStringList{QString(), QString()};
+            + QStringList { QString(), QString() };
+    QTest::newRow("ascii off, repeats") << "中中文中" << false
+                                        << entryLines("2", "0x6587", 1, "(void*)0,")
+            + entryLines("1", "0x4e2d", 0, "&myFont_Prop2,") + QStringList { QString(), QString() };
+    QTest::newRow("lower-case codes") << "ÿ\x7f" << false
+                                      << entryLines("2", "0x007f", 1, "(void*)0,")
+            + entryLines("1", "0x00ff", 0, "&myFont_Prop2,") + QStringList { QString(), QString() };
 }
 
 void TestWriter::chain()
@@ -622,13 +634,15 @@ void TestWriter::singleCharacter()
     QCOMPARE(result.status, Status::Done);
     const int advance = QFontMetrics(testFont()).horizontalAdvance(QStringLiteral("A"));
     QCOMPARE(result.text.count(QStringLiteral("static const unsigned char ")), 1);
-    QVERIFY(result.text.contains(QStringLiteral("\n/* A */\nstatic const unsigned char myFont_0041[] = {\n")));
-    QCOMPARE(section(result.text, QStringLiteral("static const GUI_CHARINFO"), QStringLiteral("};")),
-             (QStringList{QStringLiteral("static const GUI_CHARINFO myFont_CharInfo[] = {"),
-                          QStringLiteral("{%1,%1,%2,myFont_0041 },  /* 0:A */")
-                              .arg(advance)
-                              .arg(bytesPerLine(advance, 1))}));
-    const QStringList blankLines{QString(), QString()};
+    QVERIFY(result.text.contains(
+        QStringLiteral("\n/* A */\nstatic const unsigned char myFont_0041[] = {\n")));
+    QCOMPARE(
+        section(result.text, QStringLiteral("static const GUI_CHARINFO"), QStringLiteral("};")),
+        (QStringList { QStringLiteral("static const GUI_CHARINFO myFont_CharInfo[] = {"),
+            QStringLiteral("{%1,%1,%2,myFont_0041 },  /* 0:A */")
+                .arg(advance)
+                .arg(bytesPerLine(advance, 1)) }));
+    const QStringList blankLines { QString(), QString() };
     QCOMPARE(chainSection(result.text), entryLines("1", "0x0041", 0, "(void*)0,") + blankLines);
 }
 
@@ -636,9 +650,10 @@ void TestWriter::lineFeedIsACharacter()
 {
     const ConversionResult result = convert(request(QStringLiteral("\n"), false));
     QCOMPARE(result.status, Status::Done);
-    QVERIFY(result.text.contains(QStringLiteral("\n/* \n */\nstatic const unsigned char myFont_000a[] = {\n")));
+    QVERIFY(result.text.contains(
+        QStringLiteral("\n/* \n */\nstatic const unsigned char myFont_000a[] = {\n")));
     QVERIFY(result.text.contains(QStringLiteral(",myFont_000a },  /* 0:\n */\n};")));
-    const QStringList blankLines{QString(), QString()};
+    const QStringList blankLines { QString(), QString() };
     QCOMPARE(chainSection(result.text), entryLines("1", "0x000a", 0, "(void*)0,") + blankLines);
 }
 
@@ -651,21 +666,24 @@ void TestWriter::descriptor_data()
     QTest::addColumn<QString>("typeText");
     QTest::addColumn<QStringList>("expected"); // "%H": the font height
 
-    QTest::newRow("defaults") << 0 << 999 << 0 << "" << "内部字体"
-                              << QStringList{"//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
-                                             "//字模高度：999,垂直偏移：0", "const GUI_FONT myFont_t = {",
-                                             "1, /* bpp */", "%H, /* height of font  */",
-                                             "&myFont_Prop1,", "};", ""};
+    QTest::newRow("defaults") << 0 << 999 << 0 << ""
+                              << "内部字体"
+                              << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
+                                     "//字模高度：999,垂直偏移：0", "const GUI_FONT myFont_t = {",
+                                     "1, /* bpp */", "%H, /* height of font  */", "&myFont_Prop1,",
+                                     "};", "" };
     QTest::newRow("cropped, offset, style, 4 bpp")
-        << 2 << 12 << -3 << "Regular" << "内部字体"
-        << QStringList{"//字体类型：内部字体", "//WenQuanYi Micro Hei,Regular,12",
-                       "//字模高度：12,垂直偏移：-3", "const GUI_FONT myFont_t = {",
-                       "4, /* bpp */", "12, /* height of font  */", "&myFont_Prop1,", "};", ""};
+        << 2 << 12 << -3 << "Regular"
+        << "内部字体"
+        << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,Regular,12",
+               "//字模高度：12,垂直偏移：-3", "const GUI_FONT myFont_t = {", "4, /* bpp */",
+               "12, /* height of font  */", "&myFont_Prop1,", "};", "" };
     QTest::newRow("2 bpp, height equal to the font's")
-        << 1 << -1 << 5 << "" << "内部字体"
-        << QStringList{"//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
-                       "//字模高度：%H,垂直偏移：5", "const GUI_FONT myFont_t = {",
-                       "2, /* bpp */", "%H, /* height of font  */", "&myFont_Prop1,", "};", ""};
+        << 1 << -1 << 5 << ""
+        << "内部字体"
+        << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
+               "//字模高度：%H,垂直偏移：5", "const GUI_FONT myFont_t = {", "2, /* bpp */",
+               "%H, /* height of font  */", "&myFont_Prop1,", "};", "" };
 }
 
 void TestWriter::descriptor()
@@ -688,7 +706,7 @@ void TestWriter::descriptor()
     for (QString &line : expected)
         line.replace(QLatin1String("%H"), height);
     const QStringList lines = section(result.text, QStringLiteral("//字体类型"),
-                                      QStringLiteral("static const GUI_CHARINFO * __get_charinfo"));
+        QStringLiteral("static const GUI_CHARINFO * __get_charinfo"));
     QCOMPARE(lines, expected);
 }
 
@@ -704,8 +722,8 @@ void TestWriter::conversionCharacters_data()
     QTest::newRow("control characters stay") << "\n\t\n" << true << a + "\n\t";
     QTest::newRow("null dropped") << QString(QChar(0)) + "x" + QChar(0) << false << "x";
     QTest::newRow("only nulls") << QString(2, QChar(0)) << false << "";
-    QTest::newRow("surrogates are code units") << "\U0001F600\U0001F601" << false
-                                               << QString("\U0001F600") + QChar(0xde01);
+    QTest::newRow("surrogates are code units")
+        << "\U0001F600\U0001F601" << false << QString("\U0001F600") + QChar(0xde01);
 }
 
 void TestWriter::conversionCharacters()
@@ -726,7 +744,8 @@ void TestWriter::refused_data()
     QTest::newRow("empty font name") << "中" << true << "" << Status::MissingFontName;
     QTest::newRow("empty name, ascii only") << "" << true << "" << Status::MissingFontName;
     QTest::newRow("nothing to convert") << "" << false << "myFont" << Status::NothingToConvert;
-    QTest::newRow("only nulls") << QString(QChar(0)) << false << "myFont" << Status::NothingToConvert;
+    QTest::newRow("only nulls") << QString(QChar(0)) << false << "myFont"
+                                << Status::NothingToConvert;
     QTest::newRow("nothing and no name") << "" << false << "" << Status::NothingToConvert;
 }
 
@@ -756,10 +775,14 @@ void TestWriter::tooLarge_data()
     QTest::addColumn<QString>("named"); // the character named in the message, if any
     QTest::addColumn<QString>("value"); // "width", "height" or "" for none
 
-    QTest::newRow("wide glyph") << "一中" << 200 << 100 << true << "一" << "width";
-    QTest::newRow("tall font") << "i" << 200 << 999 << true << "" << "height";
-    QTest::newRow("tall font cropped to 255") << "i" << 200 << 255 << false << "" << "";
-    QTest::newRow("height 256") << "i" << 200 << 256 << true << "" << "height";
+    QTest::newRow("wide glyph") << "一中" << 200 << 100 << true << "一"
+                                << "width";
+    QTest::newRow("tall font") << "i" << 200 << 999 << true << ""
+                               << "height";
+    QTest::newRow("tall font cropped to 255") << "i" << 200 << 255 << false << ""
+                                              << "";
+    QTest::newRow("height 256") << "i" << 200 << 256 << true << ""
+                                << "height";
 }
 
 void TestWriter::tooLarge()
@@ -809,12 +832,12 @@ void TestWriter::cancel()
 
     QVector<int> seen;
     int reportedTotal = -1;
-    const ConversionResult result = writeFontSource(request(QStringLiteral("中文"), true),
-                                                    [&](int position, int total) {
-                                                        seen.append(position);
-                                                        reportedTotal = total;
-                                                        return position != stopAt;
-                                                    });
+    const ConversionResult result
+        = writeFontSource(request(QStringLiteral("中文"), true), [&](int position, int total) {
+              seen.append(position);
+              reportedTotal = total;
+              return position != stopAt;
+          });
     QCOMPARE(result.status, Status::Cancelled);
     QVERIFY(result.text.isEmpty());
     QCOMPARE(reportedTotal, 98);
