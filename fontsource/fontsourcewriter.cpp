@@ -61,6 +61,8 @@ bool isControl(QChar ch)
     return ch.category() == QChar::Other_Control;
 }
 
+// The characters the face the font resolves to cannot draw itself; the substitute faces Qt
+// draws them from otherwise are not asked.
 QString missingFrom(const QFont &font, const QString &characters)
 {
     const QRawFont raw = QRawFont::fromFont(font);
@@ -264,7 +266,7 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     out += QStringLiteral("};\n\n");
     out += FixedText::glueBlock(name, qBound(0, request.bppIndex, 2));
 
-    result.missingCharacters = missingFrom(request.font, characters);
+    result.missingCharacters = missingFrom(result.drawFont, characters);
     result.status = Status::Done;
     return result;
 }

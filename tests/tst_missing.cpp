@@ -69,18 +69,24 @@ void TestMissing::missingCharacters_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ascii");
+    QTest::addColumn<int>("bppIndex");
     QTest::addColumn<QString>("missing");
 
     // Qt draws 中 from a substitute font; the font asked for still lacks it.
-    QTest::newRow("DejaVu Sans, AB中")
-        << DejaVu << QStringLiteral("AB中") << true << QStringLiteral("中");
-    QTest::newRow("WenQuanYi, AB中") << WenQuanYi << QStringLiteral("AB中") << true << QString();
+    QTest::newRow("DejaVu Sans, AB中, 1 bpp")
+        << DejaVu << QStringLiteral("AB中") << true << 0 << QStringLiteral("中");
+    QTest::newRow("DejaVu Sans, AB中, 4 bpp")
+        << DejaVu << QStringLiteral("AB中") << true << 2 << QStringLiteral("中");
+    QTest::newRow("WenQuanYi, AB中, 1 bpp")
+        << WenQuanYi << QStringLiteral("AB中") << true << 0 << QString();
+    QTest::newRow("WenQuanYi, AB中, 2 bpp")
+        << WenQuanYi << QStringLiteral("AB中") << true << 1 << QString();
     QTest::newRow("DejaVu Sans, control characters are no glyphs")
-        << DejaVu << QStringLiteral("A\n\t\u007f中\r") << false << QStringLiteral("中");
+        << DejaVu << QStringLiteral("A\n\t\u007f中\r") << false << 0 << QStringLiteral("中");
     QTest::newRow("DejaVu Sans, table order and each character once")
-        << DejaVu << QStringLiteral("文中A文é中") << false << QStringLiteral("文中");
+        << DejaVu << QStringLiteral("文中A文é中") << false << 0 << QStringLiteral("文中");
     QTest::newRow("WenQuanYi, hanzi and punctuation")
-        << WenQuanYi << QStringLiteral("字模，高度。") << true << QString();
+        << WenQuanYi << QStringLiteral("字模，高度。") << true << 2 << QString();
 }
 
 void TestMissing::missingCharacters()
@@ -88,9 +94,11 @@ void TestMissing::missingCharacters()
     QFETCH(QString, family);
     QFETCH(QString, text);
     QFETCH(bool, ascii);
+    QFETCH(int, bppIndex);
     QFETCH(QString, missing);
 
-    const ConversionRequest request = requestFor(family, text, ascii);
+    ConversionRequest request = requestFor(family, text, ascii);
+    request.bppIndex = bppIndex;
     QCOMPARE(QFontInfo(request.font).family(), family);
     const ConversionResult result = writeFontSource(request);
     QCOMPARE(result.status, ConversionResult::Status::Done);
