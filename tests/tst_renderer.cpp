@@ -1,5 +1,6 @@
 // The glyph renderer gives exactly the pixels of a grabbed preview label, under grey and
 // sub-pixel anti-aliasing, and glyphs of their own size on a scaled screen.
+#include "forms/mainwindowform.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
 
@@ -27,34 +28,43 @@ QFont conversionFont()
     return font;
 }
 
-// ASCII (DEL included, as the ASCII block has it), common CJK punctuation and a few hundred
-// ideographs spread over the whole block.
+// ASCII (DEL included, as the ASCII block has it), common CJK punctuation, a few odd characters
+// and a few hundred ideographs spread over the whole block.
 QString characters()
 {
     QString text;
     for (ushort code = 0x20; code <= 0x7f; ++code)
         text.append(QChar(code));
     text += QStringLiteral("，。、；：？！“”‘’（）《》【】…—");
+    // Characters a text may hold that draw oddly: controls, spaces, a soft hyphen, a lone
+    // surrogate, Thai and Devanagari (not in the font, drawn by a fallback or as a box).
+    text += QStringLiteral("\t\n\r\u00a0\u3000\u00ad\u0e01\u0915") + QChar(0xd800);
     for (ushort code = 0x4e00; code <= 0x9fa5; code += 70)
         text.append(QChar(code));
     return text;
 }
 
-// The preview label as the main window builds it: a child label with the window's style sheet,
-// Qt's default alignment and the conversion font.
+// The preview label: either the main window form's own label_img, or a stand-alone child label
+// set up the same way (the window's style sheet, Qt's default alignment, no layout).
 class PreviewLabel
 {
 public:
-    explicit PreviewLabel(const QFont &font)
+    PreviewLabel(const QFont &font, bool inWindowForm)
     {
-        m_host.resize(400, 300);
-        m_label = new QLabel(&m_host);
-        m_label->setObjectName(QStringLiteral("label_img"));
-        m_label->setGeometry(10, 10, 101, 101);
-        m_label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);\n"
-                                              "background-color: rgb(0, 0, 0);"));
+        if (inWindowForm) {
+            m_form.setupUi(&m_window);
+            m_label = m_form.label_img;
+            m_window.show();
+        } else {
+            m_host.resize(400, 300);
+            m_label = new QLabel(&m_host);
+            m_label->setObjectName(QStringLiteral("label_img"));
+            m_label->setGeometry(10, 10, 101, 101);
+            m_label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);\n"
+                                                  "background-color: rgb(0, 0, 0);"));
+            m_host.show();
+        }
         m_label->setFont(font);
-        m_host.show();
     }
 
     QImage grab(const QString &text, int width, int height)
@@ -65,6 +75,8 @@ public:
     }
 
 private:
+    QMainWindow m_window;
+    Ui::MainWindow m_form;
     QWidget m_host;
     QLabel *m_label = nullptr;
 };
@@ -133,19 +145,23 @@ private slots:
 void TestRenderer::matchesGrab_data()
 {
     QTest::addColumn<int>("bpp");
+    QTest::addColumn<bool>("inWindowForm");
 
-    QTest::newRow("1 bpp, no anti-aliasing") << 1;
-    QTest::newRow("4 bpp, anti-aliased") << 4;
+    QTest::newRow("1 bpp, no anti-aliasing") << 1 << false;
+    QTest::newRow("4 bpp, anti-aliased") << 4 << false;
+    QTest::newRow("1 bpp, window's label") << 1 << true;
+    QTest::newRow("4 bpp, window's label") << 4 << true;
 }
 
 void TestRenderer::matchesGrab()
 {
     QFETCH(int, bpp);
+    QFETCH(bool, inWindowForm);
 
     const QFont font = drawingFont(conversionFont(), bpp);
     const QFontMetrics metrics(conversionFont());
     const int height = metrics.height();
-    PreviewLabel label(font);
+    PreviewLabel label(font, inWindowForm);
     GlyphRenderer renderer(font);
     QStringList differences;
     for (QChar ch : characters()) {
@@ -210,6 +226,8 @@ void TestRenderer::subpixelMatchesGrab()
     QVERIFY2(output.contains("PASS   : TestRenderer::antialiasing()"), output.constData());
     QVERIFY2(output.contains("PASS   : TestRenderer::matchesGrab(4 bpp, anti-aliased)"),
         output.constData());
+    QVERIFY2(output.contains("PASS   : TestRenderer::matchesGrab(4 bpp, window's label)"),
+        output.constData());
 }
 
 // On a screen scaled by 2 a grab of the label is twice as large, and a sampler reading its
@@ -257,7 +275,7 @@ void TestRenderer::scaledScreenChild()
     const int height = metrics.height();
     for (int bpp : { 1, 4 }) {
         const QFont font = drawingFont(conversionFont(), bpp);
-        PreviewLabel label(font);
+        PreviewLabel label(font, false);
         GlyphRenderer renderer(font);
         SampleParams params;
         params.bpp = bpp;
