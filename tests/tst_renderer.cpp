@@ -12,8 +12,9 @@
 
 namespace {
 
-// Set in the child processes the test starts: "subpixel" (a sub-pixel font set-up) or
-// "scaled" (a screen scaled by 2). Both must be in place before the application starts.
+// Set in the child processes the test starts: "grey" or "subpixel" (a font set-up with that
+// anti-aliasing) or "scaled" (a screen scaled by 2). All must be in place before the
+// application starts. Without it the test runs on the machine's own font set-up.
 const QByteArray modeVariable = "FONTGEN_RENDERER_MODE";
 
 QByteArray mode()
@@ -137,7 +138,8 @@ private slots:
     void matchesGrab_data();
     void matchesGrab();
     void antialiasing();
-    void subpixelMatchesGrab();
+    void matchesGrabUnderFontSetUp_data();
+    void matchesGrabUnderFontSetUp();
     void glyphSizeOnScaledScreen();
     void scaledScreenChild();
 };
@@ -185,7 +187,6 @@ void TestRenderer::matchesGrab()
 // pure black and white without anti-aliasing.
 void TestRenderer::antialiasing()
 {
-    const bool subpixel = mode() == "subpixel";
     const QFontMetrics metrics(conversionFont());
     for (int bpp : { 1, 4 }) {
         GlyphRenderer renderer(drawingFont(conversionFont(), bpp));
@@ -207,20 +208,32 @@ void TestRenderer::antialiasing()
             QCOMPARE(partial, 0);
         } else {
             QVERIFY(partial > 0);
-            QCOMPARE(coloured > 0, subpixel);
+            if (mode() == "grey")
+                QCOMPARE(coloured, 0);
+            if (mode() == "subpixel")
+                QVERIFY(coloured > 0);
         }
     }
 }
 
-void TestRenderer::subpixelMatchesGrab()
+void TestRenderer::matchesGrabUnderFontSetUp_data()
 {
+    QTest::addColumn<QString>("setUp");
+
+    QTest::newRow("grey anti-aliasing") << "grey";
+    QTest::newRow("sub-pixel anti-aliasing (rgba=rgb)") << "subpixel";
+}
+
+void TestRenderer::matchesGrabUnderFontSetUp()
+{
+    QFETCH(QString, setUp);
     if (!mode().isEmpty())
         QSKIP("runs in the parent process only");
     QByteArray output;
     const int code = runChild({ QStringLiteral("antialiasing"), QStringLiteral("matchesGrab") },
-        { { QString::fromLatin1(modeVariable), QStringLiteral("subpixel") },
+        { { QString::fromLatin1(modeVariable), setUp },
             { QStringLiteral("FONTCONFIG_FILE"),
-                QStringLiteral(FONTGEN_TEST_DATA "/fontconfig/subpixel.conf") } },
+                QStringLiteral(FONTGEN_TEST_DATA "/fontconfig/%1.conf").arg(setUp) } },
         &output);
     QVERIFY2(code == 0, output.constData());
     QVERIFY2(output.contains("PASS   : TestRenderer::antialiasing()"), output.constData());
