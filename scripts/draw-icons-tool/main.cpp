@@ -202,12 +202,12 @@ void drawAnti(QPainter &p)
     p.drawRoundedRect(QRectF(4, 4, 92, 92), 12, 12);
 
     const QPointF centre(50, 50);
-    const qreal radius = 36;
-    const qreal cell = 8;
+    const qreal radius = 38;
+    const qreal cell = 12.5; // large enough for the steps to show at menu size
     QPainterPath pixels; // one path, so that neighbouring squares show no seam
     pixels.setFillRule(Qt::WindingFill);
-    for (qreal x = centre.x() - 5 * cell; x < centre.x(); x += cell) {
-        for (qreal y = centre.y() - 5 * cell; y < centre.y() + 5 * cell; y += cell) {
+    for (qreal x = centre.x() - 4 * cell; x < centre.x(); x += cell) {
+        for (qreal y = centre.y() - 4 * cell; y < centre.y() + 4 * cell; y += cell) {
             const QPointF d = QPointF(x + cell / 2, y + cell / 2) - centre;
             if (d.x() * d.x() + d.y() * d.y() <= radius * radius)
                 pixels.addRect(QRectF(x, y, cell, cell));

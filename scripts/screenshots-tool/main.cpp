@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -61,6 +62,12 @@ int main(int argc, char *argv[])
         input->setPlainText(QStringLiteral("你好，世界！"));
         window.findChild<QPushButton *>(QStringLiteral("btn_convert"))->click();
         ok &= save(window, out, QStringLiteral("main-window.png"));
+        for (const char *name : { "menu_file", "menu_set", "menu_help" }) {
+            auto *menu = window.findChild<QMenu *>(QString::fromLatin1(name));
+            menu->popup(window.mapToGlobal(QPoint(0, 0)));
+            ok &= save(*menu, out, QString::fromLatin1(name).replace('_', '-') + ".png");
+            menu->hide();
+        }
     }
     {
         About dialog(nullptr);
