@@ -116,6 +116,28 @@ void compareChildren(QWidget *dialog, const QVector<Geometry> &expected)
     }
 }
 
+// Marks every text with the context it was looked up in, as "context|source".
+class ContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+std::unique_ptr<QDialog> makeDialog(const QString &className)
+{
+    if (className == QLatin1String("About"))
+        return std::make_unique<About>(nullptr);
+    if (className == QLatin1String("NoteWin"))
+        return std::make_unique<NoteWin>(nullptr);
+    if (className == QLatin1String("SetAntiWin"))
+        return std::make_unique<SetAntiWin>(nullptr, 0);
+    return std::make_unique<ExtFun>(nullptr, QString(), QString());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -138,6 +160,8 @@ private slots:
     void fixedAndFreeSize();
     void escapeClosesReadOnlyDialogs_data();
     void escapeClosesReadOnlyDialogs();
+    void textsGoThroughTranslation_data();
+    void textsGoThroughTranslation();
 
     void coverageModeHandBack_data();
     void coverageModeHandBack();
@@ -466,6 +490,60 @@ void TestDialogs::escapeClosesReadOnlyDialogs()
     ModalCloser closer([](QWidget *modal) { closeBy(modal, Way::Escape); });
     QCOMPARE(dialog->exec(), int(QDialog::Rejected));
     QCOMPARE(closer.seen, QString::fromUtf8(QTest::currentDataTag()));
+}
+
+void TestDialogs::textsGoThroughTranslation_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("name"); // empty: the dialog itself
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected"); // a document is checked by its start only
+
+    const auto row = [](const char *tag, const char *dialog, const char *name, const char *property,
+                         const QString &expected) {
+        QTest::newRow(tag) << QString::fromLatin1(dialog) << QString::fromLatin1(name)
+                           << QByteArray(property) << expected;
+    };
+    row("About title", "About", "", "windowTitle", "About|Quorva字体工具");
+    row("About label", "About", "label", "text", "About|Quorva字体工具");
+    row("About version", "About", "label_2", "text", "About|版本：V0.1");
+    row("About author", "About", "label_3", "text", "About|作者：" + FixedText::authorName);
+    row("About contact", "About", "label_4", "text", "About|联系：" + FixedText::authorContact);
+    row("NoteWin title", "NoteWin", "", "windowTitle", "NoteWin|使用说明");
+    row("NoteWin notes", "NoteWin", "tb_note", "plainText", "NoteWin|");
+    row("SetAntiWin title", "SetAntiWin", "", "windowTitle", "SetAntiWin|设置抗锯齿属性");
+    row("SetAntiWin mode", "SetAntiWin", "combo_anti", "currentText",
+        "SetAntiWin|1、使用红绿蓝3色透明值的平均值（默认）");
+    row("SetAntiWin help", "SetAntiWin", "textBrowser", "plainText", "SetAntiWin|");
+    row("SetAntiWin ok", "SetAntiWin", "btn_ok", "text", "SetAntiWin|确定");
+    row("ExtFun title", "ExtFun", "", "windowTitle", "ExtFun|设置外部字体驱动函数");
+    row("ExtFun header example", "ExtFun", "edit_inc", "placeholderText",
+        "ExtFun|#include \"w25q64.h\"");
+    row("ExtFun driver example", "ExtFun", "edit_fun", "placeholderText",
+        "ExtFun|memcpy(g_font_buf,pFontAddr+offset,size);");
+    row("ExtFun header label", "ExtFun", "label", "text", "ExtFun|头文件：");
+    row("ExtFun driver label", "ExtFun", "label_2", "text", "ExtFun|驱动函数：");
+    row("ExtFun ok", "ExtFun", "btn_ok", "text", "ExtFun|确定");
+}
+
+// Every visible text is looked up with the dialog's class as context.
+void TestDialogs::textsGoThroughTranslation()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+
+    ContextTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const std::unique_ptr<QDialog> window = makeDialog(dialog);
+    QObject *object = name.isEmpty() ? window.get() : window->findChild<QObject *>(name);
+    QVERIFY(object);
+    const QString value = object->property(property.constData()).toString();
+    if (expected.endsWith(QLatin1Char('|')))
+        QVERIFY2(value.startsWith(expected), qPrintable(value.left(40)));
+    else
+        QCOMPARE(value, expected);
 }
 
 void TestDialogs::coverageModeHandBack_data()

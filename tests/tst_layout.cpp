@@ -44,6 +44,17 @@ private:
     std::function<void(QWidget *)> m_close;
 };
 
+// Marks every text with the context it was looked up in, as "context|source".
+class ContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QString::fromLatin1(context) + QLatin1Char('|') + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 class TestLayout : public QObject
@@ -61,6 +72,8 @@ private slots:
     void creationOrder();
     void texts_data();
     void texts();
+    void textsGoThroughTranslation_data();
+    void textsGoThroughTranslation();
     void fontsAndStyles_data();
     void fontsAndStyles();
     void minimumSizes_data();
@@ -295,6 +308,32 @@ void TestLayout::texts()
     const QVariant value = object->property(property.constData());
     QVERIFY(value.isValid());
     QCOMPARE(value.toString(), expected);
+}
+
+void TestLayout::textsGoThroughTranslation_data()
+{
+    texts_data();
+}
+
+// Every visible text is looked up with the window's class as context, so a translation reaches
+// it. The font name is the exception: the settings replace it right after the form is built.
+void TestLayout::textsGoThroughTranslation()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+
+    ContextTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("MainWindow|Quorva字体生成器 V0.1"));
+    QCOMPARE(child<QComboBox>("combo_type")->itemText(0), QStringLiteral("MainWindow|内部字体"));
+
+    if (name == QLatin1String("lineEdit_fontName"))
+        expected = m_window->settings().FontName;
+    else if (!expected.isEmpty())
+        expected.prepend(QStringLiteral("MainWindow|"));
+    QCOMPARE(child(name)->property(property.constData()).toString(), expected);
 }
 
 // Family and weight are checked only where the form sets them; point size 0 means "not set".
