@@ -27,8 +27,8 @@ QString commented(const char *code, int column, const char *comment)
 
 } // namespace
 
-const QString authorName = QStringLiteral("Quorva工具组");
-const QString authorContact = QStringLiteral("fontgen@quorva.local");
+const QString authorName = QStringLiteral("字体工具组");
+const QString authorContact = QStringLiteral("font@qv.dev");
 
 QString headerComment()
 {

@@ -273,6 +273,9 @@ void TestDialogs::aboutLabels()
     QCOMPARE(bool(font.resolve() & QFont::SizeResolved), pointSize != 0);
     if (pointSize)
         QCOMPARE(font.pointSize(), pointSize);
+    // The texts must fit their fixed 251-pixel labels, which do not wrap.
+    QVERIFY2(label->sizeHint().width() <= label->width(),
+             qPrintable(QStringLiteral("%1 needs %2 px").arg(name).arg(label->sizeHint().width())));
 }
 
 // The logo fills its label once: the label shows the resource image pixel for pixel.
