@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int U8Max = 255;
+constexpr qint64 ReserveLimit = 1 << 28; // characters reserved for the file text at most
 const QChar LineFeed = QLatin1Char('\n');
 
 void appendHex4(QString &out, ushort code)
@@ -203,52 +204,67 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     params.vOffset = request.vOffset;
     params.coverage = request.coverage ? request.coverage : coverageAverage;
 
-    QString glyphs;
+    // The glyph arrays go straight into the file text, after its fixed opening; the table rows
+    // and the range chain follow them.
+    QString &out = result.text;
+    const QString opening =
+        FixedText::headerComment() + LineFeed + FixedText::declarations + LineFeed;
+    const qint64 rowEstimate = bytesPerLine(fontHeight, bpp) * 5 + 5 + fontHeight;
+    const qint64 glyphEstimate = ySize * rowEstimate + 2 * name.size() + 80;
+    const int rowsEstimate = total * (2 * name.size() + 48);
+    const qint64 estimate = opening.size() + total * glyphEstimate + rowsEstimate + chain.size();
+    out.reserve(int(qMin<qint64>(estimate + 8192, ReserveLimit)));
+    out += opening;
+
     QString charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
                        + QStringLiteral("_CharInfo[] = {\n");
-    glyphs.reserve(total * (ySize * (bytesPerLine(fontHeight, bpp) * 5 + 5 + fontHeight) + 80));
-    charInfo.reserve(total * (40 + name.size()));
-
+    charInfo.reserve(rowsEstimate + charInfo.size());
+    QString arrayName;
     for (int k = 0; k < total; ++k) {
         if (progress && !progress(k, total)) {
+            out = QString();
             result.status = Status::Cancelled;
             return result;
         }
         const QChar ch = characters.at(k);
-        const QString chText(ch);
         const int advance = advances[k];
-        renderer.render(chText, advance, fontHeight);
-        const QString rows = sampleGlyph(renderer.image(), advance, advance > 0 ? fontHeight : 0,
-                                         params);
+        renderer.render(QString(ch), advance, fontHeight);
         const int lineBytes = bytesPerLine(advance, bpp);
-        QString arrayName = name + QLatin1Char('_');
+        arrayName.resize(0);
+        arrayName += name;
+        arrayName += QLatin1Char('_');
         appendHex4(arrayName, ch.unicode());
 
-        glyphs += QStringLiteral("/* ") + chText + QStringLiteral(" */\n");
-        glyphs += QStringLiteral("static const unsigned char ") + arrayName
-                  + QStringLiteral("[] = {\n");
-        glyphs += rows + LineFeed;
-        glyphs += QStringLiteral("};\n\n");
+        out += QLatin1String("/* ");
+        out += ch;
+        out += QLatin1String(" */\nstatic const unsigned char ");
+        out += arrayName;
+        out += QLatin1String("[] = {\n");
+        appendGlyphRows(out, renderer.image(), advance, advance > 0 ? fontHeight : 0, params);
+        out += QLatin1String("\n};\n\n");
 
-        charInfo += QLatin1Char('{') + QString::number(advance) + QLatin1Char(',')
-                    + QString::number(advance) + QLatin1Char(',') + QString::number(lineBytes)
-                    + QLatin1Char(',') + arrayName + QStringLiteral(" },  /* ")
-                    + QString::number(k) + QLatin1Char(':') + printedCharacter(ch)
-                    + QStringLiteral(" */\n");
+        charInfo += QLatin1Char('{');
+        charInfo += QString::number(advance);
+        charInfo += QLatin1Char(',');
+        charInfo += QString::number(advance);
+        charInfo += QLatin1Char(',');
+        charInfo += QString::number(lineBytes);
+        charInfo += QLatin1Char(',');
+        charInfo += arrayName;
+        charInfo += QLatin1String(" },  /* ");
+        charInfo += QString::number(k);
+        charInfo += QLatin1Char(':');
+        charInfo += printedCharacter(ch);
+        charInfo += QLatin1String(" */\n");
 
-        result.lastCharacter = chText;
+        result.lastCharacter = QString(ch);
         result.lastAdvance = advance;
     }
     charInfo += QStringLiteral("};");
 
-    // Assemble the file: each piece becomes its own lines, lines end with a line feed, and the
+    // The rest of the file: each piece becomes its own lines, lines end with a line feed, and the
     // file has none after its last line.
     const QString bppText = QString::number(bpp);
-    QString &out = result.text;
-    out.reserve(glyphs.size() + charInfo.size() + chain.size() + 4096);
-    out += FixedText::headerComment() + LineFeed;
-    out += FixedText::declarations + LineFeed;
-    out += glyphs;                      // every glyph ends with its empty line
     out += QStringLiteral("\n\n");
     out += charInfo + LineFeed;
     out += QStringLiteral("\n\n");

@@ -42,12 +42,16 @@ void GlyphRenderer::render(const QString &text, int width, int height)
     if (width <= 0 || height <= 0)
         return;
     if (m_image.width() < width || m_image.height() < height) {
+        if (m_painter.isActive())
+            m_painter.end();
         m_image = QImage(qMax(width, m_image.width()), qMax(height, m_image.height()),
                          QImage::Format_RGB32);
         m_image.setDevicePixelRatio(1.0);
     }
+    if (!m_painter.isActive())
+        m_painter.begin(&m_image);
     m_canvas->text = text;
     m_canvas->resize(width, height);
-    m_canvas->render(&m_image, QPoint(), QRegion(0, 0, width, height),
+    m_canvas->render(&m_painter, QPoint(), QRegion(0, 0, width, height),
                      QWidget::RenderFlags(QWidget::DrawChildren));
 }

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <memory>
@@ -16,7 +17,8 @@ QFont drawingFont(const QFont &conversionFont, int bpp);
 // Renders characters through a hidden widget into one reused image. The widget paints exactly
 // what a style-sheeted label (white on black, left and vertically centred) paints, and the image
 // always has a device pixel ratio of 1, so a glyph is its advance by the font height in pixels
-// whatever the screen's scaling. Needs a QApplication.
+// whatever the screen's scaling. One painter serves every character, which spares setting up a
+// paint engine per glyph. Needs a QApplication.
 class GlyphRenderer
 {
 public:
@@ -32,4 +34,5 @@ public:
 private:
     std::unique_ptr<GlyphCanvas> m_canvas;
     QImage m_image;
+    QPainter m_painter; // stays active on m_image from one character to the next
 };

@@ -2,6 +2,7 @@
 #include "glyphsampler.h"
 
 #include <QImage>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -50,31 +51,27 @@ VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset)
     return {-vOffset, imageHeight};
 }
 
-QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
-                    QByteArray *levels)
+void appendGlyphRows(QString &out, const QImage &image, int width, int height,
+                     const SampleParams &params, QByteArray *levels)
 {
     Q_ASSERT(params.bpp == 1 || params.bpp == 2 || params.bpp == 4);
     Q_ASSERT(image.depth() == 32 || width == 0 || height == 0);
     Q_ASSERT(width <= image.width() && height <= image.height());
 
-    QString out;
     if (levels)
         levels->clear();
     if (width <= 0 || height <= 0)
-        return out; // an empty glyph has no rows at all
+        return; // an empty glyph has no rows at all
 
     const VerticalWindow window = verticalWindow(height, params.glyphHeight, params.vOffset);
     const int bpp = params.bpp;
     const int top = topLevel(bpp);
     const CoverageFunc coverage = params.coverage;
     const int blank = coverage(0, 0, 0);
-    const int lineLength = bytesPerLine(width, bpp) * 5 + 4 + width;
-    out.reserve(window.rows * (lineLength + 1));
     if (levels)
         levels->reserve(window.rows * width);
 
-    QString preview;
-    preview.reserve(width);
+    QVarLengthArray<QChar, 256> preview;
     for (int r = 0; r < window.rows; ++r) {
         const int y = window.firstRow + r;
         const QRgb *line = (y >= 0 && y < height)
@@ -108,7 +105,16 @@ QString sampleGlyph(const QImage &image, int width, int height, const SamplePara
             appendByte(out, accumulator);
         }
         out.append(QLatin1String("  //"));
-        out.append(preview);
+        out.append(preview.constData(), preview.size());
     }
+}
+
+QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
+                    QByteArray *levels)
+{
+    QString out;
+    const int rows = verticalWindow(height, params.glyphHeight, params.vOffset).rows;
+    out.reserve(qMax(0, rows) * (bytesPerLine(width, params.bpp) * 5 + 5 + width));
+    appendGlyphRows(out, image, width, height, params, levels);
     return out;
 }

@@ -37,3 +37,7 @@ VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset);
 // the image read as black. When levels is given it receives width levels per sampled row.
 QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
                     QByteArray *levels = nullptr);
+
+// The same rows text, appended to out.
+void appendGlyphRows(QString &out, const QImage &image, int width, int height,
+                     const SampleParams &params, QByteArray *levels = nullptr);
