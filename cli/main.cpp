@@ -116,19 +116,35 @@ private:
     QElapsedTimer m_sinceDrawn;
 };
 
-bool writeOutput(const std::optional<QString> &path, const QByteArray &bytes, QString &problem)
+// Writes text as UTF-8 a piece at a time, so the whole file never exists twice in memory. A
+// piece never ends between the two halves of a surrogate pair.
+bool writeUtf8(QIODevice &device, const QString &text)
+{
+    constexpr int PieceLength = 1 << 20;
+    for (int start = 0; start < text.size();) {
+        int length = qMin(PieceLength, int(text.size()) - start);
+        if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate())
+            --length;
+        const QByteArray piece = text.midRef(start, length).toUtf8();
+        if (device.write(piece) != piece.size())
+            return false;
+        start += length;
+    }
+    return true;
+}
+
+bool writeOutput(const std::optional<QString> &path, const QString &text, QString &problem)
 {
     if (!path) {
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size()
-            || !out.flush()) {
+        if (!out.open(stdout, QIODevice::WriteOnly) || !writeUtf8(out, text) || !out.flush()) {
             problem = QStringLiteral("cannot write to standard output: ") + out.errorString();
             return false;
         }
         return true;
     }
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeUtf8(file, text) || !file.commit()) {
         problem = QStringLiteral("cannot write %1: %2").arg(quoted(*path), file.errorString());
         return false;
     }
@@ -229,7 +245,7 @@ int convert(const CliOptions &options)
     }
 
     QString problem;
-    if (!writeOutput(options.output, result.text.toUtf8(), problem))
+    if (!writeOutput(options.output, result.text, problem))
         return fail(problem);
     return 0;
 }
