@@ -36,8 +36,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 6) {
-        std::fprintf(stderr, "usage: windowbench TEXT_FILE BPP FAMILY POINT_SIZE HEARTBEAT_MS "
-                             "[OUTPUT_FILE]\n");
+        std::fprintf(stderr,
+            "usage: windowbench TEXT_FILE BPP FAMILY POINT_SIZE HEARTBEAT_MS "
+            "[OUTPUT_FILE]\n");
         return 2;
     }
     QFile textFile(args.at(1));
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     qint64 lastBeat = -1;
     qint64 longestPause = 0;
+    qint64 longestPauseEnd = 0;
     qint64 glyphStart = -1;
     qint64 glyphEnd = -1;
     qint64 lastLayout = -1;
@@ -78,8 +80,10 @@ int main(int argc, char *argv[])
     heartbeat.setInterval(heartbeatMs);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (lastBeat >= 0)
-            longestPause = qMax(longestPause, now - lastBeat);
+        if (lastBeat >= 0 && now - lastBeat > longestPause) {
+            longestPause = now - lastBeat;
+            longestPauseEnd = now;
+        }
         lastBeat = now;
         if (glyphStart >= 0)
             return;
@@ -102,8 +106,8 @@ int main(int argc, char *argv[])
     clock.start();
     heartbeat.start();
     lastBeat = clock.nsecsElapsed();
-    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn_convert")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
     const qint64 clickReturned = clock.nsecsElapsed();
 
     // Let the window finish what the conversion left to the event loop (laying out the text).
@@ -129,9 +133,11 @@ int main(int argc, char *argv[])
     std::printf("characters %d\n", total);
     std::printf("output_bytes %d\n", int(result.size()));
     std::printf("glyph_pass_s %.3f\n",
-                glyphStart >= 0 && glyphEnd >= 0 ? (glyphEnd - glyphStart) / 1e9 : -1.0);
+        glyphStart >= 0 && glyphEnd >= 0 ? (glyphEnd - glyphStart) / 1e9 : -1.0);
     std::printf("click_returned_s %.3f\n", clickReturned / 1e9);
     std::printf("conversion_s %.3f\n", done / 1e9);
     std::printf("longest_pause_ms %lld\n", longestPause / 1000000);
+    std::printf("longest_pause_ended_s %.3f\n", longestPauseEnd / 1e9);
+    std::printf("glyph_pass_from_s %.3f\n", glyphStart / 1e9);
     return result.isEmpty() ? 1 : 0;
 }

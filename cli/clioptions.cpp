@@ -81,40 +81,40 @@ CliParseResult parseCliArguments(const QStringList &arguments)
     };
     using Setter = std::function<QString(const QString &)>;
     const std::map<QString, Setter> valued = {
-        {QStringLiteral("--text"), store(o.text)},
-        {QStringLiteral("--text-file"), store(o.textFile)},
-        {QStringLiteral("--config"), store(o.configFile)},
-        {QStringLiteral("--family"), store(o.family)},
-        {QStringLiteral("--style"), store(o.style)},
-        {QStringLiteral("--font-file"), store(o.fontFile)},
-        {QStringLiteral("--name"), store(o.fontName)},
-        {QStringLiteral("--output"), store(o.output)},
-        {QStringLiteral("-o"), store(o.output)},
-        {QStringLiteral("--point-size"), storeInt(o.pointSize, {1, 4000})},
-        {QStringLiteral("--height"), storeInt(o.glyphHeight, {0, 999})},
-        {QStringLiteral("--offset"), storeInt(o.vOffset, {-99, 99})},
-        {QStringLiteral("--coverage"), storeInt(o.coverageMode, {0, 3})},
-        {QStringLiteral("--bpp"),
-         [&o](const QString &value) -> QString {
-             const QString bpp = value.trimmed();
-             if (bpp == QLatin1String("1"))
-                 o.bppIndex = 0;
-             else if (bpp == QLatin1String("2"))
-                 o.bppIndex = 1;
-             else if (bpp == QLatin1String("4"))
-                 o.bppIndex = 2;
-             else
-                 return QStringLiteral("expects 1, 2 or 4");
-             return QString();
-         }},
-        {QStringLiteral("--dpi"),
-         [&o](const QString &value) -> QString {
-             const std::optional<int> dpi = integerIn(value, {1, 10000});
-             if (!dpi)
-                 return QStringLiteral("expects a whole number from 1 to 10000");
-             o.dpi = *dpi;
-             return QString();
-         }},
+        { QStringLiteral("--text"), store(o.text) },
+        { QStringLiteral("--text-file"), store(o.textFile) },
+        { QStringLiteral("--config"), store(o.configFile) },
+        { QStringLiteral("--family"), store(o.family) },
+        { QStringLiteral("--style"), store(o.style) },
+        { QStringLiteral("--font-file"), store(o.fontFile) },
+        { QStringLiteral("--name"), store(o.fontName) },
+        { QStringLiteral("--output"), store(o.output) },
+        { QStringLiteral("-o"), store(o.output) },
+        { QStringLiteral("--point-size"), storeInt(o.pointSize, { 1, 4000 }) },
+        { QStringLiteral("--height"), storeInt(o.glyphHeight, { 0, 999 }) },
+        { QStringLiteral("--offset"), storeInt(o.vOffset, { -99, 99 }) },
+        { QStringLiteral("--coverage"), storeInt(o.coverageMode, { 0, 3 }) },
+        { QStringLiteral("--bpp"),
+            [&o](const QString &value) -> QString {
+                const QString bpp = value.trimmed();
+                if (bpp == QLatin1String("1"))
+                    o.bppIndex = 0;
+                else if (bpp == QLatin1String("2"))
+                    o.bppIndex = 1;
+                else if (bpp == QLatin1String("4"))
+                    o.bppIndex = 2;
+                else
+                    return QStringLiteral("expects 1, 2 or 4");
+                return QString();
+            } },
+        { QStringLiteral("--dpi"),
+            [&o](const QString &value) -> QString {
+                const std::optional<int> dpi = integerIn(value, { 1, 10000 });
+                if (!dpi)
+                    return QStringLiteral("expects a whole number from 1 to 10000");
+                o.dpi = *dpi;
+                return QString();
+            } },
     };
 
     for (int i = 0; i < arguments.size(); ++i) {
@@ -125,7 +125,8 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             o.version = true;
         } else if (argument == QLatin1String("--strict")) {
             o.strict = true;
-        } else if (argument == QLatin1String("--ascii") || argument == QLatin1String("--no-ascii")) {
+        } else if (argument == QLatin1String("--ascii")
+            || argument == QLatin1String("--no-ascii")) {
             const bool ascii = argument == QLatin1String("--ascii");
             if (o.includeAscii && *o.includeAscii != ascii) {
                 result.error = QStringLiteral("--ascii and --no-ascii exclude each other");
@@ -157,8 +158,7 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             }
             const QString problem = option->second(*value);
             if (!problem.isEmpty()) {
-                result.error =
-                    QStringLiteral("%1 %2: %3").arg(name, quoted(*value), problem);
+                result.error = QStringLiteral("%1 %2: %3").arg(name, quoted(*value), problem);
                 return result;
             }
         }

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int GlyphHeightMax = 999; // range of the glyph height's spin box
-constexpr int OffsetLimit = 99;     // the offset's spin box runs from -99 to 99
-constexpr int BppChoices = 3;       // "1", "2", "4"
+constexpr int OffsetLimit = 99; // the offset's spin box runs from -99 to 99
+constexpr int BppChoices = 3; // "1", "2", "4"
 
 } // namespace
 
@@ -74,8 +74,8 @@ QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
     return font;
 }
 
-ConversionRequest conversionRequestFor(const SettingsRecord &record, const QString &text,
-                                       const QFont &font)
+ConversionRequest conversionRequestFor(
+    const SettingsRecord &record, const QString &text, const QFont &font)
 {
     ConversionRequest request;
     request.text = text;

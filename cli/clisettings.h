@@ -29,8 +29,8 @@ void applyCliOptions(const CliOptions &options, SettingsRecord &record);
 QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont);
 
 // The request the window would make for the record and the input box's text.
-ConversionRequest conversionRequestFor(const SettingsRecord &record, const QString &text,
-                                       const QFont &font);
+ConversionRequest conversionRequestFor(
+    const SettingsRecord &record, const QString &text, const QFont &font);
 
 // Decodes a UTF-8 text file as the input box would hold it after pasting. Returns false when
 // the bytes are not valid UTF-8.

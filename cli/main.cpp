@@ -63,8 +63,8 @@ bool readFile(const QString &path, QByteArray &bytes, QString &problem)
 // "丂 U+4E02", or the code alone for a character that cannot be printed by itself.
 QString describedCharacter(QChar ch)
 {
-    const QString code =
-        QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    const QString code
+        = QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     return ch.isSurrogate() ? code : QString(ch) + QLatin1Char(' ') + code;
 }
 
@@ -87,7 +87,11 @@ QString missingReport(const QString &family, const QString &missing)
 class ProgressBar
 {
 public:
-    ProgressBar() : m_enabled(isatty(STDERR_FILENO)) { m_sinceDrawn.start(); }
+    ProgressBar()
+        : m_enabled(isatty(STDERR_FILENO))
+    {
+        m_sinceDrawn.start();
+    }
     ~ProgressBar()
     {
         if (m_drawn)
@@ -96,14 +100,12 @@ public:
 
     bool update(int position, int total)
     {
-        if (!m_enabled || total <= 0
-            || (m_drawn && m_sinceDrawn.elapsed() < ProgressIntervalMs))
+        if (!m_enabled || total <= 0 || (m_drawn && m_sinceDrawn.elapsed() < ProgressIntervalMs))
             return true;
         const int filled = int(qint64(position) * ProgressBarWidth / total);
-        const QByteArray bar =
-            QByteArray(filled, '#') + QByteArray(ProgressBarWidth - filled, '-');
+        const QByteArray bar = QByteArray(filled, '#') + QByteArray(ProgressBarWidth - filled, '-');
         std::fprintf(stderr, "\r[%s] %3d%% %d/%d", bar.constData(),
-                     int(qint64(position) * 100 / total), position, total);
+            int(qint64(position) * 100 / total), position, total);
         std::fflush(stderr);
         m_drawn = true;
         m_sinceDrawn.restart();
@@ -170,8 +172,8 @@ int convert(const CliOptions &options)
             return fail(QStringLiteral("cannot read text file %1: %2")
                             .arg(quoted(*options.textFile), problem));
         if (!decodeInputText(bytes, text))
-            return fail(QStringLiteral("text file %1 is not valid UTF-8")
-                            .arg(quoted(*options.textFile)));
+            return fail(
+                QStringLiteral("text file %1 is not valid UTF-8").arg(quoted(*options.textFile)));
     } else if (options.text) {
         text = normalizedInputText(*options.text);
     }
@@ -187,8 +189,8 @@ int convert(const CliOptions &options)
         if (problem.isEmpty())
             problem = applyControlLimits(record);
         if (!problem.isEmpty())
-            return fail(QStringLiteral("settings file %1 %2")
-                            .arg(quoted(*options.configFile), problem));
+            return fail(
+                QStringLiteral("settings file %1 %2").arg(quoted(*options.configFile), problem));
     }
     applyCliOptions(options, record);
 
@@ -213,16 +215,15 @@ int convert(const CliOptions &options)
     const QString usedFamily = QFontInfo(font).family();
     if (usedFamily.compare(record.FontFamily, Qt::CaseInsensitive) != 0
         && !QFontDatabase().hasFamily(record.FontFamily))
-        printLine("note: ", QStringLiteral("font family %1 is not installed; %2 is used instead")
-                                .arg(quoted(record.FontFamily), quoted(usedFamily)));
+        printLine("note: ",
+            QStringLiteral("font family %1 is not installed; %2 is used instead")
+                .arg(quoted(record.FontFamily), quoted(usedFamily)));
 
     ConversionResult result;
     {
         ProgressBar bar;
         result = writeFontSource(conversionRequestFor(record, text, font),
-                                 [&bar](int position, int total) {
-                                     return bar.update(position, total);
-                                 });
+            [&bar](int position, int total) { return bar.update(position, total); });
     }
 
     switch (result.status) {
@@ -274,7 +275,7 @@ int main(int argc, char *argv[])
     qputenv("QT_FONT_DPI", QByteArray::number(parsed.options.dpi));
     qInstallMessageHandler(qtMessages);
     int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr};
+    char *qtArgv[] = { argv[0], nullptr };
     QApplication app(qtArgc, qtArgv);
     return convert(parsed.options);
 }

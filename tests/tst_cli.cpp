@@ -71,34 +71,20 @@ struct Settings
 
 QStringList cliArguments(const Settings &s)
 {
-    return {QStringLiteral("--dpi"),
-            QStringLiteral("96"),
-            QStringLiteral("--text"),
-            s.text,
-            s.ascii ? QStringLiteral("--ascii") : QStringLiteral("--no-ascii"),
-            QStringLiteral("--name"),
-            s.name,
-            QStringLiteral("--bpp"),
-            QString::number(s.bpp),
-            QStringLiteral("--height"),
-            QString::number(s.height),
-            QStringLiteral("--offset"),
-            QString::number(s.offset),
-            QStringLiteral("--coverage"),
-            QString::number(s.coverage),
-            QStringLiteral("--family"),
-            s.family,
-            QStringLiteral("--style"),
-            s.style,
-            QStringLiteral("--point-size"),
-            QString::number(s.point)};
+    return { QStringLiteral("--dpi"), QStringLiteral("96"), QStringLiteral("--text"), s.text,
+        s.ascii ? QStringLiteral("--ascii") : QStringLiteral("--no-ascii"),
+        QStringLiteral("--name"), s.name, QStringLiteral("--bpp"), QString::number(s.bpp),
+        QStringLiteral("--height"), QString::number(s.height), QStringLiteral("--offset"),
+        QString::number(s.offset), QStringLiteral("--coverage"), QString::number(s.coverage),
+        QStringLiteral("--family"), s.family, QStringLiteral("--style"), s.style,
+        QStringLiteral("--point-size"), QString::number(s.point) };
 }
 
 // What the window puts into its output box when "开始转换" is clicked with the given settings
 // file in its working directory (none when config is null) and the given input text; adjust
 // sets further controls before the click.
 QByteArray windowOutput(const QString &dir, const QByteArray &config, const QString &text,
-                        const std::function<void(MainWindow &)> &adjust = {})
+    const std::function<void(MainWindow &)> &adjust = {})
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir);
@@ -112,11 +98,10 @@ QByteArray windowOutput(const QString &dir, const QByteArray &config, const QStr
         window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setPlainText(text);
         if (adjust)
             adjust(window);
-        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn_convert")),
-                          Qt::LeftButton);
-        output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"))
-                     ->toPlainText()
-                     .toUtf8();
+        QTest::mouseClick(
+            window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
+        output
+            = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"))->toPlainText().toUtf8();
     }
     QDir::setCurrent(previous);
     return output;
@@ -230,24 +215,22 @@ void TestCli::parsesOptions_data()
 
     QTest::newRow("none") << QStringList() << "";
     QTest::newRow("bpp values are selector indexes")
-        << QStringList{"--bpp", "4"} << "bppIndex=2";
-    QTest::newRow("bpp 2") << QStringList{"--bpp=2"} << "bppIndex=1";
-    QTest::newRow("equals form") << QStringList{"--height=12", "--offset=-3"}
+        << QStringList { "--bpp", "4" } << "bppIndex=2";
+    QTest::newRow("bpp 2") << QStringList { "--bpp=2" } << "bppIndex=1";
+    QTest::newRow("equals form") << QStringList { "--height=12", "--offset=-3" }
                                  << "height=12 offset=-3";
-    QTest::newRow("value with an equals sign") << QStringList{"--text=a=b"} << "text=a=b";
+    QTest::newRow("value with an equals sign") << QStringList { "--text=a=b" } << "text=a=b";
     QTest::newRow("value that looks like an option")
-        << QStringList{"--text", "--ascii"} << "text=--ascii";
-    QTest::newRow("empty text") << QStringList{"--text", ""} << "text=";
-    QTest::newRow("short output") << QStringList{"-o", "f.c"} << "output=f.c";
-    QTest::newRow("last value wins") << QStringList{"--name", "a", "--name", "b"} << "name=b";
-    QTest::newRow("ascii switches")
-        << QStringList{"--no-ascii", "--no-ascii"} << "no-ascii";
-    QTest::newRow("limits") << QStringList{"--height", "0", "--offset", "99", "--coverage", "3"}
+        << QStringList { "--text", "--ascii" } << "text=--ascii";
+    QTest::newRow("empty text") << QStringList { "--text", "" } << "text=";
+    QTest::newRow("short output") << QStringList { "-o", "f.c" } << "output=f.c";
+    QTest::newRow("last value wins") << QStringList { "--name", "a", "--name", "b" } << "name=b";
+    QTest::newRow("ascii switches") << QStringList { "--no-ascii", "--no-ascii" } << "no-ascii";
+    QTest::newRow("limits") << QStringList { "--height", "0", "--offset", "99", "--coverage", "3" }
                             << "height=0 offset=99 coverage=3";
     QTest::newRow("everything else")
-        << QStringList{"--text-file", "t", "--config", "c", "--family", "F", "--style", "S",
-                       "--font-file", "x.ttf", "--point-size", "9", "--dpi", "120", "--strict",
-                       "-h"}
+        << QStringList { "--text-file", "t", "--config", "c", "--family", "F", "--style", "S",
+               "--font-file", "x.ttf", "--point-size", "9", "--dpi", "120", "--strict", "-h" }
         << "textFile=t config=c family=F style=S fontFile=x.ttf point=9 dpi=120 strict help";
 }
 
@@ -263,62 +246,62 @@ void TestCli::parsesOptions()
 void TestCli::errors_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
-    QTest::addColumn<QString>("output");         // file name in the test's folder
+    QTest::addColumn<QString>("output"); // file name in the test's folder
     QTest::addColumn<bool>("outputFolderExists");
 
-    const QStringList ok = {"--family", dejaVu, "--text", "AB"};
-    QTest::newRow("unknown option") << (ok + QStringList{"--frobnicate"}) << "out.c" << true;
-    QTest::newRow("option without its value") << (ok + QStringList{"--height"}) << "out.c"
-                                              << true;
-    QTest::newRow("height not a number") << (ok + QStringList{"--height", "abc"}) << "out.c"
-                                         << true;
-    QTest::newRow("height above 999") << (ok + QStringList{"--height", "1000"}) << "out.c"
-                                      << true;
-    QTest::newRow("offset below -99") << (ok + QStringList{"--offset", "-100"}) << "out.c"
-                                      << true;
-    QTest::newRow("bpp 3") << (ok + QStringList{"--bpp", "3"}) << "out.c" << true;
-    QTest::newRow("coverage 4") << (ok + QStringList{"--coverage", "4"}) << "out.c" << true;
-    QTest::newRow("dpi 0") << (ok + QStringList{"--dpi", "0"}) << "out.c" << true;
-    QTest::newRow("point size 0") << (ok + QStringList{"--point-size", "0"}) << "out.c" << true;
-    QTest::newRow("stray argument") << (ok + QStringList{"AB"}) << "out.c" << true;
-    QTest::newRow("ascii and no-ascii") << (ok + QStringList{"--ascii", "--no-ascii"}) << "out.c"
-                                        << true;
+    const QStringList ok = { "--family", dejaVu, "--text", "AB" };
+    QTest::newRow("unknown option") << (ok + QStringList { "--frobnicate" }) << "out.c" << true;
+    QTest::newRow("option without its value")
+        << (ok + QStringList { "--height" }) << "out.c" << true;
+    QTest::newRow("height not a number")
+        << (ok + QStringList { "--height", "abc" }) << "out.c" << true;
+    QTest::newRow("height above 999")
+        << (ok + QStringList { "--height", "1000" }) << "out.c" << true;
+    QTest::newRow("offset below -99")
+        << (ok + QStringList { "--offset", "-100" }) << "out.c" << true;
+    QTest::newRow("bpp 3") << (ok + QStringList { "--bpp", "3" }) << "out.c" << true;
+    QTest::newRow("coverage 4") << (ok + QStringList { "--coverage", "4" }) << "out.c" << true;
+    QTest::newRow("dpi 0") << (ok + QStringList { "--dpi", "0" }) << "out.c" << true;
+    QTest::newRow("point size 0") << (ok + QStringList { "--point-size", "0" }) << "out.c" << true;
+    QTest::newRow("stray argument") << (ok + QStringList { "AB" }) << "out.c" << true;
+    QTest::newRow("ascii and no-ascii")
+        << (ok + QStringList { "--ascii", "--no-ascii" }) << "out.c" << true;
     QTest::newRow("text and text file")
-        << QStringList{"--text", "A", "--text-file", "@/text.txt"} << "out.c" << true;
-    QTest::newRow("empty family") << QStringList{"--family", "", "--text", "A"} << "out.c" << true;
-    QTest::newRow("text file missing") << QStringList{"--text-file", "@/none.txt"} << "out.c"
-                                       << true;
-    QTest::newRow("text file is a folder") << QStringList{"--text-file", "@"} << "out.c" << true;
+        << QStringList { "--text", "A", "--text-file", "@/text.txt" } << "out.c" << true;
+    QTest::newRow("empty family") << QStringList { "--family", "", "--text", "A" } << "out.c"
+                                  << true;
+    QTest::newRow("text file missing")
+        << QStringList { "--text-file", "@/none.txt" } << "out.c" << true;
+    QTest::newRow("text file is a folder") << QStringList { "--text-file", "@" } << "out.c" << true;
     QTest::newRow("text file not UTF-8")
-        << QStringList{"--family", dejaVu, "--text-file", "@/latin1.txt"} << "out.c" << true;
-    QTest::newRow("font file missing") << (ok + QStringList{"--font-file", "@/none.ttf"})
-                                       << "out.c" << true;
-    QTest::newRow("font file not a font") << (ok + QStringList{"--font-file", "@/text.txt"})
-                                          << "out.c" << true;
-    QTest::newRow("settings file missing") << (ok + QStringList{"--config", "@/none.ini"})
-                                           << "out.c" << true;
-    QTest::newRow("settings file not JSON") << (ok + QStringList{"--config", "@/broken.ini"})
-                                            << "out.c" << true;
+        << QStringList { "--family", dejaVu, "--text-file", "@/latin1.txt" } << "out.c" << true;
+    QTest::newRow("font file missing")
+        << (ok + QStringList { "--font-file", "@/none.ttf" }) << "out.c" << true;
+    QTest::newRow("font file not a font")
+        << (ok + QStringList { "--font-file", "@/text.txt" }) << "out.c" << true;
+    QTest::newRow("settings file missing")
+        << (ok + QStringList { "--config", "@/none.ini" }) << "out.c" << true;
+    QTest::newRow("settings file not JSON")
+        << (ok + QStringList { "--config", "@/broken.ini" }) << "out.c" << true;
     QTest::newRow("settings file with stray characters")
-        << (ok + QStringList{"--config", "@/trailing.ini"}) << "out.c" << true;
-    QTest::newRow("settings type 5") << (ok + QStringList{"--config", "@/type5.ini"}) << "out.c"
-                                     << true;
-    QTest::newRow("settings type -1") << (ok + QStringList{"--config", "@/type-1.ini"})
-                                      << "out.c" << true;
-    QTest::newRow("empty font name") << (ok + QStringList{"--name", ""}) << "out.c" << true;
+        << (ok + QStringList { "--config", "@/trailing.ini" }) << "out.c" << true;
+    QTest::newRow("settings type 5")
+        << (ok + QStringList { "--config", "@/type5.ini" }) << "out.c" << true;
+    QTest::newRow("settings type -1")
+        << (ok + QStringList { "--config", "@/type-1.ini" }) << "out.c" << true;
+    QTest::newRow("empty font name") << (ok + QStringList { "--name", "" }) << "out.c" << true;
     QTest::newRow("empty font name from settings")
-        << (ok + QStringList{"--config", "@/noname.ini"}) << "out.c" << true;
-    QTest::newRow("nothing to convert") << QStringList{"--family", dejaVu, "--no-ascii"}
-                                        << "out.c" << true;
-    QTest::newRow("glyph wider than 255")
-        << QStringList{"--family", dejaVu, "--point-size", "300", "--height", "10", "--no-ascii",
-                       "--text", "W"}
-        << "out.c" << true;
+        << (ok + QStringList { "--config", "@/noname.ini" }) << "out.c" << true;
+    QTest::newRow("nothing to convert")
+        << QStringList { "--family", dejaVu, "--no-ascii" } << "out.c" << true;
+    QTest::newRow("glyph wider than 255") << QStringList { "--family", dejaVu, "--point-size",
+        "300", "--height", "10", "--no-ascii", "--text", "W" }
+                                          << "out.c" << true;
     QTest::newRow("font height above 255")
-        << QStringList{"--family", dejaVu, "--point-size", "300", "--no-ascii", "--text", "."}
+        << QStringList { "--family", dejaVu, "--point-size", "300", "--no-ascii", "--text", "." }
         << "out.c" << true;
     QTest::newRow("missing character, strict")
-        << QStringList{"--family", dejaVu, "--text", "AB中", "--strict"} << "out.c" << true;
+        << QStringList { "--family", dejaVu, "--text", "AB中", "--strict" } << "out.c" << true;
     QTest::newRow("output folder missing") << ok << "none/out.c" << false;
     QTest::newRow("output is a folder") << ok << "folder" << true;
 }
@@ -343,7 +326,7 @@ void TestCli::errors()
     arguments << QStringLiteral("--dpi") << QStringLiteral("96") << QStringLiteral("-o") << target;
 
     // Once without an output file, once with one that must stay as it was.
-    for (const bool existing : {false, true}) {
+    for (const bool existing : { false, true }) {
         if (existing && (!outputFolderExists || QFileInfo(target).isDir()))
             break;
         if (existing)
@@ -351,15 +334,16 @@ void TestCli::errors()
         const CliRun run = runCli(arguments, m_dir->path());
         QVERIFY2(run.exitCode > 0, run.err.constData());
         QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1 && run.err.size() > 20,
-                 run.err.constData());
+            run.err.constData());
         QVERIFY(run.out.isEmpty());
         if (existing)
             QCOMPARE(readFile(target), QByteArray("previous content\n"));
         else if (!QFileInfo(target).isDir())
             QVERIFY(!QFile::exists(target));
-        QCOMPARE(QDir(QFileInfo(target).path()).entryList({QStringLiteral("*.c*")}, QDir::Files)
+        QCOMPARE(QDir(QFileInfo(target).path())
+                     .entryList({ QStringLiteral("*.c*") }, QDir::Files)
                      .size(),
-                 existing ? 1 : 0); // no temporary file left behind
+            existing ? 1 : 0); // no temporary file left behind
     }
 }
 
@@ -387,24 +371,23 @@ void TestCli::configFile_data()
         << QByteArray(R"({"Bpp": 7, "FontFamily": "DejaVu Sans"})") << "1, /* bpp */";
     QTest::newRow("bpp index -1 takes 1 bpp")
         << QByteArray(R"({"Bpp": -1, "FontFamily": "DejaVu Sans"})") << "1, /* bpp */";
-    QTest::newRow("bpp index 2")
-        << QByteArray(R"({"Bpp": 2, "FontFamily": "DejaVu Sans"})") << "4, /* bpp */";
+    QTest::newRow("bpp index 2") << QByteArray(R"({"Bpp": 2, "FontFamily": "DejaVu Sans"})")
+                                 << "4, /* bpp */";
     QTest::newRow("coverage mode 9 takes mode 0")
         << QByteArray(R"({"Bpp": 2, "FunSel": 9, "FontFamily": "WenQuanYi Micro Hei"})")
         << "4, /* bpp */";
     QTest::newRow("coverage mode 3")
         << QByteArray(R"({"Bpp": 2, "FunSel": 3, "FontFamily": "WenQuanYi Micro Hei"})")
         << "4, /* bpp */";
-    QTest::newRow("point size not whole keeps the input box's 12")
-        << QByteArray(R"({"FontPoint": 10.5, "FontFamily": "DejaVu Sans"})")
-        << "//DejaVu Sans,Regular,12";
-    QTest::newRow("font fields")
-        << QByteArray(R"({"FontPoint": 20, "FontFamily": "WenQuanYi Micro Hei", "FontStyle": ""})")
-        << "//WenQuanYi Micro Hei,,20";
-    QTest::newRow("array keeps the start values") << QByteArray("[1, 2]")
-                                                  << "//字模高度：24,垂直偏移：0";
-    QTest::newRow("empty object keeps the start values") << QByteArray("{}")
-                                                         << "//字模高度：24,垂直偏移：0";
+    QTest::newRow("point size not whole keeps the input box's 12") << QByteArray(
+        R"({"FontPoint": 10.5, "FontFamily": "DejaVu Sans"})") << "//DejaVu Sans,Regular,12";
+    QTest::newRow("font fields") << QByteArray(
+        R"({"FontPoint": 20, "FontFamily": "WenQuanYi Micro Hei", "FontStyle": ""})")
+                                 << "//WenQuanYi Micro Hei,,20";
+    QTest::newRow("array keeps the start values")
+        << QByteArray("[1, 2]") << "//字模高度：24,垂直偏移：0";
+    QTest::newRow("empty object keeps the start values")
+        << QByteArray("{}") << "//字模高度：24,垂直偏移：0";
     QTest::newRow("ascii off and a name")
         << QByteArray(R"({"Ansi": false, "FontName": "cfg", "FontFamily": "DejaVu Sans"})")
         << "const GUI_FONT cfg_t = {";
@@ -420,9 +403,8 @@ void TestCli::configFile()
     QFETCH(QString, expectedLine);
     const QString text = QStringLiteral("Ag中");
     writeFile(path("settings.json"), config);
-    const CliRun run = runCli({QStringLiteral("--dpi"), QStringLiteral("96"),
-                               QStringLiteral("--config"), path("settings.json"),
-                               QStringLiteral("--text"), text});
+    const CliRun run = runCli({ QStringLiteral("--dpi"), QStringLiteral("96"),
+        QStringLiteral("--config"), path("settings.json"), QStringLiteral("--text"), text });
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(expectedLine), qPrintable(expectedLine));
@@ -436,26 +418,26 @@ void TestCli::commandLineWinsOverConfig_data()
     QTest::addColumn<QString>("expectedLine");
 
     const QByteArray wqy = R"("FontFamily": "WenQuanYi Micro Hei")";
-    QTest::newRow("bpp") << "{\"Bpp\": 0, " + wqy + "}" << QStringList{"--bpp", "4"}
+    QTest::newRow("bpp") << "{\"Bpp\": 0, " + wqy + "}" << QStringList { "--bpp", "4" }
                          << "4, /* bpp */";
     QTest::newRow("name") << "{\"FontName\": \"cfg\", " + wqy + "}"
-                          << QStringList{"--name", "cli"} << "const GUI_FONT cli_t = {";
-    QTest::newRow("height and offset") << "{\"FontHeight\": 12, \"FontVS\": 3, " + wqy + "}"
-                                       << QStringList{"--height", "10", "--offset", "-2"}
-                                       << "//字模高度：10,垂直偏移：-2";
-    QTest::newRow("ascii") << "{\"Ansi\": true, " + wqy + "}" << QStringList{"--no-ascii"}
+                          << QStringList { "--name", "cli" } << "const GUI_FONT cli_t = {";
+    QTest::newRow("height and offset")
+        << "{\"FontHeight\": 12, \"FontVS\": 3, " + wqy + "}"
+        << QStringList { "--height", "10", "--offset", "-2" } << "//字模高度：10,垂直偏移：-2";
+    QTest::newRow("ascii") << "{\"Ansi\": true, " + wqy + "}" << QStringList { "--no-ascii" }
                            << "{16,16,2,myFont_4e2d },  /* 0:中 */";
     QTest::newRow("font") << QByteArray(R"({"FontFamily": "DejaVu Sans", "FontPoint": 20})")
-                          << QStringList{"--family", wenQuanYi, "--point-size", "12"}
+                          << QStringList { "--family", wenQuanYi, "--point-size", "12" }
                           << "//WenQuanYi Micro Hei,Regular,12";
     QTest::newRow("font file's family over the settings")
         << QByteArray(R"({"FontFamily": "DejaVu Sans"})")
-        << QStringList{"--font-file", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}
+        << QStringList { "--font-file", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" }
         << "//WenQuanYi Micro Hei,Regular,12";
     QTest::newRow("family over the font file's")
         << "{" + wqy + "}"
-        << QStringList{"--font-file", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                       "--family", dejaVu, "--text", "A"}
+        << QStringList { "--font-file", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+               "--family", dejaVu, "--text", "A" }
         << "//DejaVu Sans,Regular,12";
 }
 
@@ -465,9 +447,9 @@ void TestCli::commandLineWinsOverConfig()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expectedLine);
     writeFile(path("settings.json"), config);
-    const CliRun run = runCli(QStringList{"--dpi", "96", "--config", path("settings.json"),
-                                          "--text", "中"}
-                              + arguments);
+    const CliRun run
+        = runCli(QStringList { "--dpi", "96", "--config", path("settings.json"), "--text", "中" }
+            + arguments);
     QVERIFY2(run.exitCode == 0, run.err.constData());
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(expectedLine), qPrintable(expectedLine));
@@ -477,35 +459,39 @@ void TestCli::coverageOptionWinsOverConfig()
 {
     const auto convert = [this](int configMode, const QStringList &arguments) {
         writeFile(path("settings.json"),
-                  QStringLiteral(R"({"FunSel": %1, "Bpp": 2, "FontFamily": "WenQuanYi Micro Hei"})")
-                      .arg(configMode)
-                      .toUtf8());
-        return runCli(QStringList{"--dpi", "96", "--config", path("settings.json"), "--text", "中"}
-                      + arguments)
+            QStringLiteral(R"({"FunSel": %1, "Bpp": 2, "FontFamily": "WenQuanYi Micro Hei"})")
+                .arg(configMode)
+                .toUtf8());
+        return runCli(
+            QStringList { "--dpi", "96", "--config", path("settings.json"), "--text", "中" }
+            + arguments)
             .out;
     };
     const QByteArray maximum = convert(2, {});
     QVERIFY(!maximum.isEmpty());
     QVERIFY(maximum != convert(0, {}));
-    QCOMPARE(convert(0, {"--coverage", "2"}), maximum);
+    QCOMPARE(convert(0, { "--coverage", "2" }), maximum);
 }
 
 void TestCli::textFileReadsAsPasted()
 {
     // A byte-order mark, CR LF, a lone CR and a no-break space, as a file from another system
     // may hold them; pasted into the input box they read as below.
-    writeFile(path("input.txt"), "\xef\xbb\xbf" "A\r\nB\rC\xc2\xa0" "D中");
-    const QStringList common = {"--dpi", "96", "--family", wenQuanYi, "--no-ascii"};
-    const CliRun fromFile = runCli(common + QStringList{"--text-file", path("input.txt")});
+    writeFile(path("input.txt"),
+        "\xef\xbb\xbf"
+        "A\r\nB\rC\xc2\xa0"
+        "D中");
+    const QStringList common = { "--dpi", "96", "--family", wenQuanYi, "--no-ascii" };
+    const CliRun fromFile = runCli(common + QStringList { "--text-file", path("input.txt") });
     QVERIFY2(fromFile.exitCode == 0, fromFile.err.constData());
     const QString pasted = QStringLiteral("A\nB\nC D中");
-    const CliRun typed = runCli(common + QStringList{"--text", pasted});
+    const CliRun typed = runCli(common + QStringList { "--text", pasted });
     QCOMPARE(fromFile.out, typed.out);
     QVERIFY(fromFile.out.contains("/* 4:  */")); // the no-break space became a blank
     const QByteArray config = R"({"FontFamily": "WenQuanYi Micro Hei", "FontHeight": 999})";
     QCOMPARE(typed.out, windowOutput(m_dir->path(), config, pasted, [](MainWindow &w) {
-                 w.findChild<QCheckBox *>(QStringLiteral("check_ascii"))->setChecked(false);
-             }));
+        w.findChild<QCheckBox *>(QStringLiteral("check_ascii"))->setChecked(false);
+    }));
 }
 
 void TestCli::missingCharacters_data()
@@ -521,12 +507,12 @@ void TestCli::missingCharacters()
 {
     QFETCH(QString, family);
     QFETCH(QByteArray, warning);
-    const QStringList arguments = {"--dpi", "96", "--family", family, "--text", "AB中"};
+    const QStringList arguments = { "--dpi", "96", "--family", family, "--text", "AB中" };
 
-    const CliRun lenient = runCli(arguments + QStringList{"-o", path("lenient.c")});
+    const CliRun lenient = runCli(arguments + QStringList { "-o", path("lenient.c") });
     QCOMPARE(lenient.exitCode, 0);
     QVERIFY(QFile::exists(path("lenient.c")));
-    const CliRun strict = runCli(arguments + QStringList{"--strict", "-o", path("strict.c")});
+    const CliRun strict = runCli(arguments + QStringList { "--strict", "-o", path("strict.c") });
     if (warning.isEmpty()) {
         QCOMPARE(lenient.err, QByteArray());
         QCOMPARE(strict.exitCode, 0);
@@ -534,22 +520,22 @@ void TestCli::missingCharacters()
         return;
     }
     QVERIFY2(lenient.err.contains("warning") && lenient.err.contains(warning)
-                 && lenient.err.contains("中 U+4E2D") && !lenient.err.contains("U+0041"),
-             lenient.err.constData());
+            && lenient.err.contains("中 U+4E2D") && !lenient.err.contains("U+0041"),
+        lenient.err.constData());
     QVERIFY(strict.exitCode > 0);
-    QVERIFY2(strict.err.contains("error") && strict.err.contains("中 U+4E2D"),
-             strict.err.constData());
+    QVERIFY2(
+        strict.err.contains("error") && strict.err.contains("中 U+4E2D"), strict.err.constData());
     QVERIFY(!QFile::exists(path("strict.c")));
 }
 
 void TestCli::substitutedFamilyIsNamed()
 {
-    const CliRun run = runCli({"--dpi", "96", "--family", "No Such Family", "--text", "A",
-                               "-o", path("out.c")});
+    const CliRun run = runCli(
+        { "--dpi", "96", "--family", "No Such Family", "--text", "A", "-o", path("out.c") });
     QCOMPARE(run.exitCode, 0);
     const QString used = QFontInfo(QFont(QStringLiteral("No Such Family"))).family();
     QVERIFY2(run.err.contains("\"No Such Family\"") && run.err.contains(used.toUtf8()),
-             run.err.constData());
+        run.err.constData());
     QVERIFY(readFile(path("out.c")).contains("\n//No Such Family,Regular,12\n"));
 }
 
@@ -605,7 +591,7 @@ void TestCli::identicalToWindow()
 void TestCli::firstStartIdenticalToWindow()
 {
     const QString text = QStringLiteral("Ag中");
-    const CliRun run = runCli({"--dpi", "96", "--text", text});
+    const CliRun run = runCli({ "--dpi", "96", "--text", text });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, windowOutput(m_dir->path(), QByteArray(), text));
     QVERIFY(run.out.contains("\n//微软雅黑,Regular,12\n//字模高度：999,垂直偏移：0\n"));
