@@ -212,12 +212,13 @@ int convert(const CliOptions &options)
     if (record.FontPoint <= 0) // the input box keeps its size when given none
         record.FontPoint = base.pointSize();
     const QFont font = conversionFont(record, base);
+    // Notes and warnings are printed once the output is written; a failure prints its one line.
+    QStringList notices;
     const QString usedFamily = QFontInfo(font).family();
     if (usedFamily.compare(record.FontFamily, Qt::CaseInsensitive) != 0
         && !QFontDatabase().hasFamily(record.FontFamily))
-        printLine("note: ",
-            QStringLiteral("font family %1 is not installed; %2 is used instead")
-                .arg(quoted(record.FontFamily), quoted(usedFamily)));
+        notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
+                       .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     ConversionResult result;
     {
@@ -242,12 +243,14 @@ int convert(const CliOptions &options)
         const QString report = missingReport(usedFamily, result.missingCharacters);
         if (options.strict)
             return fail(report + QStringLiteral("; nothing written (--strict)"));
-        printLine("warning: ", report);
+        notices << QStringLiteral("warning: ") + report;
     }
 
     QString problem;
     if (!writeOutput(options.output, result.text, problem))
         return fail(problem);
+    for (const QString &notice : qAsConst(notices))
+        printLine("", notice);
     return 0;
 }
 

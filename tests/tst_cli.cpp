@@ -297,6 +297,9 @@ void TestCli::errors_data()
     QTest::newRow("glyph wider than 255") << QStringList { "--family", dejaVu, "--point-size",
         "300", "--height", "10", "--no-ascii", "--text", "W" }
                                           << "out.c" << true;
+    QTest::newRow("glyph wider than 255 with a substituted family") << QStringList { "--family",
+        "No Such Family", "--point-size", "300", "--height", "10", "--no-ascii", "--text", "W" }
+                                                                    << "out.c" << true;
     QTest::newRow("font height above 255")
         << QStringList { "--family", dejaVu, "--point-size", "300", "--no-ascii", "--text", "." }
         << "out.c" << true;
@@ -439,6 +442,9 @@ void TestCli::commandLineWinsOverConfig_data()
         << QStringList { "--font-file", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
                "--family", dejaVu, "--text", "A" }
         << "//DejaVu Sans,Regular,12";
+    QTest::newRow("dpi: 12 pt at 192 DPI is 32 px")
+        << "{\"Ansi\": false, " + wqy + "}" << QStringList { "--dpi", "192", "--bpp", "4" }
+        << "{32,32,16,myFont_4e2d },  /* 0:中 */";
 }
 
 void TestCli::commandLineWinsOverConfig()
