@@ -10,6 +10,10 @@
 
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr int U8Max = 255;
@@ -73,6 +77,21 @@ QString missingFrom(const QFont &font, const QString &characters)
             missing.append(ch);
     }
     return missing;
+}
+
+// The file text of a large font runs to tens of megabytes, written front to back; on Linux, huge
+// pages spare most of the page faults of touching it the first time.
+void adviseHugePages(QString &text)
+{
+#ifdef Q_OS_LINUX
+    constexpr quintptr HugePage = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(text.data()) + HugePage - 1) & ~(HugePage - 1);
+    const quintptr end = (quintptr(text.data() + text.capacity())) & ~(HugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(text);
+#endif
 }
 
 } // namespace
@@ -214,6 +233,7 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     const int rowsEstimate = total * (2 * name.size() + 48);
     const qint64 estimate = opening.size() + total * glyphEstimate + rowsEstimate + chain.size();
     out.reserve(int(qMin<qint64>(estimate + 8192, ReserveLimit)));
+    adviseHugePages(out);
     out += opening;
 
     QString charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
