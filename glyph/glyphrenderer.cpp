@@ -41,6 +41,10 @@ void GlyphRenderer::render(const QString &text, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    // A copy of the image kept by a caller shares its pixels; beginning the painter anew gives
+    // the image pixels of its own, so the copy keeps the glyph it showed.
+    if (m_painter.isActive() && !m_image.isDetached())
+        m_painter.end();
     if (m_image.width() < width || m_image.height() < height) {
         if (m_painter.isActive())
             m_painter.end();
