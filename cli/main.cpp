@@ -73,11 +73,10 @@ QString missingReport(const QString &family, const QString &missing)
     QStringList listed;
     for (int i = 0; i < qMin(int(missing.size()), MissingListed); ++i)
         listed.append(describedCharacter(missing.at(i)));
-    QString report = QStringLiteral("the font %1 lacks %2 character%3, drawn from a substitute: %4")
-                         .arg(quoted(family))
-                         .arg(missing.size())
-                         .arg(missing.size() == 1 ? QString() : QStringLiteral("s"))
-                         .arg(listed.join(QStringLiteral(", ")));
+    QString report = QStringLiteral("the font %1 lacks %2 character%3, drawn from another font: %4")
+                         .arg(quoted(family), QString::number(missing.size()),
+                             missing.size() == 1 ? QString() : QStringLiteral("s"),
+                             listed.join(QStringLiteral(", ")));
     if (missing.size() > MissingListed)
         report += QStringLiteral(" and %1 more").arg(missing.size() - MissingListed);
     return report;
