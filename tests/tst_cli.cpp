@@ -326,7 +326,11 @@ void TestCli::errors()
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), m_dir->path());
     const QString target = path(output);
-    arguments << QStringLiteral("--dpi") << QStringLiteral("96") << QStringLiteral("-o") << target;
+    // The row's own arguments come last, so an option without its value ends the line.
+    arguments.prepend(target);
+    arguments.prepend(QStringLiteral("-o"));
+    arguments.prepend(QStringLiteral("96"));
+    arguments.prepend(QStringLiteral("--dpi"));
 
     // Once without an output file, once with one that must stay as it was.
     for (const bool existing : { false, true }) {
