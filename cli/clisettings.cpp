@@ -24,7 +24,7 @@ QString settingsFromConfig(const QByteArray &bytes, SettingsRecord &record)
 {
     record = SettingsRecord();
     if (parseSettings(bytes, record) == SettingsParse::Invalid)
-        return QStringLiteral("is not a settings file (no valid JSON)");
+        return QStringLiteral("is not valid JSON");
     return QString();
 }
 

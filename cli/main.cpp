@@ -194,10 +194,17 @@ int convert(const CliOptions &options)
     applyCliOptions(options, record);
 
     if (options.fontFile) {
-        const int id = QFontDatabase::addApplicationFont(*options.fontFile);
+        QByteArray bytes;
+        QString problem;
+        if (!readFile(*options.fontFile, bytes, problem))
+            return fail(QStringLiteral("cannot read font file %1: %2")
+                            .arg(quoted(*options.fontFile), problem));
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty())
-            return fail(QStringLiteral("cannot load font file %1").arg(quoted(*options.fontFile)));
+            return fail(QStringLiteral("font file %1 holds no font that can be loaded "
+                                       "(TTF, OTF or TTC)")
+                            .arg(quoted(*options.fontFile)));
         if (!options.family)
             record.FontFamily = families.first();
     }
