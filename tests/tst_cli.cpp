@@ -628,6 +628,8 @@ int main(int argc, char *argv[])
     file.close();
     qputenv("FONTCONFIG_FILE", QFile::encodeName(fontconfigFile));
 
+    qputenv("QT_FONT_DPI", "96"); // the DPI the command line gets with --dpi 96
+
     QApplication app(argc, argv);
     TestCli test;
     return QTest::qExec(&test, argc, argv);
