@@ -1,6 +1,7 @@
 // Command-line front end: the same conversion as the window, without a display.
 #include "clioptions.h"
 #include "clisettings.h"
+#include "fontsource/missingreport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,23 +61,12 @@ bool readFile(const QString &path, QByteArray &bytes, QString &problem)
     return true;
 }
 
-// "丂 U+4E02", or the code alone for a character that cannot be printed by itself.
-QString describedCharacter(QChar ch)
-{
-    const QString code
-        = QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return ch.isSurrogate() ? code : QString(ch) + QLatin1Char(' ') + code;
-}
-
 QString missingReport(const QString &family, const QString &missing)
 {
-    QStringList listed;
-    for (int i = 0; i < qMin(int(missing.size()), MissingListed); ++i)
-        listed.append(describedCharacter(missing.at(i)));
     QString report = QStringLiteral("the font %1 lacks %2 character%3, drawn from another font: %4")
                          .arg(quoted(family), QString::number(missing.size()),
                              missing.size() == 1 ? QString() : QStringLiteral("s"),
-                             listed.join(QStringLiteral(", ")));
+                             listedMissingCharacters(missing, MissingListed));
     if (missing.size() > MissingListed)
         report += QStringLiteral(" and %1 more").arg(missing.size() - MissingListed);
     return report;

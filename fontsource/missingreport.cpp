@@ -17,16 +17,23 @@ QString listedCharacter(QChar ch)
 
 } // namespace
 
+QString listedMissingCharacters(const QString &missing, int maxListed)
+{
+    const int listed = qBound(0, maxListed, int(missing.size()));
+    QStringList items;
+    items.reserve(listed);
+    for (int k = 0; k < listed; ++k)
+        items.append(listedCharacter(missing.at(k)));
+    return items.join(QStringLiteral(", "));
+}
+
 QString missingCharactersReport(const QString &missing, int maxListed)
 {
     if (missing.isEmpty())
         return QString();
     const int count = missing.size();
     const int listed = qBound(0, maxListed, count);
-    QStringList items;
-    items.reserve(listed);
-    for (int k = 0; k < listed; ++k)
-        items.append(listedCharacter(missing.at(k)));
+    const QString items = listedMissingCharacters(missing, listed);
 
     QString report
         = QStringLiteral("所选字体缺少%1个字符，它们将以其他字体或方框绘制/"
@@ -35,7 +42,7 @@ QString missingCharactersReport(const QString &missing, int maxListed)
               .arg(count)
               .arg(count == 1 ? QStringLiteral("character") : QStringLiteral("characters"));
     if (!items.isEmpty())
-        report += QLatin1Char('\n') + items.join(QStringLiteral(", "));
+        report += QLatin1Char('\n') + items;
     if (listed < count)
         report += QStringLiteral("\n……另有%1个/… and %1 more").arg(count - listed);
     return report;

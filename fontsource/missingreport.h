@@ -7,3 +7,6 @@
 // example "丂 U+4E02", Chinese first and English after a slash; empty when nothing is missing.
 // The window shows it in a message box, the command line prints it on standard error.
 QString missingCharactersReport(const QString &missing, int maxListed = 20);
+
+// The first maxListed missing characters with their codes, joined by ", ".
+QString listedMissingCharacters(const QString &missing, int maxListed);
