@@ -18,6 +18,9 @@ namespace {
 
 constexpr int U8Max = 255;
 constexpr qint64 ReserveLimit = 1 << 28; // characters reserved for the file text at most
+// Largest file text the writer builds: a QString holds at most about 2^30 characters, so a
+// larger font is refused before drawing instead of failing half way.
+constexpr qint64 MaxTextLength = 1000 * 1000 * 1000;
 const QChar LineFeed = QLatin1Char('\n');
 
 void appendHex4(QString &out, ushort code)
@@ -183,8 +186,11 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     }
 
     // Measure everything first, so a glyph too wide for the tables is refused before drawing.
+    // The length of every glyph's rows follows from its advance.
     const int total = characters.size();
+    const int rows = verticalWindow(fontHeight, request.glyphHeight, request.vOffset).rows;
     std::vector<int> advances(total);
+    qint64 glyphRowsLength = 0;
     for (int k = 0; k < total; ++k) {
         const QChar ch = characters.at(k);
         const int advance = metrics.horizontalAdvance(QString(ch));
@@ -194,6 +200,18 @@ ConversionResult writeFontSource(const ConversionRequest &request,
             return result;
         }
         advances[k] = advance;
+        if (advance > 0)
+            glyphRowsLength += qint64(rows) * (bytesPerLine(advance, bpp) * 5 + 5 + advance);
+    }
+    const qint64 perCharacter = 4 * name.size() + 120; // array head, table row, range entry
+    const qint64 estimate = glyphRowsLength + total * perCharacter + 8192;
+    if (estimate > MaxTextLength) {
+        result.status = Status::TooLarge;
+        result.message =
+            QStringLiteral("生成的文件过大（约%1 MB）/The generated file would be too large "
+                           "(about %1 MB)")
+                .arg(estimate / (1000 * 1000));
+        return result;
     }
 
     // Range chain, from the last character to the first: each entry points to the one after it.
@@ -228,17 +246,13 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     QString &out = result.text;
     const QString opening =
         FixedText::headerComment() + LineFeed + FixedText::declarations + LineFeed;
-    const qint64 rowEstimate = bytesPerLine(fontHeight, bpp) * 5 + 5 + fontHeight;
-    const qint64 glyphEstimate = ySize * rowEstimate + 2 * name.size() + 80;
-    const int rowsEstimate = total * (2 * name.size() + 48);
-    const qint64 estimate = opening.size() + total * glyphEstimate + rowsEstimate + chain.size();
-    out.reserve(int(qMin<qint64>(estimate + 8192, ReserveLimit)));
+    out.reserve(int(qMin<qint64>(estimate + opening.size() + chain.size(), ReserveLimit)));
     adviseHugePages(out);
     out += opening;
 
     QString charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
                        + QStringLiteral("_CharInfo[] = {\n");
-    charInfo.reserve(rowsEstimate + charInfo.size());
+    charInfo.reserve(total * (2 * name.size() + 48) + charInfo.size());
     QString arrayName;
     for (int k = 0; k < total; ++k) {
         if (progress && !progress(k, total)) {

@@ -773,7 +773,7 @@ void TestWriter::tooLarge_data()
     QTest::addColumn<int>("glyphHeight");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("named"); // the character named in the message, if any
-    QTest::addColumn<QString>("value"); // "width", "height" or "" for none
+    QTest::addColumn<QString>("value"); // "width", "height", "size" or "" for none
 
     QTest::newRow("wide glyph") << "一中" << 200 << 100 << true << "一"
                                 << "width";
@@ -783,6 +783,12 @@ void TestWriter::tooLarge_data()
                                               << "";
     QTest::newRow("height 256") << "i" << 200 << 256 << true << ""
                                 << "height";
+    // Every glyph fits its u8 fields, but 20,902 of them at 255 rows would need gigabytes of text.
+    QString hanzi;
+    for (ushort code = 0x4e00; code <= 0x9fa5; ++code)
+        hanzi.append(QChar(code));
+    QTest::newRow("file too large") << hanzi << 180 << 255 << true << ""
+                                    << "size";
 }
 
 void TestWriter::tooLarge()
@@ -811,6 +817,10 @@ void TestWriter::tooLarge()
     QCOMPARE(calls, 0); // refused before anything is drawn
     if (!named.isEmpty())
         QVERIFY2(result.message.contains(named), qPrintable(result.message));
+    if (value == QLatin1String("size")) {
+        QVERIFY2(result.message.contains(QStringLiteral(" MB)")), qPrintable(result.message));
+        return;
+    }
     const int number = value == QLatin1String("width") ? metrics.horizontalAdvance(named)
                                                        : qMin(glyphHeight, metrics.height());
     QVERIFY(number > 255);
