@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "forms/mainwindowform.h"
+#include "settings/wholefile.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 // The input box's font is the one the glyphs are drawn with; a cancelled dialog gives back the
 // font already set, which is applied the same way.
@@ -53,15 +53,17 @@ void MainWindow::on_btn_save_clicked()
         return;
 
     // One arg() call for both values, so that a "%2" in the file name stays as it is.
-    QSaveFile file(fileName);
+    QString error;
     QString failure;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        failure = tr("The file %1 could not be opened: %2").arg(fileName, file.errorString());
-    } else {
-        // commit() does not notice a failure of its own final flush, so flush first.
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-            failure = tr("The file %1 could not be written: %2").arg(fileName, file.errorString());
+    switch (writeWholeFile(fileName, text.toUtf8(), &error)) {
+    case WholeFileWrite::Written:
+        break;
+    case WholeFileWrite::OpenFailed:
+        failure = tr("The file %1 could not be opened: %2").arg(fileName, error);
+        break;
+    case WholeFileWrite::WriteFailed:
+        failure = tr("The file %1 could not be written: %2").arg(fileName, error);
+        break;
     }
     if (!failure.isEmpty()) {
         qDebug().noquote() << failure;

@@ -1,11 +1,12 @@
 // Settings: tolerant JSON reader, indented writer and the atomic file layer.
 #include "settingsrecord.h"
 
+#include "wholefile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -132,15 +133,5 @@ SettingsParse loadSettingsFile(const QString &path, SettingsRecord &record)
 
 bool saveSettingsFile(const QString &path, const SettingsRecord &record)
 {
-    const QByteArray bytes = serializeSettings(record);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    // commit() does not notice a short write in the final flush (a full disk, a size limit) and
-    // would put the truncated file in place, so the bytes are flushed and checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeWholeFile(path, serializeSettings(record)) == WholeFileWrite::Written;
 }
