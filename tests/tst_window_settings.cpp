@@ -3,34 +3,10 @@
 #include "app/mainwindow.h"
 #include "glyph/coverage.h"
 #include "settings/settingsrecord.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <QtWidgets>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-} // namespace
 
 class TestWindowSettings : public QObject
 {
@@ -53,14 +29,8 @@ private slots:
 private:
     // Writes "./config.ini" (unless bytes is null) and opens the window on it.
     void startWindow(const QByteArray &bytes);
-    template<typename T> T *child(const char *name) const
-    {
-        T *widget = m_window->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(widget);
-        return widget;
-    }
-    void convert() { child<QPushButton>("btn_convert")->click(); }
-    QString configPath() const { return m_dir->filePath(QStringLiteral("config.ini")); }
+    void convert() { child<QPushButton>(m_window, "btn_convert")->click(); }
+    QString configPath() const { return m_folder->filePath(QStringLiteral("config.ini")); }
     SettingsRecord storedRecord() const
     {
         SettingsRecord record;
@@ -68,18 +38,15 @@ private:
         return record;
     }
 
-    QTemporaryDir *m_dir = nullptr;
-    QString m_previousDir;
+    WorkingFolder *m_folder = nullptr;
     MainWindow *m_window = nullptr;
-    QVector<Message> m_messages;
+    QVector<CapturedMessage> m_messages;
 };
 
 void TestWindowSettings::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = new WorkingFolder;
+    QVERIFY(m_folder->isValid());
     m_messages.clear();
 }
 
@@ -87,9 +54,8 @@ void TestWindowSettings::cleanup()
 {
     delete m_window;
     m_window = nullptr;
-    QDir::setCurrent(m_previousDir);
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
 }
 
 void TestWindowSettings::startWindow(const QByteArray &bytes)
@@ -97,23 +63,20 @@ void TestWindowSettings::startWindow(const QByteArray &bytes)
     if (!bytes.isNull())
         QVERIFY(writeAll(configPath(), bytes));
     m_window = new MainWindow;
-    m_window->setMessageSink(
-        [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-            m_messages.append({ icon, title, text });
-        });
+    captureMessages(*m_window, m_messages);
 }
 
 void TestWindowSettings::firstStartWithoutFile()
 {
     startWindow(QByteArray());
-    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), 999);
-    QCOMPARE(child<QComboBox>("combo_bpp")->currentText(), QStringLiteral("1"));
-    QCOMPARE(child<QSpinBox>("spin_vh")->value(), 0);
-    QCOMPARE(child<QComboBox>("combo_coding")->currentText(), QStringLiteral("unicode"));
-    QCOMPARE(child<QComboBox>("combo_type")->currentText(), QStringLiteral("内部字体"));
-    QVERIFY(child<QCheckBox>("check_ascii")->isChecked());
-    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), QStringLiteral("myFont"));
-    const QFont font = child<QPlainTextEdit>("pte_input")->font();
+    QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
+    QCOMPARE(child<QComboBox>(m_window, "combo_bpp")->currentText(), QStringLiteral("1"));
+    QCOMPARE(child<QSpinBox>(m_window, "spin_vh")->value(), 0);
+    QCOMPARE(child<QComboBox>(m_window, "combo_coding")->currentText(), QStringLiteral("unicode"));
+    QCOMPARE(child<QComboBox>(m_window, "combo_type")->currentText(), QStringLiteral("内部字体"));
+    QVERIFY(child<QCheckBox>(m_window, "check_ascii")->isChecked());
+    QCOMPARE(child<QLineEdit>(m_window, "lineEdit_fontName")->text(), QStringLiteral("myFont"));
+    const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
     QCOMPARE(font.family(), QStringLiteral("微软雅黑"));
     QCOMPARE(font.styleName(), QStringLiteral("Regular"));
     QCOMPARE(font.pointSize(), 12);
@@ -188,18 +151,18 @@ void TestWindowSettings::startFromFile()
     QFETCH(QString, message);
 
     startWindow(config);
-    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), height);
-    QCOMPARE(child<QSpinBox>("spin_vh")->value(), offset);
-    QCOMPARE(child<QComboBox>("combo_bpp")->currentIndex(), bpp);
-    QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
-    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
+    QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), height);
+    QCOMPARE(child<QSpinBox>(m_window, "spin_vh")->value(), offset);
+    QCOMPARE(child<QComboBox>(m_window, "combo_bpp")->currentIndex(), bpp);
+    QCOMPARE(child<QComboBox>(m_window, "combo_type")->currentIndex(), type);
+    QCOMPARE(child<QLineEdit>(m_window, "lineEdit_fontName")->text(), fontName);
     QCOMPARE(m_window->coverageMode(), mode);
     QVERIFY(m_window->conversionRequest().coverage == coverageTable[mode]);
     QCOMPARE(m_window->conversionRequest().bppIndex, bpp);
 
-    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    const QString output = child<QTextBrowser>("tb_output")->toPlainText();
+    const QString output = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
     QCOMPARE(output.isEmpty(), type != 0 || fontName.isEmpty());
     if (!output.isEmpty())
         QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
@@ -218,21 +181,21 @@ void TestWindowSettings::startFromFile()
     // The next start shows what was stored.
     delete m_window;
     startWindow(QByteArray());
-    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), height);
-    QCOMPARE(child<QComboBox>("combo_type")->currentIndex(), type);
-    QCOMPARE(child<QLineEdit>("lineEdit_fontName")->text(), fontName);
+    QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), height);
+    QCOMPARE(child<QComboBox>(m_window, "combo_type")->currentIndex(), type);
+    QCOMPARE(child<QLineEdit>(m_window, "lineEdit_fontName")->text(), fontName);
 }
 
 // A settings file that cannot be read gives the fallback values, and a save that cannot replace
 // it goes unreported.
 void TestWindowSettings::unreadableFileIsSilent()
 {
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("config.ini")));
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("config.ini")));
     startWindow(QByteArray());
-    QCOMPARE(child<QSpinBox>("spin_fontH")->value(), 999);
-    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    QVERIFY(!child<QTextBrowser>("tb_output")->toPlainText().isEmpty());
+    QVERIFY(!child<QTextBrowser>(m_window, "tb_output")->toPlainText().isEmpty());
     QVERIFY(m_messages.isEmpty());
     QVERIFY(QFileInfo(configPath()).isDir());
 }
@@ -241,7 +204,7 @@ void TestWindowSettings::conversionFontFromFile()
 {
     startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontStyle\": \"Regular\","
                 " \"FontPoint\": 15}");
-    const QFont font = child<QPlainTextEdit>("pte_input")->font();
+    const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
     QCOMPARE(font.family(), QStringLiteral("WenQuanYi Micro Hei"));
     QCOMPARE(font.styleName(), QStringLiteral("Regular"));
     QCOMPARE(font.pointSize(), 15);
@@ -264,13 +227,14 @@ void TestWindowSettings::conversionStoresControlsOnly()
     start.Ansi = true;
     startWindow(serializeSettings(start));
 
-    child<QSpinBox>("spin_fontH")->setValue(30);
-    child<QSpinBox>("spin_vh")->setValue(5);
-    child<QComboBox>("combo_bpp")->setCurrentIndex(2);
-    child<QCheckBox>("check_ascii")->setChecked(false);
-    child<QLineEdit>("lineEdit_fontName")->setText(QStringLiteral("f30"));
-    child<QPlainTextEdit>("pte_input")->setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 20));
-    child<QPlainTextEdit>("pte_input")->setPlainText(QStringLiteral("AB"));
+    child<QSpinBox>(m_window, "spin_fontH")->setValue(30);
+    child<QSpinBox>(m_window, "spin_vh")->setValue(5);
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(2);
+    child<QCheckBox>(m_window, "check_ascii")->setChecked(false);
+    child<QLineEdit>(m_window, "lineEdit_fontName")->setText(QStringLiteral("f30"));
+    child<QPlainTextEdit>(m_window, "pte_input")
+        ->setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 20));
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
 
     SettingsRecord expected = start;
@@ -293,8 +257,8 @@ void TestWindowSettings::closingSavesNothing()
 {
     QFETCH(QByteArray, config);
     startWindow(config);
-    child<QSpinBox>("spin_fontH")->setValue(40);
-    child<QLineEdit>("lineEdit_fontName")->setText(QStringLiteral("other"));
+    child<QSpinBox>(m_window, "spin_fontH")->setValue(40);
+    child<QLineEdit>(m_window, "lineEdit_fontName")->setText(QStringLiteral("other"));
     m_window->close();
     delete m_window;
     m_window = nullptr;
@@ -336,12 +300,12 @@ void TestWindowSettings::windowAndCliOnSameFiles()
     QFETCH(QString, text);
 
     startWindow(config);
-    child<QPlainTextEdit>("pte_input")->setPlainText(text);
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
-    const QString windowText = child<QTextBrowser>("tb_output")->toPlainText();
+    const QString windowText = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
 
-    const QString output = m_dir->filePath(QStringLiteral("cli.c"));
-    const QString config2 = m_dir->filePath(QStringLiteral("cli-config.ini"));
+    const QString output = m_folder->filePath(QStringLiteral("cli.c"));
+    const QString config2 = m_folder->filePath(QStringLiteral("cli-config.ini"));
     QVERIFY(writeAll(config2, config));
     QProcess cli;
     cli.start(QStringLiteral(FONTGEN_CLI),
