@@ -1,5 +1,6 @@
 // The settings file: reading its bytes, writing them, and the file layer around both.
 #include "settings/settingsrecord.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -67,20 +68,6 @@ void compareRecords(const SettingsRecord &actual, const SettingsRecord &expected
     QCOMPARE(actual.FontFamily, expected.FontFamily);
     QCOMPARE(actual.FontStyle, expected.FontStyle);
     QCOMPARE(actual.FontPoint, expected.FontPoint);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 const QStringList stringKeys
