@@ -1,6 +1,7 @@
 // The window's conversion command: output box, preview label, progress, refusals and cancel.
 #include "app/mainwindow.h"
 #include "fontsource/fontsourcewriter.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -14,13 +15,6 @@ QString allHanzi()
         text.append(QChar(code));
     return text;
 }
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
 
 } // namespace
 
@@ -40,38 +34,30 @@ private slots:
     void refusals();
 
 private:
-    template<typename T>
-    T *child(const char *name) const
+    void convert() { child<QPushButton>(m_window, "btn_convert")->click(); }
+    void setInput(const QString &text)
     {
-        T *widget = m_window->findChild<T *>(QLatin1String(name));
-        Q_ASSERT(widget);
-        return widget;
+        child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     }
-    void convert() { child<QPushButton>("btn_convert")->click(); }
-    void setInput(const QString &text) { child<QPlainTextEdit>("pte_input")->setPlainText(text); }
     void setConversionFont(int pointSize)
     {
         QFont font(QStringLiteral("WenQuanYi Micro Hei"));
         font.setPointSize(pointSize);
-        child<QPlainTextEdit>("pte_input")->setFont(font);
+        child<QPlainTextEdit>(m_window, "pte_input")->setFont(font);
     }
 
-    QTemporaryDir *m_dir = nullptr;
-    QString m_previousDir;
+    WorkingFolder *m_folder = nullptr;
     MainWindow *m_window = nullptr;
-    QVector<Message> m_messages;
+    QVector<CapturedMessage> m_messages;
 };
 
 void TestConvertWindow::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = new WorkingFolder;
+    QVERIFY(m_folder->isValid());
     m_window = new MainWindow;
     m_messages.clear();
-    m_window->setMessageSink([this](QMessageBox::Icon icon, const QString &title,
-                                    const QString &text) { m_messages.append({icon, title, text}); });
+    captureMessages(*m_window, m_messages);
     setConversionFont(12);
 }
 
@@ -79,9 +65,8 @@ void TestConvertWindow::cleanup()
 {
     delete m_window;
     m_window = nullptr;
-    QDir::setCurrent(m_previousDir);
-    delete m_dir;
-    m_dir = nullptr;
+    delete m_folder;
+    m_folder = nullptr;
 }
 
 void TestConvertWindow::outputIsTheGeneratedFile_data()
@@ -109,13 +94,13 @@ void TestConvertWindow::outputIsTheGeneratedFile()
     QFETCH(bool, ascii);
     QFETCH(int, bppIndex);
     setInput(input);
-    child<QCheckBox>("check_ascii")->setChecked(ascii);
-    child<QComboBox>("combo_bpp")->setCurrentIndex(bppIndex);
+    child<QCheckBox>(m_window, "check_ascii")->setChecked(ascii);
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(bppIndex);
 
     const ConversionResult expected = writeFontSource(m_window->conversionRequest());
     QCOMPARE(expected.status, ConversionResult::Status::Done);
     convert();
-    auto *output = child<QTextBrowser>("tb_output");
+    auto *output = child<QTextBrowser>(m_window, "tb_output");
     QCOMPARE(output->toPlainText(), expected.text);
     QVERIFY(!output->isUndoRedoEnabled());
     QVERIFY(m_messages.isEmpty());
@@ -125,17 +110,17 @@ void TestConvertWindow::outputIsTheGeneratedFile()
 void TestConvertWindow::previewLabelShowsLastCharacter()
 {
     setInput(QStringLiteral("中文"));
-    child<QComboBox>("combo_bpp")->setCurrentIndex(0);
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(0);
     convert();
-    auto *label = child<QLabel>("label_img");
-    const QFont font = child<QPlainTextEdit>("pte_input")->font();
+    auto *label = child<QLabel>(m_window, "label_img");
+    const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
     const QFontMetrics metrics(font);
     QCOMPARE(label->text(), QStringLiteral("文"));
     QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(QStringLiteral("文")), metrics.height()));
     QCOMPARE(label->font().styleStrategy(), QFont::NoAntialias);
     QCOMPARE(label->font().family(), font.family());
 
-    child<QComboBox>("combo_bpp")->setCurrentIndex(2);
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(2);
     convert();
     QVERIFY(label->font().styleStrategy() != QFont::NoAntialias);
 }
@@ -165,10 +150,10 @@ void TestConvertWindow::progressDialogTexts()
 
 void TestConvertWindow::cancelLeavesOutputUntouched()
 {
-    auto *output = child<QTextBrowser>("tb_output");
+    auto *output = child<QTextBrowser>(m_window, "tb_output");
     output->setPlainText(QStringLiteral("previous text"));
     setInput(allHanzi());
-    child<QSpinBox>("spin_fontH")->setValue(20);
+    child<QSpinBox>(m_window, "spin_fontH")->setValue(20);
     QTimer::singleShot(0, this, [this] {
         if (auto *dialog = m_window->findChild<QProgressDialog *>())
             dialog->cancel();
@@ -208,13 +193,13 @@ void TestConvertWindow::refusals()
     QFETCH(bool, ascii);
     QFETCH(QString, messagePart);
 
-    auto *output = child<QTextBrowser>("tb_output");
+    auto *output = child<QTextBrowser>(m_window, "tb_output");
     output->setPlainText(QStringLiteral("previous text"));
     setInput(input);
     setConversionFont(pointSize);
-    child<QLineEdit>("lineEdit_fontName")->setText(fontName);
-    child<QSpinBox>("spin_fontH")->setValue(glyphHeight);
-    child<QCheckBox>("check_ascii")->setChecked(ascii);
+    child<QLineEdit>(m_window, "lineEdit_fontName")->setText(fontName);
+    child<QSpinBox>(m_window, "spin_fontH")->setValue(glyphHeight);
+    child<QCheckBox>(m_window, "check_ascii")->setChecked(ascii);
     convert();
 
     QCOMPARE(output->toPlainText(), QStringLiteral("previous text"));
