@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/missingreport.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -18,24 +19,6 @@ struct Message
     QString title;
     QString text;
     QString outputAtThatMoment;
-};
-
-// Runs a test in a fresh temporary working folder, since the window keeps "./config.ini" there.
-class TemporaryWorkingFolder
-{
-public:
-    TemporaryWorkingFolder()
-        : m_previous(QDir::currentPath())
-    {
-        if (m_dir.isValid())
-            QDir::setCurrent(m_dir.path());
-    }
-    ~TemporaryWorkingFolder() { QDir::setCurrent(m_previous); }
-    bool isValid() const { return m_dir.isValid(); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
 };
 
 ConversionRequest requestFor(const QString &family, const QString &text, bool ascii)
@@ -158,7 +141,7 @@ void TestMissing::windowWarning()
     QFETCH(QString, text);
     QFETCH(QString, missing);
 
-    TemporaryWorkingFolder folder;
+    WorkingFolder folder;
     QVERIFY(folder.isValid());
     MainWindow window;
     auto *output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"));
@@ -192,7 +175,7 @@ void TestMissing::windowWarning()
 // A refused conversion shows its refusal only.
 void TestMissing::noWarningWhenRefused()
 {
-    TemporaryWorkingFolder folder;
+    WorkingFolder folder;
     QVERIFY(folder.isValid());
     MainWindow window;
     QStringList titles;
