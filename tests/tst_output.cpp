@@ -1,6 +1,7 @@
 // The font commands, copying the generated text and saving it as a ".c" file.
 #include "app/mainwindow.h"
 #include "settings/settingsrecord.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -25,30 +25,12 @@
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
-
 QStringList debugLines;
 
 void collectDebugLines(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtDebugMsg)
         debugLines.append(text);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Answers the next modal font dialog: picks the font and accepts, or cancels without one.
@@ -121,40 +103,30 @@ private slots:
     void outputFont();
 
 private:
-    template<class T> T *child(const char *name) const
-    {
-        return m_window->findChild<T *>(QLatin1String(name));
-    }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_folder->filePath(name); }
     void answerSaveDialog(const QString &fileName);
     void saveTo(const QString &fileName);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
-    QVector<Message> m_messages;
+    QVector<CapturedMessage> m_messages;
     QStringList m_proposals;
 };
 
 void TestOutput::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
     m_window = std::make_unique<MainWindow>();
     m_messages.clear();
     m_proposals.clear();
-    m_window->setMessageSink([this](QMessageBox::Icon icon, const QString &, const QString &text) {
-        m_messages.append({ icon, text });
-    });
+    captureMessages(*m_window, m_messages);
 }
 
 void TestOutput::cleanup()
 {
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 // Answers every save dialog with the given name and keeps the paths the dialogs proposed.
@@ -169,18 +141,18 @@ void TestOutput::answerSaveDialog(const QString &fileName)
 void TestOutput::saveTo(const QString &fileName)
 {
     answerSaveDialog(fileName);
-    child<QPushButton>("btn_save")->click();
+    child<QPushButton>(m_window.get(), "btn_save")->click();
 }
 
 void TestOutput::saveWritesTextAndRemembersFolder()
 {
-    QVERIFY(QDir(m_dir->path()).mkdir("out"));
+    QVERIFY(QDir(m_folder->path()).mkdir("out"));
     const QString folder = QFileInfo(path("out")).absoluteFilePath();
-    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
 
     saveTo(folder + "/myFont.c");
     QCOMPARE(m_proposals, QStringList { "/myFont.c" });
-    QCOMPARE(fileBytes(folder + "/myFont.c"), generatedText.toUtf8());
+    QCOMPARE(readAll(folder + "/myFont.c"), generatedText.toUtf8());
     QCOMPARE(m_window->settings().DirText, folder);
     SettingsRecord stored;
     QCOMPARE(loadSettingsFile("./config.ini", stored), SettingsParse::Object);
@@ -189,13 +161,13 @@ void TestOutput::saveWritesTextAndRemembersFolder()
 
     // The next dialog starts in that folder with the name as typed now; the stored font name stays
     // the one of the last conversion. An existing file is replaced whole.
-    child<QLineEdit>("lineEdit_fontName")->setText("otherFont");
+    child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("otherFont");
     const QString shorter = QStringLiteral("// 短\n");
-    child<QTextBrowser>("tb_output")->setPlainText(shorter);
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(shorter);
     answerSaveDialog(folder + "/myFont.c");
     m_window->findChild<QAction *>("action_save")->trigger();
     QCOMPARE(m_proposals, (QStringList { "/myFont.c", folder + "/otherFont.c" }));
-    QCOMPARE(fileBytes(folder + "/myFont.c"), shorter.toUtf8());
+    QCOMPARE(readAll(folder + "/myFont.c"), shorter.toUtf8());
     QCOMPARE(loadSettingsFile("./config.ini", stored), SettingsParse::Object);
     QCOMPARE(stored.FontName, QStringLiteral("myFont"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { "myFont.c" });
@@ -204,10 +176,10 @@ void TestOutput::saveWritesTextAndRemembersFolder()
 
 void TestOutput::saveNameRelativeToWorkingFolder()
 {
-    QVERIFY(QDir(m_dir->path()).mkpath("rel/sub"));
-    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+    QVERIFY(QDir(m_folder->path()).mkpath("rel/sub"));
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
     saveTo("rel/sub/font.c");
-    QCOMPARE(fileBytes(path("rel/sub/font.c")), generatedText.toUtf8());
+    QCOMPARE(readAll(path("rel/sub/font.c")), generatedText.toUtf8());
     QCOMPARE(m_window->settings().DirText, QFileInfo(path("rel/sub")).absoluteFilePath());
 }
 
@@ -228,11 +200,11 @@ void TestOutput::saveDoesNothing()
     QFETCH(QString, answer);
     QFETCH(int, dialogs);
 
-    child<QTextBrowser>("tb_output")->setPlainText(output);
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(output);
     saveTo(answer);
     QCOMPARE(m_proposals.size(), dialogs);
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(m_window->settings().DirText.isEmpty());
 }
 
@@ -255,15 +227,15 @@ void TestOutput::failedSaveChangesNothing()
     QFETCH(QString, failure);
 
     // A good save first, so that there are a folder and a settings file to keep.
-    QVERIFY(QDir(m_dir->path()).mkdir("first"));
-    QVERIFY(QDir(m_dir->path()).mkdir("old"));
+    QVERIFY(QDir(m_folder->path()).mkdir("first"));
+    QVERIFY(QDir(m_folder->path()).mkdir("old"));
     const QByteArray oldBytes = "/* the old file */\n";
-    QVERIFY(writeFile(path("old/old.c"), oldBytes));
-    child<QTextBrowser>("tb_output")->setPlainText(generatedText);
+    QVERIFY(writeAll(path("old/old.c"), oldBytes));
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
     saveTo(path("first/font.c"));
     const QString firstFolder = m_window->settings().DirText;
     QCOMPARE(firstFolder, QFileInfo(path("first")).absoluteFilePath());
-    const QByteArray settingsBytes = fileBytes("./config.ini");
+    const QByteArray settingsBytes = readAll("./config.ini");
     QVERIFY(!settingsBytes.isEmpty());
 
     const QString fileName = path(target);
@@ -271,9 +243,9 @@ void TestOutput::failedSaveChangesNothing()
     debugLines.clear();
     const QtMessageHandler previousHandler = qInstallMessageHandler(collectDebugLines);
     if (failWrites)
-        clickWithFileSizeLimit(child<QPushButton>("btn_save"));
+        clickWithFileSizeLimit(child<QPushButton>(m_window.get(), "btn_save"));
     else
-        child<QPushButton>("btn_save")->click();
+        child<QPushButton>(m_window.get(), "btn_save")->click();
     qInstallMessageHandler(previousHandler);
 
     QCOMPARE(m_messages.size(), 1);
@@ -284,8 +256,8 @@ void TestOutput::failedSaveChangesNothing()
     QCOMPARE(debugLines, QStringList { m_messages[0].text });
 
     QCOMPARE(m_window->settings().DirText, firstFolder);
-    QCOMPARE(fileBytes("./config.ini"), settingsBytes);
-    QCOMPARE(fileBytes(path("old/old.c")), oldBytes);
+    QCOMPARE(readAll("./config.ini"), settingsBytes);
+    QCOMPARE(readAll(path("old/old.c")), oldBytes);
     QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList { "old.c" });
     QVERIFY(!QFileInfo::exists(path("missing")));
@@ -304,8 +276,8 @@ void TestOutput::copy()
     QFETCH(QString, output);
 
     QGuiApplication::clipboard()->setText("stale");
-    child<QTextBrowser>("tb_output")->setPlainText(output);
-    child<QPushButton>("btn_copy")->click();
+    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(output);
+    child<QPushButton>(m_window.get(), "btn_copy")->click();
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), output);
 }
 
@@ -327,12 +299,12 @@ void TestOutput::conversionFont()
     QFETCH(bool, choose);
     QFETCH(bool, noAntialias);
 
-    auto *input = child<QPlainTextEdit>("pte_input");
-    child<QComboBox>("combo_bpp")->setCurrentIndex(bppIndex);
+    auto *input = child<QPlainTextEdit>(m_window.get(), "pte_input");
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(bppIndex);
     const QFont before = input->font();
     const QFont chosen("DejaVu Serif", 15);
     answerFontDialog(choose ? std::optional<QFont>(chosen) : std::nullopt);
-    child<QPushButton>("btn_font")->click();
+    child<QPushButton>(m_window.get(), "btn_font")->click();
 
     const QFont font = input->font();
     QCOMPARE(font.family(), choose ? chosen.family() : before.family());
@@ -342,7 +314,7 @@ void TestOutput::conversionFont()
     QCOMPARE(m_window->settings().FontPoint, font.pointSize());
     QVERIFY(!(font.styleStrategy() & QFont::NoAntialias));
 
-    const QFont drawn = child<QLabel>("label_img")->font();
+    const QFont drawn = child<QLabel>(m_window.get(), "label_img")->font();
     QCOMPARE(drawn.family(), font.family());
     QCOMPARE(drawn.pointSize(), font.pointSize());
     QCOMPARE(bool(drawn.styleStrategy() & QFont::NoAntialias), noAntialias);
@@ -361,16 +333,16 @@ void TestOutput::outputFont()
 {
     QFETCH(bool, choose);
 
-    auto *output = child<QTextBrowser>("tb_output");
+    auto *output = child<QTextBrowser>(m_window.get(), "tb_output");
     const QFont before = output->font();
-    const QFont inputBefore = child<QPlainTextEdit>("pte_input")->font();
+    const QFont inputBefore = child<QPlainTextEdit>(m_window.get(), "pte_input")->font();
     const QFont chosen("DejaVu Sans Mono", 17);
     answerFontDialog(choose ? std::optional<QFont>(chosen) : std::nullopt);
     m_window->findChild<QAction *>("action_outfont")->trigger();
 
     QCOMPARE(output->font().family(), choose ? chosen.family() : before.family());
     QCOMPARE(output->font().pointSize(), choose ? chosen.pointSize() : before.pointSize());
-    QCOMPARE(child<QPlainTextEdit>("pte_input")->font(), inputBefore);
+    QCOMPARE(child<QPlainTextEdit>(m_window.get(), "pte_input")->font(), inputBefore);
     QCOMPARE(m_window->settings().FontFamily, SettingsRecord().FontFamily);
     QVERIFY(!QFileInfo::exists("./config.ini"));
 }
