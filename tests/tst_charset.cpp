@@ -1,11 +1,11 @@
 // The character-set commands on the input box and the built-in list of common hanzi.
 #include "app/commonhanzi.h"
 #include "app/mainwindow.h"
+#include "testsupport.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -45,23 +45,21 @@ private slots:
     void fullRangeEnds();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void TestCharset::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
     m_window = std::make_unique<MainWindow>();
 }
 
 void TestCharset::cleanupTestCase()
 {
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
+    m_folder.reset();
 }
 
 void TestCharset::commands_data()
