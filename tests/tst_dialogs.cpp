@@ -8,48 +8,16 @@
 #include "forms/notewin.h"
 #include "forms/setantiwin.h"
 #include "glyph/coverage.h"
+#include "testsupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 #include <QtWidgets>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Waits for the next modal dialog, notes its class and hands it to the given closer.
-class ModalCloser : public QObject
-{
-public:
-    explicit ModalCloser(std::function<void(QWidget *)> close)
-        : m_close(std::move(close))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
-        m_timer.start(10);
-    }
-
-    QString seen; // class name of the dialog that was closed (" left open" added if it was not)
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        m_timer.stop();
-        seen = QString::fromLatin1(modal->metaObject()->className());
-        m_close(modal);
-        if (modal->isVisible()) { // not closed the expected way: end it so the test goes on
-            seen += QStringLiteral(" left open");
-            modal->hide();
-        }
-    }
-
-    QTimer m_timer;
-    std::function<void(QWidget *)> m_close;
-};
 
 // The three ways out of a dialog: its "确定" button, the title bar's close button, Escape.
 enum class Way { OkButton, CloseButton, Escape };
@@ -181,34 +149,27 @@ private slots:
 private:
     void openWindow(const QByteArray &settingsFile = QByteArray());
 
-    QString m_previousDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
 };
 
 void TestDialogs::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TestDialogs::cleanup()
 {
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 // The window reads ./config.ini of the test's own temporary folder.
 void TestDialogs::openWindow(const QByteArray &settingsFile)
 {
-    if (!settingsFile.isEmpty()) {
-        QFile file(QStringLiteral("config.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settingsFile);
-    }
+    if (!settingsFile.isEmpty())
+        QVERIFY(writeAll(QStringLiteral("config.ini"), settingsFile));
     m_window = std::make_unique<MainWindow>();
     m_window->setMessageSink([](QMessageBox::Icon, const QString &, const QString &) {});
     m_window->show();
