@@ -2,47 +2,14 @@
 // style, the splitter's stretch, and every button and action reaching its slot by name.
 #include "app/mainwindow.h"
 #include "forms/buttonstyle.h"
+#include "testsupport.h"
 
 #include <QtTest>
 #include <QtWidgets>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Waits for the next modal dialog (other than the conversion's progress dialog), notes its
-// class and hands it to the given closer; by default it is simply closed.
-class ModalCloser : public QObject
-{
-public:
-    explicit ModalCloser(std::function<void(QWidget *)> close = [](QWidget *w) { w->close(); })
-        : m_close(std::move(close))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
-        m_timer.start(10);
-    }
-
-    QString seen; // class name of the dialog that was closed (" left open" added if it was not)
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || qobject_cast<QProgressDialog *>(modal))
-            return;
-        m_timer.stop();
-        seen = QString::fromLatin1(modal->metaObject()->className());
-        m_close(modal);
-        if (modal->isVisible()) { // not closed the expected way: end it so the test goes on
-            seen += QStringLiteral(" left open");
-            modal->hide();
-        }
-    }
-
-    QTimer m_timer;
-    std::function<void(QWidget *)> m_close;
-};
 
 // Marks every text with the context it was looked up in, as "context|source".
 class ContextTranslator : public QTranslator
@@ -98,13 +65,7 @@ private slots:
     void reachesSlotByName();
 
 private:
-    template<typename T = QObject> T *child(const QString &name) const
-    {
-        return m_window->findChild<T *>(name);
-    }
-
-    QString m_previousDir;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_messages;
 };
@@ -112,10 +73,8 @@ private:
 // The window reads and writes ./config.ini, so each test runs in a fresh empty folder.
 void TestLayout::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
     m_window = std::make_unique<MainWindow>();
     m_messages.clear();
     m_window->setMessageSink(
@@ -125,8 +84,7 @@ void TestLayout::init()
 void TestLayout::cleanup()
 {
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 void TestLayout::window()
@@ -137,8 +95,8 @@ void TestLayout::window()
     QVERIFY(m_window->findChildren<QStatusBar *>().isEmpty());
     QVERIFY(m_window->findChildren<QToolBar *>().isEmpty());
     QVERIFY(m_window->windowIcon().isNull());
-    QCOMPARE(m_window->centralWidget(), child<QWidget>("centralWidget"));
-    QCOMPARE(m_window->menuBar(), child<QMenuBar>("menuBar"));
+    QCOMPARE(m_window->centralWidget(), child<QWidget>(m_window.get(), "centralWidget"));
+    QCOMPARE(m_window->menuBar(), child<QMenuBar>(m_window.get(), "menuBar"));
 }
 
 void TestLayout::widgetTree_data()
@@ -240,8 +198,8 @@ void TestLayout::creationOrder()
     QFETCH(QString, parentName);
     QFETCH(QStringList, names);
 
-    QObject *parent
-        = parentName == QLatin1String("MainWindow") ? m_window.get() : child(parentName);
+    QObject *parent = parentName == QLatin1String("MainWindow") ? m_window.get()
+                                                                : child(m_window.get(), parentName);
     QVERIFY(parent);
     QStringList actual;
     for (QObject *object : parent->children()) {
@@ -303,7 +261,7 @@ void TestLayout::texts()
     QFETCH(QByteArray, property);
     QFETCH(QString, expected);
 
-    QObject *object = child(name);
+    QObject *object = child(m_window.get(), name);
     QVERIFY(object);
     const QVariant value = object->property(property.constData());
     QVERIFY(value.isValid());
@@ -327,13 +285,14 @@ void TestLayout::textsGoThroughTranslation()
     QVERIFY(QCoreApplication::installTranslator(&translator));
     m_window = std::make_unique<MainWindow>();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("MainWindow|Quorva字体生成器 V0.1"));
-    QCOMPARE(child<QComboBox>("combo_type")->itemText(0), QStringLiteral("MainWindow|内部字体"));
+    QCOMPARE(child<QComboBox>(m_window.get(), "combo_type")->itemText(0),
+        QStringLiteral("MainWindow|内部字体"));
 
     if (name == QLatin1String("lineEdit_fontName"))
         expected = m_window->settings().FontName;
     else if (!expected.isEmpty())
         expected.prepend(QStringLiteral("MainWindow|"));
-    QCOMPARE(child(name)->property(property.constData()).toString(), expected);
+    QCOMPARE(child(m_window.get(), name)->property(property.constData()).toString(), expected);
 }
 
 // Family and weight are checked only where the form sets them; point size 0 means "not set".
@@ -379,7 +338,7 @@ void TestLayout::fontsAndStyles()
     QFETCH(bool, explicitlyNotBold);
     QFETCH(QString, styleSheet);
 
-    auto *widget = child<QWidget>(name);
+    auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
     const QFont font = widget->font();
     if (pointSize) {
@@ -414,7 +373,7 @@ void TestLayout::minimumSizes()
     QFETCH(QString, name);
     QFETCH(QSize, minimum);
 
-    auto *widget = child<QWidget>(name);
+    auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
     QCOMPARE(widget->minimumSize(), minimum);
 }
@@ -446,7 +405,7 @@ void TestLayout::settingsAreaGeometry()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
 
-    auto *widget = child<QWidget>(name);
+    auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
 
@@ -477,7 +436,7 @@ void TestLayout::spinRanges()
     QFETCH(int, maximum);
     QFETCH(int, initial);
 
-    auto *spin = child<QSpinBox>(name);
+    auto *spin = child<QSpinBox>(m_window.get(), name);
     QVERIFY(spin);
     QCOMPARE(spin->minimum(), minimum);
     QCOMPARE(spin->maximum(), maximum);
@@ -504,7 +463,7 @@ void TestLayout::comboItems()
     QFETCH(QString, name);
     QFETCH(QStringList, items);
 
-    auto *combo = child<QComboBox>(name);
+    auto *combo = child<QComboBox>(m_window.get(), name);
     QVERIFY(combo);
     QStringList actual;
     for (int i = 0; i < combo->count(); ++i)
@@ -534,7 +493,7 @@ void TestLayout::menus()
         barOrder << action->menu()->objectName();
     QCOMPARE(barOrder, (QStringList { "menu_file", "menu_set", "menu_help" }));
 
-    auto *qmenu = child<QMenu>(menu);
+    auto *qmenu = child<QMenu>(m_window.get(), menu);
     QVERIFY(qmenu);
     QCOMPARE(qmenu->menuAction()->text(), QString::fromUtf8(QTest::currentDataTag()));
     QStringList actual;
@@ -578,7 +537,7 @@ void TestLayout::actionIcons()
     QCOMPARE(resource.size(), size);
     QVERIFY(resource.hasAlphaChannel());
 
-    auto *action = child<QAction>(name);
+    auto *action = child<QAction>(m_window.get(), name);
     QVERIFY(action);
     const QIcon icon = action->icon();
     QVERIFY(!icon.isNull());
@@ -661,10 +620,10 @@ void TestLayout::splitterStretch()
 {
     QFETCH(QSize, size);
 
-    auto *splitter = child<QSplitter>("splitter");
-    auto *left = child<QWidget>("layoutWidget");
-    auto *right = child<QWidget>("layoutWidget1");
-    auto *settingsArea = child<QWidget>("widget_img");
+    auto *splitter = child<QSplitter>(m_window.get(), "splitter");
+    auto *left = child<QWidget>(m_window.get(), "layoutWidget");
+    auto *right = child<QWidget>(m_window.get(), "layoutWidget1");
+    auto *settingsArea = child<QWidget>(m_window.get(), "widget_img");
     QVERIFY(splitter && left && right && settingsArea);
     QCOMPARE(splitter->orientation(), Qt::Horizontal);
     QVERIFY(splitter->opaqueResize());
@@ -732,9 +691,9 @@ void TestLayout::reachesSlotByName()
     QFETCH(Effect, effect);
     QFETCH(QString, expected);
 
-    auto *inputBox = child<QPlainTextEdit>("pte_input");
-    auto *outputBox = child<QTextBrowser>("tb_output");
-    child<QCheckBox>("check_ascii")->setChecked(false);
+    auto *inputBox = child<QPlainTextEdit>(m_window.get(), "pte_input");
+    auto *outputBox = child<QTextBrowser>(m_window.get(), "tb_output");
+    child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
     inputBox->setPlainText(input);
     outputBox->setPlainText(output);
     QApplication::clipboard()->clear();
@@ -747,10 +706,10 @@ void TestLayout::reachesSlotByName()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
     ModalCloser closer;
-    if (auto *button = child<QPushButton>(name)) {
+    if (auto *button = child<QPushButton>(m_window.get(), name)) {
         QTest::mouseClick(button, Qt::LeftButton);
     } else {
-        auto *action = child<QAction>(name);
+        auto *action = child<QAction>(m_window.get(), name);
         QVERIFY(action);
         action->trigger();
     }
