@@ -2,6 +2,7 @@
 // characters, and output byte-identical to the window's output box.
 #include "app/mainwindow.h"
 #include "cli/clioptions.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,17 +42,11 @@ CliRun runCli(const QStringList &arguments, const QString &workingDir = QString(
     return run;
 }
 
+// Writes a file the test needs; a failed write fails the test, also where QVERIFY cannot
+// return from the caller.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    QVERIFY(writeAll(path, bytes));
 }
 
 // The settings a conversion runs with, set on the window's controls or given as options.
@@ -86,25 +81,18 @@ QStringList cliArguments(const Settings &s)
 QByteArray windowOutput(const QString &dir, const QByteArray &config, const QString &text,
     const std::function<void(MainWindow &)> &adjust = {})
 {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir);
+    const CurrentFolder folder(dir);
     QFile::remove(QStringLiteral("config.ini"));
     if (!config.isNull())
         writeFile(QStringLiteral("config.ini"), config);
-    QByteArray output;
-    {
-        MainWindow window;
-        window.setMessageSink([](QMessageBox::Icon, const QString &, const QString &) {});
-        window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setPlainText(text);
-        if (adjust)
-            adjust(window);
-        QTest::mouseClick(
-            window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
-        output
-            = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"))->toPlainText().toUtf8();
-    }
-    QDir::setCurrent(previous);
-    return output;
+    MainWindow window;
+    window.setMessageSink([](QMessageBox::Icon, const QString &, const QString &) {});
+    window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setPlainText(text);
+    if (adjust)
+        adjust(window);
+    QTest::mouseClick(
+        window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
+    return window.findChild<QTextBrowser *>(QStringLiteral("tb_output"))->toPlainText().toUtf8();
 }
 
 QByteArray windowOutput(const QString &dir, const Settings &s)
@@ -344,7 +332,7 @@ void TestCli::errors()
             run.err.constData());
         QVERIFY(run.out.isEmpty());
         if (existing)
-            QCOMPARE(readFile(target), QByteArray("previous content\n"));
+            QCOMPARE(readAll(target), QByteArray("previous content\n"));
         else if (!QFileInfo(target).isDir())
             QVERIFY(!QFile::exists(target));
         QCOMPARE(QDir(QFileInfo(target).path())
@@ -526,7 +514,7 @@ void TestCli::missingCharacters()
     if (warning.isEmpty()) {
         QCOMPARE(lenient.err, QByteArray());
         QCOMPARE(strict.exitCode, 0);
-        QCOMPARE(readFile(path("strict.c")), readFile(path("lenient.c")));
+        QCOMPARE(readAll(path("strict.c")), readAll(path("lenient.c")));
         return;
     }
     QVERIFY2(lenient.err.contains("warning") && lenient.err.contains(warning)
@@ -546,7 +534,7 @@ void TestCli::substitutedFamilyIsNamed()
     const QString used = QFontInfo(QFont(QStringLiteral("No Such Family"))).family();
     QVERIFY2(run.err.contains("\"No Such Family\"") && run.err.contains(used.toUtf8()),
         run.err.constData());
-    QVERIFY(readFile(path("out.c")).contains("\n//No Such Family,Regular,12\n"));
+    QVERIFY(readAll(path("out.c")).contains("\n//No Such Family,Regular,12\n"));
 }
 
 void TestCli::identicalToWindow_data()
@@ -614,18 +602,16 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir fontconfigDir;
     const QString fontconfigFile = fontconfigDir.filePath(QStringLiteral("fonts.conf"));
-    QFile file(fontconfigFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!writeAll(fontconfigFile,
+            "<?xml version=\"1.0\"?>\n"
+            "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+            "<fontconfig>\n"
+            "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+            "  <match target=\"font\">\n"
+            "    <edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit>\n"
+            "  </match>\n"
+            "</fontconfig>\n"))
         return 1;
-    file.write("<?xml version=\"1.0\"?>\n"
-               "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-               "<fontconfig>\n"
-               "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-               "  <match target=\"font\">\n"
-               "    <edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit>\n"
-               "  </match>\n"
-               "</fontconfig>\n");
-    file.close();
     qputenv("FONTCONFIG_FILE", QFile::encodeName(fontconfigFile));
 
     qputenv("QT_FONT_DPI", "96"); // the DPI the command line gets with --dpi 96
