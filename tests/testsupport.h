@@ -1,5 +1,5 @@
-// Scaffolding the test suites share: working folders, whole-file reads and writes, the window's
-// captured messages, a child finder and a closer for modal dialogs.
+// Scaffolding the test suites share: working folders, whole-file reads and writes, the range of
+// hanzi, the window's captured messages, a child finder and a closer for modal dialogs.
 #pragma once
 
 #include "app/mainwindow.h"
@@ -66,6 +66,15 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// U+4E00..U+9FA5, the range the window's "加入所有汉字" appends; also a long text to convert.
+inline QString hanziRange()
+{
+    QString range;
+    for (int code = 0x4E00; code <= 0x9FA5; ++code)
+        range.append(QChar(code));
+    return range;
 }
 
 // A message the window would have shown in a message box.

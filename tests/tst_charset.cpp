@@ -13,15 +13,6 @@
 
 namespace {
 
-// U+4E00..U+9FA5, the range "加入所有汉字" appends.
-QString hanziRange()
-{
-    QString range;
-    for (int code = 0x4E00; code <= 0x9FA5; ++code)
-        range.append(QChar(code));
-    return range;
-}
-
 QString units(std::initializer_list<ushort> codes)
 {
     QString text;

@@ -6,18 +6,6 @@
 #include <QtTest>
 #include <QtWidgets>
 
-namespace {
-
-QString allHanzi()
-{
-    QString text;
-    for (ushort code = 0x4e00; code <= 0x9fa5; ++code)
-        text.append(QChar(code));
-    return text;
-}
-
-} // namespace
-
 class TestConvertWindow : public QObject
 {
     Q_OBJECT
@@ -127,7 +115,7 @@ void TestConvertWindow::previewLabelShowsLastCharacter()
 
 void TestConvertWindow::progressDialogTexts()
 {
-    setInput(allHanzi());
+    setInput(hanziRange());
     QString title, label, cancel;
     bool visible = false;
     QTimer::singleShot(0, this, [&] {
@@ -152,7 +140,7 @@ void TestConvertWindow::cancelLeavesOutputUntouched()
 {
     auto *output = child<QTextBrowser>(m_window, "tb_output");
     output->setPlainText(QStringLiteral("previous text"));
-    setInput(allHanzi());
+    setInput(hanziRange());
     child<QSpinBox>(m_window, "spin_fontH")->setValue(20);
     QTimer::singleShot(0, this, [this] {
         if (auto *dialog = m_window->findChild<QProgressDialog *>())
