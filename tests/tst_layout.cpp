@@ -67,7 +67,7 @@ private slots:
 private:
     std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
-    QStringList m_messages;
+    QVector<CapturedMessage> m_messages;
 };
 
 // The window reads and writes ./config.ini, so each test runs in a fresh empty folder.
@@ -77,8 +77,7 @@ void TestLayout::init()
     QVERIFY(m_folder->isValid());
     m_window = std::make_unique<MainWindow>();
     m_messages.clear();
-    m_window->setMessageSink(
-        [this](QMessageBox::Icon, const QString &, const QString &text) { m_messages << text; });
+    captureMessages(*m_window, m_messages);
 }
 
 void TestLayout::cleanup()
