@@ -9,6 +9,13 @@
 
 #include <functional>
 
+class TextSink;
+
+// The kinds of file a conversion writes; the values are the indexes of the type selector.
+enum class FontType {
+    Internal = 0, // "内部字体"
+};
+
 // Everything a conversion needs, taken from the window's controls or the command line.
 struct ConversionRequest
 {
@@ -20,6 +27,7 @@ struct ConversionRequest
     int glyphHeight = 999;     // "字模高度"
     int vOffset = 0;           // "垂直偏移"
     CoverageFunc coverage = coverageAverage;
+    FontType type = FontType::Internal;
     QString typeText = QStringLiteral("内部字体");
 };
 
@@ -30,10 +38,13 @@ struct ConversionResult
         NothingToConvert,// no characters: nothing happens
         MissingFontName, // the font name is empty
         TooLarge,        // a value does not fit the u8 fields of the generated tables
-        Cancelled,       // the progress callback asked to stop
+        Cancelled,       // the progress callback asked to stop: text holds the file of the
+                         // characters drawn before (empty when none was)
     };
     Status status = Status::NothingToConvert;
-    QString text;
+    QString text;        // the file, when no sink was given
+    QByteArray binary;   // data that goes with the source (the external type's flash image)
+    int drawn = 0;       // characters drawn into the file
     QString message;     // why a TooLarge conversion was refused
 
     // State of the preview label after the conversion: the font it draws with and the last
@@ -58,7 +69,12 @@ QString conversionCharacters(const QString &text, bool includeAscii);
 // false cancels the conversion.
 using ConversionProgress = std::function<bool(int position, int total)>;
 
+// Runs a conversion: measures the characters, draws and samples each, and writes the file of
+// the request's type into result.text.
 ConversionResult writeFontSource(const ConversionRequest &request,
+                                 const ConversionProgress &progress = {});
+// The same, with the file text going to out as it is produced; result.text stays empty.
+ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out,
                                  const ConversionProgress &progress = {});
 
 // The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and

@@ -51,45 +51,54 @@ VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset)
     return {-vOffset, imageHeight};
 }
 
-void appendGlyphRows(QString &out, const QImage &image, int width, int height,
-                     const SampleParams &params, QByteArray *levels)
+void sampleLevels(const QImage &image, int width, int height, const SampleParams &params,
+                  QByteArray &levels, QByteArray &coverage)
 {
     Q_ASSERT(params.bpp == 1 || params.bpp == 2 || params.bpp == 4);
-    Q_ASSERT(image.depth() == 32 || width == 0 || height == 0);
+    Q_ASSERT(image.depth() == 32 || width <= 0 || height <= 0);
     Q_ASSERT(width <= image.width() && height <= image.height());
 
-    if (levels)
-        levels->clear();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
+        levels.resize(0);
+        coverage.resize(0);
         return; // an empty glyph has no rows at all
-
+    }
     const VerticalWindow window = verticalWindow(height, params.glyphHeight, params.vOffset);
-    const int bpp = params.bpp;
-    const int top = topLevel(bpp);
-    const CoverageFunc coverage = params.coverage;
-    const int blank = coverage(0, 0, 0);
-    if (levels)
-        levels->reserve(window.rows * width);
-
-    QVarLengthArray<QChar, 256> preview;
+    const int top = topLevel(params.bpp);
+    const CoverageFunc coverageOf = params.coverage;
+    const int blank = coverageOf(0, 0, 0);
+    levels.resize(window.rows * width);
+    coverage.resize(window.rows * width);
+    uchar *level = reinterpret_cast<uchar *>(levels.data());
+    uchar *value = reinterpret_cast<uchar *>(coverage.data());
     for (int r = 0; r < window.rows; ++r) {
         const int y = window.firstRow + r;
         const QRgb *line = (y >= 0 && y < height)
                                ? reinterpret_cast<const QRgb *>(image.constScanLine(y))
                                : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const int c = line ? coverageOf(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) : blank;
+            *value++ = uchar(c);
+            *level++ = uchar(levelFor(c, top));
+        }
+    }
+}
+
+void appendRowsText(QString &out, const uchar *levels, const uchar *coverage, int width, int rows,
+                    int bpp)
+{
+    Q_ASSERT(bpp == 1 || bpp == 2 || bpp == 4);
+    QVarLengthArray<QChar, 256> preview;
+    for (int r = 0; r < rows; ++r) {
         if (r > 0)
             out.append(QLatin1Char('\n'));
         preview.resize(0);
         int accumulator = 0;
         int bits = 0;
         for (int x = 0; x < width; ++x) {
-            const int value =
-                line ? coverage(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) : blank;
-            preview.append(previewChar(value));
-            const int level = levelFor(value, top);
+            const int level = *levels++;
             Q_ASSERT(level < (1 << bpp));
-            if (levels)
-                levels->append(char(level));
+            preview.append(previewChar(*coverage++));
             accumulator = ((accumulator << bpp) | level) & 0xff;
             bits += bpp;
             if (bits % 8 == 0) {
@@ -107,6 +116,20 @@ void appendGlyphRows(QString &out, const QImage &image, int width, int height,
         out.append(QLatin1String("  //"));
         out.append(preview.constData(), preview.size());
     }
+}
+
+void appendGlyphRows(QString &out, const QImage &image, int width, int height,
+                     const SampleParams &params, QByteArray *levels)
+{
+    QByteArray ownLevels;
+    QByteArray &sampled = levels ? *levels : ownLevels;
+    QByteArray coverage;
+    sampleLevels(image, width, height, params, sampled, coverage);
+    if (sampled.isEmpty())
+        return;
+    appendRowsText(out, reinterpret_cast<const uchar *>(sampled.constData()),
+                   reinterpret_cast<const uchar *>(coverage.constData()), width,
+                   sampled.size() / width, params.bpp);
 }
 
 QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,

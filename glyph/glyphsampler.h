@@ -38,6 +38,16 @@ VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset);
 QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
                     QByteArray *levels = nullptr);
 
+// The levels and coverage values of the rows a glyph keeps, width of each per row, row after
+// row; rows outside the image read as black. Both arrays are resized to rows x width.
+void sampleLevels(const QImage &image, int width, int height, const SampleParams &params,
+                  QByteArray &levels, QByteArray &coverage);
+
+// The rows text of sampled levels: bytes packed at bpp with the preview characters of the
+// coverage values, one line per row, no line feed after the last.
+void appendRowsText(QString &out, const uchar *levels, const uchar *coverage, int width, int rows,
+                    int bpp);
+
 // The same rows text, appended to out.
 void appendGlyphRows(QString &out, const QImage &image, int width, int height,
                      const SampleParams &params, QByteArray *levels = nullptr);

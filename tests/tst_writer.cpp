@@ -832,8 +832,8 @@ void TestWriter::cancel_data()
     QTest::addColumn<int>("stopAt"); // position whose progress call returns false
 
     QTest::newRow("before the first glyph") << 0;
-    QTest::newRow("in the middle") << 50;
-    QTest::newRow("before the last glyph") << 97;
+    QTest::newRow("inside the ascii block") << 50;
+    QTest::newRow("after the ascii block") << 97;
 }
 
 void TestWriter::cancel()
@@ -849,11 +849,25 @@ void TestWriter::cancel()
               return position != stopAt;
           });
     QCOMPARE(result.status, Status::Cancelled);
-    QVERIFY(result.text.isEmpty());
+    QCOMPARE(result.drawn, stopAt);
     QCOMPARE(reportedTotal, 98);
     QCOMPARE(seen.size(), stopAt + 1);
     for (int k = 0; k < seen.size(); ++k)
         QCOMPARE(seen[k], k);
+    if (stopAt == 0) {
+        QVERIFY(result.text.isEmpty());
+        return;
+    }
+    // A complete file of the characters drawn before the cancel: their arrays and rows, a chain
+    // that names no other character, and the whole fixed end.
+    QVERIFY(result.text.endsWith(QStringLiteral("//end font")));
+    QCOMPARE(result.text.count(QStringLiteral("static const unsigned char ")), stopAt);
+    QVERIFY(!result.text.contains(QStringLiteral("myFont_Prop98 ")));
+    const QString asciiEnd = stopAt >= 96
+        ? QStringLiteral("0x007F, /* end */")
+        : QStringLiteral("0x%1, /* end */").arg(0x20 + stopAt - 1, 4, 16, QLatin1Char('0'));
+    QVERIFY2(result.text.contains(asciiEnd), qPrintable(asciiEnd));
+    QCOMPARE(result.text.contains(QStringLiteral("myFont_Prop97 ")), stopAt > 96);
 }
 
 QTEST_MAIN(TestWriter)

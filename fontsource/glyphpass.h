@@ -1,0 +1,52 @@
+// The glyph pass every output type shares: measure the characters, then draw and sample each.
+#pragma once
+
+#include "fontsourcewriter.h"
+#include "glyph/glyphsampler.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What the pass draws, fixed before the first glyph.
+struct GlyphPlan
+{
+    QString characters;       // table order: the ASCII block when asked for, then the text
+    std::vector<int> advances; // one per character, in pixels
+    int fontHeight = 0;       // height of every drawn image
+    int ySize = 0;            // rows of every glyph: the smaller of glyph height and font height
+    int bpp = 1;
+    SampleParams params;
+    QFont drawFont;
+};
+
+// One character after drawing. A glyph with no advance has no rows.
+struct SampledGlyph
+{
+    int position = 0; // index in the plan's characters
+    QChar character;
+    int advance = 0;
+    int rows = 0;         // ySize, or 0 when the advance is 0
+    QByteArray levels;    // rows x advance levels below 1 << bpp, row after row
+    QByteArray coverage;  // the coverage value (0..255) of each of those pixels
+};
+
+// Collects the characters and measures them. Returns Done with the plan filled, or the
+// status (and message) of a request that cannot be drawn.
+ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
+                                    QString &message);
+
+// Draws and samples the plan's characters in order and hands each to visit. progress is asked
+// before each glyph and stops the pass when it returns false. Returns how many were drawn.
+int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
+                 const std::function<void(const SampledGlyph &)> &visit);
+
+// A character for a "%s" of a printf-style format: through its UTF-8 bytes, so an unpaired
+// surrogate comes out as the encoder's replacement.
+QString printedCharacter(QChar ch);
+
+// Four lower-case hexadecimal digits of a code.
+void appendHex4(QString &out, ushort code);
