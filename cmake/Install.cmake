@@ -62,12 +62,11 @@ set(CPACK_PACKAGE_VENDOR "Quorva font generator developers")
 set(CPACK_PACKAGE_CONTACT "Quorva font generator developers <maintainers@users.noreply.c-seed-0ca147c5.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bitmap font generator for the Quorva embedded GUI library")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Draws a set of characters with a desktop font, packs the pixels at 1, 2 or 4
- bits per pixel and writes the complete C source of a proportional bitmap font.
- The package holds the window (quorva-fontgen), the command line
- (quorva-fontgen-cli) and a CMake module whose quorva_add_font() regenerates
- fonts inside a firmware build.")
+set(CPACK_PACKAGE_DESCRIPTION "Draws a set of characters with a desktop font, packs the pixels at 1, 2 or 4
+bits per pixel and writes the complete C source of a proportional bitmap font.
+The package holds the window (quorva-fontgen), the command line
+(quorva-fontgen-cli) and a CMake module whose quorva_add_font() regenerates
+fonts inside a firmware build.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
