@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int ListedCharacters = 10; // characters above U+FFFF named in a report
-constexpr int ListedFiles = 5;       // skipped files named in a report
+constexpr int ListedFiles = 5; // skipped files named in a report
 
 struct FoundFile
 {
@@ -169,8 +169,8 @@ QString reasonText(const SkippedFile &file)
 {
     switch (file.reason) {
     case SkippedFile::Reason::Unreadable:
-        return QStringLiteral("cannot be read") + (file.detail.isEmpty() ? QString()
-                                                       : QStringLiteral(" (%1)").arg(file.detail));
+        return QStringLiteral("cannot be read")
+            + (file.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.detail));
     case SkippedFile::Reason::NotText:
         return QStringLiteral("not text");
     case SkippedFile::Reason::BadEncoding:
@@ -208,8 +208,8 @@ QString listedAboveBmp(const CharCollection &c, bool withCharacter)
     for (int k = 0; k < qMin(ListedCharacters, int(c.aboveBmp.size())); ++k) {
         const uint code = c.aboveBmp.at(k);
         const QString character = QString::fromUcs4(&code, 1);
-        items.append(withCharacter ? character + QLatin1Char(' ') + codeText(code)
-                                   : codeText(code));
+        items.append(
+            withCharacter ? character + QLatin1Char(' ') + codeText(code) : codeText(code));
     }
     return items.join(QStringLiteral(", "));
 }
@@ -238,20 +238,18 @@ QString encodingBreakdown(const CharCollection &c, const QString &separator)
 
 bool isCFamilyFileName(const QString &fileName)
 {
-    static const QSet<QString> extensions
-        = { QStringLiteral("c"), QStringLiteral("h"), QStringLiteral("cpp"),
-              QStringLiteral("hpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
-              QStringLiteral("hh"), QStringLiteral("hxx"), QStringLiteral("ino") };
+    static const QSet<QString> extensions = { QStringLiteral("c"), QStringLiteral("h"),
+        QStringLiteral("cpp"), QStringLiteral("hpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
+        QStringLiteral("hh"), QStringLiteral("hxx"), QStringLiteral("ino") };
     return extensions.contains(extensionOf(fileName));
 }
 
 bool isSearchedFileName(const QString &fileName)
 {
-    static const QSet<QString> extensions
-        = { QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("json"),
-              QStringLiteral("xml"), QStringLiteral("po"), QStringLiteral("ts"),
-              QStringLiteral("ini"), QStringLiteral("md"), QStringLiteral("yaml"),
-              QStringLiteral("yml") };
+    static const QSet<QString> extensions = { QStringLiteral("txt"), QStringLiteral("csv"),
+        QStringLiteral("json"), QStringLiteral("xml"), QStringLiteral("po"), QStringLiteral("ts"),
+        QStringLiteral("ini"), QStringLiteral("md"), QStringLiteral("yaml"),
+        QStringLiteral("yml") };
     if (fileName.startsWith(QLatin1Char('.')))
         return false;
     return isCFamilyFileName(fileName) || extensions.contains(extensionOf(fileName));
@@ -277,8 +275,8 @@ bool CharCollection::hasErrors() const
     return false;
 }
 
-CharCollection collectCharacters(const QStringList &paths, const QString &existing,
-                                 const CollectProgress &progress)
+CharCollection collectCharacters(
+    const QStringList &paths, const QString &existing, const CollectProgress &progress)
 {
     CharCollection collection;
     const QVector<FoundFile> files = filesToRead(paths, collection.skipped);
@@ -312,8 +310,9 @@ QString collectionReport(const CharCollection &c)
     if (c.cancelled)
         lines << QStringLiteral("已取消，只加入了取消前读到的字符/"
                                 "Cancelled; only the characters read before are added");
-    QString read = QStringLiteral("已读取%1个文件/Read %2").arg(c.filesRead).arg(
-        plural(c.filesRead, "file", "files"));
+    QString read = QStringLiteral("已读取%1个文件/Read %2")
+                       .arg(c.filesRead)
+                       .arg(plural(c.filesRead, "file", "files"));
     const QString breakdown = encodingBreakdown(c, QStringLiteral(", "));
     if (!breakdown.isEmpty())
         read += QStringLiteral(" (%1)").arg(breakdown);
@@ -337,8 +336,8 @@ QString collectionReport(const CharCollection &c)
                      .arg(plural(c.skipped.size(), "file", "files"));
         for (int k = 0; k < qMin(ListedFiles, int(c.skipped.size())); ++k) {
             const SkippedFile &file = c.skipped.at(k);
-            lines << QDir::toNativeSeparators(file.path) + QStringLiteral(": ")
-                    + reasonTextZh(file) + QLatin1Char('/') + reasonText(file);
+            lines << QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + reasonTextZh(file)
+                    + QLatin1Char('/') + reasonText(file);
         }
         if (c.skipped.size() > ListedFiles)
             lines << QStringLiteral("……另有%1个/… and %1 more").arg(c.skipped.size() - ListedFiles);
@@ -369,8 +368,8 @@ QStringList collectionReportLines(const CharCollection &c)
             names << skippedFileText(c.skipped.at(k));
         if (c.skipped.size() > ListedFiles)
             names << QStringLiteral("%1 more").arg(c.skipped.size() - ListedFiles);
-        skipped << QStringLiteral("%1 (%2)")
-                       .arg(plural(c.skipped.size(), "file", "files"), names.join(QStringLiteral("; ")));
+        skipped << QStringLiteral("%1 (%2)").arg(
+            plural(c.skipped.size(), "file", "files"), names.join(QStringLiteral("; ")));
     }
     QStringList lines { first };
     if (!skipped.isEmpty())

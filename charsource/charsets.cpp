@@ -6,9 +6,9 @@
 const QVector<BuiltInCharset> &builtInCharsets()
 {
     static const QVector<BuiltInCharset> sets = {
-        { QStringLiteral("gb2312-symbols"),
-            QStringLiteral("GB 2312 标点符号与全角字符 (682)"),
-            QStringLiteral("GB 2312 rows 0xA1-0xA9: Chinese punctuation, symbols, full-width forms"),
+        { QStringLiteral("gb2312-symbols"), QStringLiteral("GB 2312 标点符号与全角字符 (682)"),
+            QStringLiteral(
+                "GB 2312 rows 0xA1-0xA9: Chinese punctuation, symbols, full-width forms"),
             gb2312Symbols },
         { QStringLiteral("gb2312-hanzi1"), QStringLiteral("GB 2312 一级汉字 (3755)"),
             QStringLiteral("GB 2312 level-1 hanzi (Simplified Chinese)"), gb2312Hanzi1 },

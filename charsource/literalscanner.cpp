@@ -251,11 +251,14 @@ int LiteralScanner::literal(int p, QChar quote, bool wide, bool keep)
         if (bytes.isEmpty())
             return;
         const DecodedText decoded = decodeText(bytes);
-        if (decoded.valid && (decoded.encoding == TextEncoding::Utf8
-                || decoded.encoding == TextEncoding::Gb18030))
-            for (const QChar c : decoded.text)
+        const bool multiByte = decoded.encoding == TextEncoding::Utf8
+            || decoded.encoding == TextEncoding::Gb18030;
+        if (decoded.valid && multiByte) {
+            for (const QChar c : decoded.text) {
                 if (!isControl(c.unicode()))
                     text.append(c);
+            }
+        }
         bytes.clear();
     };
     const auto emitCode = [&](uint code, bool byteEscape) {
@@ -346,8 +349,7 @@ int LiteralScanner::rawLiteral(int p, bool keep)
     const int delimiterStart = p;
     while (p < n && p - delimiterStart <= MaxRawDelimiter && s.at(p) != QLatin1Char('(')) {
         const QChar c = s.at(p);
-        if (c.isSpace() || c == QLatin1Char('\\') || c == QLatin1Char(')')
-            || c == QLatin1Char('"'))
+        if (c.isSpace() || c == QLatin1Char('\\') || c == QLatin1Char(')') || c == QLatin1Char('"'))
             return literal(delimiterStart, QLatin1Char('"'), false, false);
         ++p;
     }

@@ -183,7 +183,8 @@ void TestCharSource::extraction_data()
         << Fixtures { { "a.cpp", "auto r = R\"x(a\")b\\n\n// not a comment)x\"; u8R\"(八)\";" } }
         << QStringList { "a.cpp" } << "" << "a\")b\\n/ otcme八" << "read 1";
     QTest::newRow("multi-line literal and comment")
-        << Fixtures { { "a.c", "s = \"abc\\\ndef\"; // tail \\\n \"not this\"\nt = \"gh\\\r\ni\";" } }
+        << Fixtures {
+               { "a.c", "s = \"abc\\\ndef\"; // tail \\\n \"not this\"\nt = \"gh\\\r\ni\";" } }
         << a_c << "" << "abcdefghi" << "read 1";
     QTest::newRow("unclosed literal gives nothing")
         << Fixtures { { "a.c", "#if 1\n x = \"open\n don't \n y = \"ok\";\n#endif" } } << a_c
@@ -246,7 +247,8 @@ void TestCharSource::extraction_data()
                { "fw/b.md", "# 说明" }, { "fw/a.po", "msgstr \"译\"" },
                { "fw/logo.png", "图" }, { "fw/Makefile", "make" },
                { "fw/blob.txt", QByteArray("\0\x01", 2) }, { "fw/empty/", "" } }
-        << QStringList { "fw" } << "" << "msgtr \"译#说明界面" << "read 3; skipped fw/blob.txt (not text)";
+        << QStringList { "fw" } << "" << "msgtr \"译#说明界面"
+        << "read 3; skipped fw/blob.txt (not text)";
     QTest::newRow("a file given twice and inside a folder given is read once")
         << Fixtures { { "d/a.txt", "甲" }, { "d/b.txt", "乙" } }
         << QStringList { "d/b.txt", "d", "d/b.txt" } << "" << "乙甲" << "read 2";
@@ -311,31 +313,20 @@ void TestCharSource::reportLines()
     QCOMPARE(collectionReportLines(collection), commandLine);
 }
 
-// The new items come before "保存" and after "设置抗锯齿属性"; the old ones keep their order.
+// The texts of the new items and one item per built-in set (their places: tst_layout).
 void TestCharSource::menuItems()
 {
-    const auto names = [](const QMenu *menu) {
-        QStringList list;
-        for (const QAction *action : menu->actions())
-            list << (action->isSeparator() ? QStringLiteral("|")
-                        : action->menu()       ? action->menu()->objectName()
-                                               : action->objectName());
-        return list;
-    };
-    const auto *file = child<QMenu>(m_window.get(), "menu_file");
-    const auto *set = child<QMenu>(m_window.get(), "menu_set");
     const auto *charset = child<QMenu>(m_window.get(), "menu_charset");
-    QVERIFY(file && set && charset);
-    QCOMPARE(names(file),
-        QStringList({ "action_addFromFiles", "action_addFromFolder", "|", "action_save",
-            "action_exit" }));
-    QCOMPARE(names(set),
-        QStringList({ "action_outfont", "action_extFun", "action_anti", "|", "menu_charset" }));
+    QVERIFY(charset);
     QCOMPARE(charset->title(), QStringLiteral("加入字符集"));
-    QCOMPARE(charset->actions().size(), 5);
-    const auto *fromFiles = child<QAction>(m_window.get(), "action_addFromFiles");
-    QCOMPARE(fromFiles->text(), QStringLiteral("从文件加入文字..."));
-    QCOMPARE(fromFiles->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QStringList sets;
+    for (const QAction *action : charset->actions())
+        sets << action->data().toString();
+    QCOMPARE(sets,
+        QStringList({ "gb2312-symbols", "gb2312-hanzi1", "big5-hanzi1", "jisx0208",
+            "ksx1001-hangul" }));
+    QCOMPARE(child<QAction>(m_window.get(), "action_addFromFiles")->text(),
+        QStringLiteral("从文件加入文字..."));
     QCOMPARE(child<QAction>(m_window.get(), "action_addFromFolder")->text(),
         QStringLiteral("从文件夹加入文字..."));
 }
@@ -382,9 +373,10 @@ void TestCharSource::fromFilesAndFolder()
     }
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().title, QStringLiteral("提示/Notice"));
+    // The new characters, after a line end when the box held text already.
     const int added = after.size() - before.size() - (before.isEmpty() || after == before ? 0 : 1);
-    QVERIFY2(m_messages.first().text.startsWith(firstLine + QStringLiteral("\n新加入%1个字符/Added %1 ")
-                                                           .arg(added)),
+    const QString counts = QStringLiteral("\n新加入%1个字符/Added %1 ").arg(added);
+    QVERIFY2(m_messages.first().text.startsWith(firstLine + counts),
         qPrintable(m_messages.first().text));
 }
 

@@ -554,7 +554,8 @@ void TestCli::textFileEncodings()
     const QStringList common = { "--dpi", "96", "--family", wenQuanYi, "--no-ascii" };
     const CliRun fromFile = runCli(common + QStringList { "--text-file", path("input.txt") });
     QVERIFY2(fromFile.exitCode == 0, fromFile.err.constData());
-    const CliRun typed = runCli(common + QStringList { "--text", QStringLiteral("温度：25℃\n湿度") });
+    const CliRun typed
+        = runCli(common + QStringList { "--text", QStringLiteral("温度：25℃\n湿度") });
     QCOMPARE(fromFile.out, typed.out);
 }
 
@@ -611,7 +612,8 @@ void TestCli::charsetHelp()
 {
     const CliRun run = runCli({ "--charset", "help" });
     QCOMPARE(run.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.first().startsWith(QStringLiteral("gb2312-symbols ")));
     QVERIFY(lines.first().contains(QStringLiteral(" 682 characters")));
