@@ -90,6 +90,7 @@ private slots:
     void extraction();
     void reportLines_data();
     void reportLines();
+    void stopsWhenAsked();
 
     void menuItems();
     void fromFilesAndFolder_data();
@@ -311,6 +312,23 @@ void TestCharSource::reportLines()
     for (QString &line : commandLine)
         line.replace(QLatin1Char('@'), root);
     QCOMPARE(collectionReportLines(collection), commandLine);
+}
+
+// Stopping after the first file keeps what it gave, and the report says so.
+void TestCharSource::stopsWhenAsked()
+{
+    QVector<int> totals;
+    const CharCollection collection = collectCharacters(
+        { m_folder->filePath("one.c"), m_folder->filePath("two.txt") }, QString(),
+        [&totals](int done, int total) {
+            totals << total;
+            return done < 1;
+        });
+    QCOMPARE(totals, QVector<int>({ 2, 2 }));
+    QVERIFY(collection.cancelled);
+    QCOMPARE(collection.filesRead, 1);
+    QCOMPARE(collection.added, QStringLiteral("温度：湿"));
+    QVERIFY(collectionReport(collection).startsWith(QStringLiteral("已取消")));
 }
 
 // The texts of the new items and one item per built-in set (their places: tst_layout).
