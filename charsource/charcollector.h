@@ -52,8 +52,8 @@ struct CharCollection
     bool cancelled = false;
 
     int addedCount() const { return added.size(); }
-    // A named file that could not be read or decoded, or a folder's file that could not be
-    // decoded or read: what a build must not pass over silently.
+    // Anything skipped other than a folder's file that is not text: a file that was named, or
+    // that could not be read, decoded or held, is what a build must not pass over silently.
     bool hasErrors() const;
 };
 
