@@ -38,6 +38,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->setupUi(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
+    ui->pte_input->viewport()->installEventFilter(this); // drops of files (mainwindow_charfiles)
 
     for (int mode = 0; mode < CoverageModeCount; ++mode)
         m_coverageTable[mode] = coverageTable[mode];

@@ -40,10 +40,23 @@ public:
     using SaveNameProvider = std::function<QString(const QString &proposedPath)>;
     void setSaveNameProvider(SaveNameProvider provider);
 
+    // Where "从文件加入文字..." and "从文件夹加入文字..." get their paths; by default the file
+    // dialogs. Returns the chosen files or the one folder, or nothing when the user cancels.
+    enum class OpenKind { Files, Folder };
+    using OpenNamesProvider = std::function<QStringList(OpenKind kind)>;
+    void setOpenNamesProvider(OpenNamesProvider provider);
+
+    // Appends the characters that the files and folders use and the input box lacks, then shows
+    // what was read; the menu commands and a drop onto the input box come here.
+    void addCharactersFromFiles(const QStringList &paths);
+
     // The conversion the controls describe right now.
     ConversionRequest conversionRequest() const;
     const SettingsRecord &settings() const { return m_settings; }
     int coverageMode() const { return m_settings.FunSel; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_btn_font_clicked();
@@ -62,6 +75,9 @@ private slots:
     void on_action_outfont_triggered();
     void on_action_extFun_triggered();
     void on_action_anti_triggered();
+    void on_action_addFromFiles_triggered();
+    void on_action_addFromFolder_triggered();
+    void on_menu_charset_triggered(QAction *action);
 
 private:
     // Conversion (mainwindow.cpp).
@@ -83,4 +99,6 @@ private:
     SettingsRecord m_settings;
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
+    OpenNamesProvider m_openNamesProvider;
+    QString m_charFilesFolder; // where the file dialogs of the character commands start
 };

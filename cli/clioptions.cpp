@@ -1,6 +1,8 @@
 // Parsing the converter's command line: "--name value", "--name=value" and a few short forms.
 #include "clioptions.h"
 
+#include "charsource/charsets.h"
+
 #include <functional>
 #include <map>
 
@@ -36,7 +38,16 @@ QString cliUsage()
         "byte for byte as the window's \"开始转换\" writes it.\n"
         "\n"
         "  --text TEXT          characters to convert\n"
-        "  --text-file FILE     characters from a UTF-8 file\n"
+        "  --text-file FILE     characters from a text file (UTF-8, UTF-16 with a byte-order\n"
+        "                       mark, or GB 18030/GBK)\n"
+        "  --chars-from PATH    add the characters a file or folder uses (repeatable): the\n"
+        "                       literals of C and C++ sources, every character of other text;\n"
+        "                       folders are searched for .c .h .cpp .hpp .cc .cxx .hh .hxx .ino\n"
+        "                       .txt .csv .json .xml .po .ts .ini .md .yaml .yml files, passing\n"
+        "                       over hidden folders, build and node_modules\n"
+        "  --charset NAME       add a built-in character set (repeatable); --charset help\n"
+        "                       lists them. Characters follow in this order: --text or\n"
+        "                       --text-file, --chars-from, --charset\n"
         "  --config FILE        settings from a settings file of the window (\"./config.ini\");\n"
         "                       options given on the command line win over it\n"
         "  --family NAME        font family (default \"微软雅黑\")\n"
@@ -53,6 +64,7 @@ QString cliUsage()
         "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
         "  --dpi N              logical DPI for point sizes (default 96: 12 pt is 16 px)\n"
         "  --strict             a character the font lacks is an error\n"
+        "  --verbose            say what --chars-from read and added\n"
         "  -o, --output FILE    where the source goes (default: standard output)\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n");
@@ -107,6 +119,25 @@ CliParseResult parseCliArguments(const QStringList &arguments)
                     return QStringLiteral("expects 1, 2 or 4");
                 return QString();
             } },
+        { QStringLiteral("--chars-from"),
+            [&o](const QString &value) -> QString {
+                if (value.isEmpty())
+                    return QStringLiteral("expects a file or folder");
+                o.charsFrom.append(value);
+                return QString();
+            } },
+        { QStringLiteral("--charset"),
+            [&o](const QString &value) -> QString {
+                if (value.trimmed() == QLatin1String("help")) {
+                    o.charsetHelp = true;
+                    return QString();
+                }
+                const BuiltInCharset *set = builtInCharset(value);
+                if (!set)
+                    return QStringLiteral("no such character set; --charset help lists them");
+                o.charsets.append(set->name);
+                return QString();
+            } },
         { QStringLiteral("--dpi"),
             [&o](const QString &value) -> QString {
                 const std::optional<int> dpi = integerIn(value, { 1, 10000 });
@@ -125,6 +156,8 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             o.version = true;
         } else if (argument == QLatin1String("--strict")) {
             o.strict = true;
+        } else if (argument == QLatin1String("--verbose")) {
+            o.verbose = true;
         } else if (argument == QLatin1String("--ascii")
             || argument == QLatin1String("--no-ascii")) {
             const bool ascii = argument == QLatin1String("--ascii");

@@ -12,6 +12,8 @@ struct CliOptions
     bool help = false;
     bool version = false;
     bool strict = false;
+    bool verbose = false;     // report what --chars-from read
+    bool charsetHelp = false; // --charset help: list the built-in sets
 
     std::optional<QString> text;
     std::optional<QString> textFile;
@@ -28,6 +30,8 @@ struct CliOptions
     std::optional<int> coverageMode;
     std::optional<bool> includeAscii;
     int dpi = 96;
+    QStringList charsFrom; // files and folders whose characters follow the text, in order
+    QStringList charsets;  // names of built-in sets appended after those, in order
 };
 
 struct CliParseResult

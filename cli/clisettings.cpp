@@ -1,9 +1,8 @@
 // The converter's settings, built the way the main window builds its state and its request.
 #include "clisettings.h"
 
+#include "charsource/textdecoding.h"
 #include "glyph/coverage.h"
-
-#include <QTextCodec>
 
 namespace {
 
@@ -91,11 +90,9 @@ ConversionRequest conversionRequestFor(
 
 bool decodeInputText(const QByteArray &bytes, QString &text)
 {
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString decoded = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
+    const DecodedText decoded = decodeText(bytes);
+    if (!decoded.valid)
         return false;
-    text = normalizedInputText(decoded);
+    text = normalizedInputText(decoded.text);
     return true;
 }

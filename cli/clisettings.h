@@ -32,6 +32,6 @@ QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont);
 ConversionRequest conversionRequestFor(
     const SettingsRecord &record, const QString &text, const QFont &font);
 
-// Decodes a UTF-8 text file as the input box would hold it after pasting. Returns false when
-// the bytes are not valid UTF-8.
+// Decodes a text file as the input box would hold it after pasting. Returns false when the bytes
+// are none of UTF-8, UTF-16 with a byte-order mark and GB 18030.
 bool decodeInputText(const QByteArray &bytes, QString &text);

@@ -1,6 +1,8 @@
 // Command-line front end: the same conversion as the window, without a display.
 #include "clioptions.h"
 #include "clisettings.h"
+#include "charsource/charcollector.h"
+#include "charsource/charsets.h"
 #include "fontsource/missingreport.h"
 
 #include <QApplication>
@@ -151,6 +153,48 @@ QFont inputBoxFont()
     return font;
 }
 
+// What the window's input box holds after appending a block of characters: a new line unless
+// the box is empty.
+void appendBlock(QString &text, const QString &block)
+{
+    if (block.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    text += block;
+}
+
+// Appends the characters of --chars-from and --charset as the window's commands would. A file
+// that cannot be read or decoded is an error; with --verbose the report goes to standard error.
+QString appendCharacterSources(const CliOptions &options, QString &text)
+{
+    if (!options.charsFrom.isEmpty()) {
+        const CharCollection collection = collectCharacters(options.charsFrom, text);
+        if (options.verbose) {
+            for (const QString &line : collectionReportLines(collection))
+                printLine("", line);
+        }
+        if (collection.hasErrors()) {
+            int errors = 0;
+            QString first;
+            for (const SkippedFile &file : collection.skipped) {
+                if (!file.named && file.reason == SkippedFile::Reason::NotText)
+                    continue;
+                if (errors++ == 0)
+                    first = skippedFileText(file);
+            }
+            QString problem = QStringLiteral("cannot take characters from %1").arg(first);
+            if (errors > 1)
+                problem += QStringLiteral(" (and %1 more)").arg(errors - 1);
+            return problem;
+        }
+        appendBlock(text, collection.added);
+    }
+    for (const QString &name : options.charsets)
+        appendBlock(text, builtInCharset(name)->characters());
+    return QString();
+}
+
 int convert(const CliOptions &options)
 {
     QString text;
@@ -161,11 +205,15 @@ int convert(const CliOptions &options)
             return fail(QStringLiteral("cannot read text file %1: %2")
                             .arg(quoted(*options.textFile), problem));
         if (!decodeInputText(bytes, text))
-            return fail(
-                QStringLiteral("text file %1 is not valid UTF-8").arg(quoted(*options.textFile)));
+            return fail(QStringLiteral("text file %1 is not valid UTF-8, UTF-16 with a "
+                                       "byte-order mark or GB 18030")
+                            .arg(quoted(*options.textFile)));
     } else if (options.text) {
         text = normalizedInputText(*options.text);
     }
+    const QString sourceProblem = appendCharacterSources(options, text);
+    if (!sourceProblem.isEmpty())
+        return fail(sourceProblem);
 
     SettingsRecord record = firstStartSettings();
     if (options.configFile) {
@@ -200,7 +248,8 @@ int convert(const CliOptions &options)
     }
 
     if (conversionCharacters(text, record.Ansi).isEmpty())
-        return fail(QStringLiteral("nothing to convert: give --text or --text-file, or --ascii"));
+        return fail(QStringLiteral("nothing to convert: give --text, --text-file, --chars-from or "
+                                   "--charset, or --ascii"));
     if (record.FontName.isEmpty())
         return fail(QStringLiteral("the font name is empty; give one with --name"));
 
@@ -262,6 +311,10 @@ int main(int argc, char *argv[])
         return fail(parsed.error + QStringLiteral(" (see --help)"), ExitUsage);
     if (parsed.options.help) {
         std::fputs(cliUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parsed.options.charsetHelp) {
+        std::fputs(builtInCharsetHelp().toUtf8().constData(), stdout);
         return 0;
     }
     if (parsed.options.version) {

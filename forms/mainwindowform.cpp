@@ -2,6 +2,7 @@
 #include "mainwindowform.h"
 
 #include "buttonstyle.h"
+#include "charsource/charsets.h"
 
 namespace Ui {
 
@@ -54,6 +55,11 @@ void MainWindow::setupUi(QMainWindow *window)
     action_outfont = createAction(window, "action_outfont", ":/pic/out_font.png");
     action_extFun = createAction(window, "action_extFun", ":/pic/set_fun.png");
     action_anti = createAction(window, "action_anti", ":/pic/anti.png");
+    action_addFromFiles = new QAction(window);
+    action_addFromFiles->setObjectName(QStringLiteral("action_addFromFiles"));
+    action_addFromFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    action_addFromFolder = new QAction(window);
+    action_addFromFolder->setObjectName(QStringLiteral("action_addFromFolder"));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -225,16 +231,30 @@ void MainWindow::setupUi(QMainWindow *window)
     menu_set = new QMenu(menuBar);
     menu_set->setObjectName(QStringLiteral("menu_set"));
     menu_set->setFont(font12);
+    menu_charset = new QMenu(menu_set);
+    menu_charset->setObjectName(QStringLiteral("menu_charset"));
+    menu_charset->setFont(font12);
+    // One item per built-in set; the item's data is the set's name.
+    for (const BuiltInCharset &set : builtInCharsets()) {
+        QAction *item = menu_charset->addAction(set.menuText);
+        item->setObjectName(QStringLiteral("action_charset_") + set.name);
+        item->setData(set.name);
+    }
     window->setMenuBar(menuBar);
 
     menuBar->addAction(menu_file->menuAction());
     menuBar->addAction(menu_set->menuAction());
     menuBar->addAction(menu_help->menuAction());
+    menu_file->addAction(action_addFromFiles);
+    menu_file->addAction(action_addFromFolder);
+    menu_file->addSeparator();
     menu_file->addAction(action_save);
     menu_file->addAction(action_exit);
     menu_set->addAction(action_outfont);
     menu_set->addAction(action_extFun);
     menu_set->addAction(action_anti);
+    menu_set->addSeparator();
+    menu_set->addAction(menu_charset->menuAction());
     menu_help->addAction(action_note);
     menu_help->addAction(action_about);
 
@@ -256,6 +276,8 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_extFun->setText(tr("设置外部字体读取函数"));
     action_extFun->setToolTip(tr("设置外部字体读取函数"));
     action_anti->setText(tr("设置抗锯齿属性"));
+    action_addFromFiles->setText(tr("从文件加入文字..."));
+    action_addFromFolder->setText(tr("从文件夹加入文字..."));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));
     btn_clrText->setText(tr("清空文字"));
@@ -285,6 +307,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     menu_file->setTitle(tr("文件"));
     menu_help->setTitle(tr("帮助"));
     menu_set->setTitle(tr("设置"));
+    menu_charset->setTitle(tr("加入字符集"));
 }
 
 } // namespace Ui

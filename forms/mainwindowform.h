@@ -15,6 +15,8 @@ public:
     QAction *action_outfont;
     QAction *action_extFun;
     QAction *action_anti;
+    QAction *action_addFromFiles;
+    QAction *action_addFromFolder;
     QWidget *centralWidget;
     QVBoxLayout *verticalLayout_3;
     QSplitter *splitter;
@@ -62,6 +64,7 @@ public:
     QMenu *menu_file;
     QMenu *menu_help;
     QMenu *menu_set;
+    QMenu *menu_charset;
 
     void setupUi(QMainWindow *window);
     void retranslateUi(QMainWindow *window);

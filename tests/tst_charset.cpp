@@ -1,8 +1,11 @@
-// The character-set commands on the input box and the built-in list of common hanzi.
+// The character-set commands on the input box, the built-in list of common hanzi and the
+// built-in character sets of "加入字符集".
 #include "app/commonhanzi.h"
 #include "app/mainwindow.h"
+#include "charsource/charsets.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -34,6 +37,10 @@ private slots:
     void commands();
     void commonListIsTheGb2312Hanzi();
     void fullRangeEnds();
+    void builtInSets_data();
+    void builtInSets();
+    void builtInSetsMatchTheSystemsTables_data();
+    void builtInSetsMatchTheSystemsTables();
 
 private:
     std::unique_ptr<WorkingFolder> m_folder;
@@ -63,6 +70,8 @@ void TestCharset::commands_data()
     const QString delRepeat = QStringLiteral("btn_delRepeat");
     const QString comHz = QStringLiteral("btn_comHz");
     const QString allHz = QStringLiteral("btn_allHz");
+    const QString symbols = QStringLiteral("action_charset_gb2312-symbols");
+    const QString big5 = QStringLiteral("action_charset_big5-hanzi1");
     const QString pair0 = units({ 0xD840, 0xDC00 }); // U+20000
     const QString pair1 = units({ 0xD840, 0xDC01 }); // U+20001, same high surrogate
 
@@ -103,6 +112,14 @@ void TestCharset::commands_data()
     QTest::newRow("full range has no repeats")
         << "" << QStringList { allHz, delRepeat } << hanziRange();
 
+    const QString symbolList = builtInCharset("gb2312-symbols")->characters();
+    const QString big5List = builtInCharset("big5-hanzi1")->characters();
+    QTest::newRow("character set on an empty box") << "" << QStringList { symbols } << symbolList;
+    QTest::newRow("character set after a line")
+        << "中文" << QStringList { big5 } << "中文\n" + big5List;
+    QTest::newRow("character set has no repeats")
+        << "" << QStringList { symbols, delRepeat } << symbolList;
+
     // The largest input: both lists appended twice. The common hanzi all lie in the full range.
     const QSet<QChar> common(commonHanziList.begin(), commonHanziList.end());
     QString rest;
@@ -128,6 +145,10 @@ void TestCharset::commands()
     QVERIFY(input);
     input->setPlainText(before);
     for (const QString &name : buttons) {
+        if (auto *action = m_window->findChild<QAction *>(name)) {
+            action->trigger();
+            continue;
+        }
         auto *button = m_window->findChild<QPushButton *>(name);
         QVERIFY2(button, qPrintable(name));
         button->click();
@@ -176,6 +197,87 @@ void TestCharset::fullRangeEnds()
     QCOMPARE(text.back(), QChar(0x9FA5));
     for (int i = 1; i < text.size(); ++i)
         QCOMPARE(text.at(i).unicode(), ushort(text.at(i - 1).unicode() + 1));
+}
+
+// Each set: its count, its first and last characters in code order, no repeats, nothing below
+// U+0020 and nothing that needs two code units.
+void TestCharset::builtInSets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("contains");
+
+    QTest::newRow("GB 2312 symbols, rows 0xA1-0xA9")
+        << "gb2312-symbols" << 682 << "\u3000" << "╋" << "，。：；（）“”、！？·—…《》";
+    QTest::newRow("GB 2312 level-1 hanzi") << "gb2312-hanzi1" << 3755 << "啊" << "座" << "中文";
+    QTest::newRow("Big5 level-1 hanzi") << "big5-hanzi1" << 5401 << "一" << "籲" << "體字";
+    QTest::newRow("JIS X 0208: 524 non-kanji, 6355 kanji")
+        << "jisx0208" << 524 + 6355 << "\u3000" << "熙" << "亜ぁア日本語";
+    QTest::newRow("KS X 1001 Hangul") << "ksx1001-hangul" << 2350 << "가" << "힝" << "한국어";
+}
+
+void TestCharset::builtInSets()
+{
+    QFETCH(QString, name);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, contains);
+
+    const BuiltInCharset *set = builtInCharset(name);
+    QVERIFY(set);
+    const QString list = set->characters();
+    QCOMPARE(list.size(), count);
+    QCOMPARE(QSet<QChar>(list.begin(), list.end()).size(), count);
+    QCOMPARE(list.front(), first.front());
+    QCOMPARE(list.back(), last.front());
+    for (const QChar unit : list)
+        QVERIFY2(unit.unicode() >= 0x20 && !unit.isSurrogate(), qPrintable(name));
+    for (const QChar unit : contains)
+        QVERIFY2(list.contains(unit), qPrintable(QString(unit)));
+    QVERIFY(set->menuText.contains(QString::number(count)));
+}
+
+// The GB 2312 sets decoded again with the system's GB 18030 tables and the Hangul with its
+// EUC-KR tables, row by row in code order.
+void TestCharset::builtInSetsMatchTheSystemsTables_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("lastRow");
+
+    QTest::newRow("GB 2312 symbols") << "gb2312-symbols" << QByteArray("GB18030") << 0xA1 << 0xA9;
+    QTest::newRow("GB 2312 level-1 hanzi") << "gb2312-hanzi1" << QByteArray("GB18030") << 0xB0
+                                           << 0xD7;
+    QTest::newRow("KS X 1001 Hangul") << "ksx1001-hangul" << QByteArray("EUC-KR") << 0xB0 << 0xC8;
+}
+
+void TestCharset::builtInSetsMatchTheSystemsTables()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, codec);
+    QFETCH(int, firstRow);
+    QFETCH(int, lastRow);
+
+    QTextCodec *tables = QTextCodec::codecForName(codec);
+    if (!tables)
+        QSKIP("the system has no such codec");
+    const QString list = builtInCharset(name)->characters();
+    // The system's decoders give the user-defined and unassigned codes of these rows as private
+    // use characters or U+FFFD; the sets hold only assigned characters.
+    QString decoded;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0xA1; column <= 0xFE; ++column) {
+            const QString ch = tables->toUnicode(QByteArray(1, char(row)) + char(column));
+            if (ch.size() == 1 && ch.at(0).category() != QChar::Other_PrivateUse
+                && ch.at(0) != QChar(QChar::ReplacementCharacter) && list.contains(ch.at(0)))
+                decoded += ch;
+        }
+    }
+    QCOMPARE(decoded, list);
 }
 
 QTEST_MAIN(TestCharset)

@@ -4,6 +4,7 @@
 #include "cli/clioptions.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -141,6 +143,14 @@ QString described(const CliOptions &o)
         words << (*o.includeAscii ? QStringLiteral("ascii") : QStringLiteral("no-ascii"));
     if (o.dpi != 96)
         words << QStringLiteral("dpi=%1").arg(o.dpi);
+    if (!o.charsFrom.isEmpty())
+        words << QStringLiteral("charsFrom=") + o.charsFrom.join(QLatin1Char(','));
+    if (!o.charsets.isEmpty())
+        words << QStringLiteral("charsets=") + o.charsets.join(QLatin1Char(','));
+    if (o.charsetHelp)
+        words << QStringLiteral("charsetHelp");
+    if (o.verbose)
+        words << QStringLiteral("verbose");
     if (o.strict)
         words << QStringLiteral("strict");
     if (o.help)
@@ -173,6 +183,11 @@ private slots:
     void commandLineWinsOverConfig();
     void coverageOptionWinsOverConfig();
     void textFileReadsAsPasted();
+    void textFileEncodings_data();
+    void textFileEncodings();
+    void charsFromAndCharsetsAsTheWindowAddsThem();
+    void verboseReport();
+    void charsetHelp();
     void missingCharacters_data();
     void missingCharacters();
     void substitutedFamilyIsNamed();
@@ -220,6 +235,11 @@ void TestCli::parsesOptions_data()
         << QStringList { "--text-file", "t", "--config", "c", "--family", "F", "--style", "S",
                "--font-file", "x.ttf", "--point-size", "9", "--dpi", "120", "--strict", "-h" }
         << "textFile=t config=c family=F style=S fontFile=x.ttf point=9 dpi=120 strict help";
+    QTest::newRow("character sources keep their order, set names any case")
+        << QStringList { "--chars-from", "src", "--charset", "KSX1001-Hangul", "--chars-from=a.po",
+               "--charset", "gb2312-symbols", "--verbose" }
+        << "charsFrom=src,a.po charsets=ksx1001-hangul,gb2312-symbols verbose";
+    QTest::newRow("charset help") << QStringList { "--charset", "help" } << "charsetHelp";
 }
 
 void TestCli::parsesOptions()
@@ -293,6 +313,19 @@ void TestCli::errors_data()
         << "out.c" << true;
     QTest::newRow("missing character, strict")
         << QStringList { "--family", dejaVu, "--text", "AB中", "--strict" } << "out.c" << true;
+    QTest::newRow("chars-from: missing file")
+        << (ok + QStringList { "--chars-from", "@/text.txt", "--chars-from", "@/none.c" })
+        << "out.c" << true;
+    QTest::newRow("chars-from: file in no known encoding")
+        << (ok + QStringList { "--chars-from", "@/latin1.txt" }) << "out.c" << true;
+    QTest::newRow("chars-from: named file that is not text")
+        << (ok + QStringList { "--chars-from", "@/binary.txt" }) << "out.c" << true;
+    QTest::newRow("chars-from: folder holding a file in no known encoding")
+        << (ok + QStringList { "--chars-from", "@/src" }) << "out.c" << true;
+    QTest::newRow("chars-from without a path")
+        << (ok + QStringList { "--chars-from", "" }) << "out.c" << true;
+    QTest::newRow("unknown character set")
+        << (ok + QStringList { "--charset", "gb2312" }) << "out.c" << true;
     QTest::newRow("output folder missing") << ok << "none/out.c" << false;
     QTest::newRow("output is a folder") << ok << "folder" << true;
 }
@@ -305,6 +338,10 @@ void TestCli::errors()
 
     writeFile(path("text.txt"), "AB");
     writeFile(path("latin1.txt"), "caf\xe9");
+    writeFile(path("binary.txt"), QByteArray("AB\0", 3));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src")));
+    writeFile(path("src/ok.c"), "s = \"AB\";");
+    writeFile(path("src/bad.h"), "s = \"caf\xe9\";");
     writeFile(path("broken.ini"), "{ \"FontHeight\": ");
     writeFile(path("trailing.ini"), "{} x");
     writeFile(path("type5.ini"), "{\"Type\": 5, \"FontFamily\": \"DejaVu Sans\"}");
@@ -490,6 +527,96 @@ void TestCli::textFileReadsAsPasted()
     QCOMPARE(typed.out, windowOutput(m_dir->path(), config, pasted, [](MainWindow &w) {
         w.findChild<QCheckBox *>(QStringLiteral("check_ascii"))->setChecked(false);
     }));
+}
+
+// A GBK or UTF-16 file reads as the same text as UTF-8.
+void TestCli::textFileEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = QStringLiteral("温度：25℃\n湿度");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar unit : text) {
+        le.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+        be.append(char(unit.unicode() >> 8)).append(char(unit.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + text.toUtf8();
+    QTest::newRow("GBK") << QTextCodec::codecForName("GB18030")->fromUnicode(text);
+    QTest::newRow("UTF-16 LE") << le;
+    QTest::newRow("UTF-16 BE") << be;
+}
+
+void TestCli::textFileEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    writeFile(path("input.txt"), bytes);
+    const QStringList common = { "--dpi", "96", "--family", wenQuanYi, "--no-ascii" };
+    const CliRun fromFile = runCli(common + QStringList { "--text-file", path("input.txt") });
+    QVERIFY2(fromFile.exitCode == 0, fromFile.err.constData());
+    const CliRun typed
+        = runCli(common + QStringList { "--text", QStringLiteral("温度：25℃\n湿度") });
+    QCOMPARE(fromFile.out, typed.out);
+}
+
+// --chars-from and --charset give what the window's "从文件加入文字..." and "加入字符集" give
+// after the same text, in the same order.
+void TestCli::charsFromAndCharsetsAsTheWindowAddsThem()
+{
+    writeFile(path("ui.c"), "// 不要\nlabel(\"温度：\"); label(\"湿度 😀\");");
+    writeFile(path("msgs.txt"), QTextCodec::codecForName("GB18030")->fromUnicode("气压，温度"));
+    const QStringList files = { path("ui.c"), path("msgs.txt") };
+    const CliRun run = runCli({ "--dpi", "96", "--family", wenQuanYi, "--no-ascii", "--text", "温",
+        "--chars-from", files.at(0), "--chars-from", files.at(1), "--charset", "gb2312-symbols" });
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(run.err.isEmpty()); // the report only with --verbose
+
+    const QByteArray config = R"({"FontFamily": "WenQuanYi Micro Hei", "FontHeight": 999})";
+    const QByteArray window = windowOutput(m_dir->path(), config, "温", [&files](MainWindow &w) {
+        w.setOpenNamesProvider([&files](MainWindow::OpenKind) { return files; });
+        w.findChild<QCheckBox *>(QStringLiteral("check_ascii"))->setChecked(false);
+        w.findChild<QAction *>(QStringLiteral("action_addFromFiles"))->trigger();
+        w.findChild<QAction *>(QStringLiteral("action_charset_gb2312-symbols"))->trigger();
+    });
+    QCOMPARE(run.out, window);
+    // 温, a line end (as the window appends), 度：湿 and a blank from the source, 气压， from the
+    // text file, then the set from its first character, U+3000.
+    QVERIFY(run.out.contains("/* 0:温 */"));
+    QVERIFY(run.out.contains("/* 8:， */"));
+    QVERIFY(run.out.contains("/* 9:\xE3\x80\x80 */"));
+}
+
+// --verbose names what was read and skipped; a folder's file that is not text is passed over.
+void TestCli::verboseReport()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("fw/build")));
+    writeFile(path("fw/a.c"), "x = \"温\\U0001F600\";");
+    writeFile(path("fw/b.txt"), QTextCodec::codecForName("GB18030")->fromUnicode("度"));
+    writeFile(path("fw/build/c.c"), "x = \"不\";");
+    writeFile(path("fw/logo.txt"), QByteArray("\x89PNG\0", 5));
+    const CliRun run = runCli({ "--dpi", "96", "--family", wenQuanYi, "--no-ascii",
+        "--chars-from", path("fw"), "--verbose", "-o", path("out.c") });
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("quorva-fontgen-cli: read 2 files (UTF-8: 1, GB 18030: 1), added 2 new "
+                       "characters\n"
+                       "quorva-fontgen-cli: skipped 1 character above U+FFFF (U+1F600) and "
+                       "1 file (%1: not text)\n")
+            .arg(QDir::toNativeSeparators(path("fw/logo.txt"))));
+    const QByteArray out = readAll(path("out.c"));
+    QVERIFY(out.contains("/* 0:温 */") && out.contains("/* 1:度 */"));
+    QVERIFY(!out.contains("不"));
+}
+
+void TestCli::charsetHelp()
+{
+    const CliRun run = runCli({ "--charset", "help" });
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines
+        = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.first().startsWith(QStringLiteral("gb2312-symbols ")));
+    QVERIFY(lines.first().contains(QStringLiteral(" 682 characters")));
 }
 
 void TestCli::missingCharacters_data()

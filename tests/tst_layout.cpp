@@ -476,9 +476,13 @@ void TestLayout::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("文件") << "menu_file" << QStringList { "action_save", "action_exit" };
+    // "|" is a separator; a submenu shows as its menu's name.
+    QTest::newRow("文件") << "menu_file"
+                          << QStringList { "action_addFromFiles", "action_addFromFolder", "|",
+                                 "action_save", "action_exit" };
     QTest::newRow("设置") << "menu_set"
-                          << QStringList { "action_outfont", "action_extFun", "action_anti" };
+                          << QStringList { "action_outfont", "action_extFun", "action_anti", "|",
+                                 "menu_charset" };
     QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
 }
 
@@ -497,8 +501,12 @@ void TestLayout::menus()
     QCOMPARE(qmenu->menuAction()->text(), QString::fromUtf8(QTest::currentDataTag()));
     QStringList actual;
     for (QAction *action : qmenu->actions()) {
-        actual << action->objectName();
-        QVERIFY(action->shortcut().isEmpty());
+        actual << (action->isSeparator() ? QStringLiteral("|")
+                : action->menu()         ? action->menu()->objectName()
+                                         : action->objectName());
+        // Only "从文件加入文字..." has a shortcut.
+        const bool open = action->objectName() == QLatin1String("action_addFromFiles");
+        QCOMPARE(action->shortcut(), open ? QKeySequence(QStringLiteral("Ctrl+O")) : QKeySequence());
         QVERIFY(action->statusTip().isEmpty());
     }
     QCOMPARE(actual, actions);

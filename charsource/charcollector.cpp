@@ -1,0 +1,378 @@
+// Reading the firmware's files and folders and keeping the characters the input box lacks.
+#include "charcollector.h"
+
+#include "literalscanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+constexpr int ListedCharacters = 10; // characters above U+FFFF named in a report
+constexpr int ListedFiles = 5; // skipped files named in a report
+
+struct FoundFile
+{
+    QString path;
+    bool named;
+};
+
+QString extensionOf(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().toLower();
+}
+
+// The files of a folder with a searched name, then its subfolders, each in name order.
+void searchFolder(const QString &folder, QVector<FoundFile> &files, QVector<SkippedFile> &skipped)
+{
+    const QDir dir(folder);
+    if (!dir.isReadable()) {
+        skipped.append({ folder, SkippedFile::Reason::Unreadable,
+            QStringLiteral("the folder cannot be listed"), false });
+        return;
+    }
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink() && !isSkippedFolderName(entry.fileName()))
+                searchFolder(entry.filePath(), files, skipped);
+        } else if (isSearchedFileName(entry.fileName())) {
+            files.append({ entry.filePath(), false });
+        }
+    }
+}
+
+QVector<FoundFile> filesToRead(const QStringList &paths, QVector<SkippedFile> &skipped)
+{
+    QVector<FoundFile> files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            searchFolder(path, files, skipped);
+        else if (!info.exists())
+            skipped.append({ path, SkippedFile::Reason::Unreadable,
+                QStringLiteral("no such file or folder"), true });
+        else
+            files.append({ path, true });
+    }
+    // A file given twice, or given and found in a folder also given, is read once.
+    QSet<QString> seen;
+    QVector<FoundFile> unique;
+    for (const FoundFile &file : qAsConst(files)) {
+        const QString key = QFileInfo(file.path).canonicalFilePath();
+        if (key.isEmpty() || !seen.contains(key)) {
+            seen.insert(key);
+            unique.append(file);
+        }
+    }
+    return unique;
+}
+
+// Reads one file whole; on failure returns false with the reason in skipped.
+bool readTextFile(const FoundFile &file, DecodedText &decoded, SkippedFile &skipped)
+{
+    skipped = { file.path, SkippedFile::Reason::Unreadable, QString(), file.named };
+    const QFileInfo info(file.path);
+    if (!info.isFile()) {
+        skipped.detail = QStringLiteral("not a regular file");
+        return false;
+    }
+    if (info.size() > MaxCharacterFileBytes) {
+        skipped.reason = SkippedFile::Reason::TooLarge;
+        return false;
+    }
+    QFile in(file.path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        skipped.detail = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.read(MaxCharacterFileBytes + 1);
+    if (in.error() != QFileDevice::NoError) {
+        skipped.detail = in.errorString();
+        return false;
+    }
+    if (bytes.size() > MaxCharacterFileBytes) {
+        skipped.reason = SkippedFile::Reason::TooLarge;
+        return false;
+    }
+    if (looksBinary(bytes)) {
+        skipped.reason = SkippedFile::Reason::NotText;
+        return false;
+    }
+    decoded = decodeText(bytes);
+    if (!decoded.valid) {
+        skipped.reason = SkippedFile::Reason::BadEncoding;
+        return false;
+    }
+    return true;
+}
+
+// Line ends, control characters, the byte-order mark and non-characters add nothing.
+bool isAddable(uint code)
+{
+    if (code == 0xFEFF || code == QChar::LineSeparator || code == QChar::ParagraphSeparator)
+        return false;
+    if (QChar::isNonCharacter(code) || QChar::isSurrogate(code))
+        return false;
+    return QChar::category(code) != QChar::Other_Control;
+}
+
+class Collector
+{
+public:
+    explicit Collector(const QString &existing)
+        : m_seen(0x10000, false)
+    {
+        for (const QChar unit : existing)
+            m_seen[normalized(unit.unicode())] = true;
+    }
+
+    void take(const QString &text, CharCollection &collection)
+    {
+        for (int i = 0; i < text.size(); ++i) {
+            uint code = text.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (!isAddable(code))
+                continue;
+            if (code > 0xFFFF) {
+                if (!m_aboveBmp.contains(code)) {
+                    m_aboveBmp.insert(code);
+                    collection.aboveBmp.append(code);
+                }
+                continue;
+            }
+            code = normalized(code);
+            if (m_seen[code])
+                continue;
+            m_seen[code] = true;
+            collection.added.append(QChar(ushort(code)));
+        }
+    }
+
+private:
+    static uint normalized(uint code) { return code == QChar::Nbsp ? uint(' ') : code; }
+
+    std::vector<bool> m_seen;
+    QSet<uint> m_aboveBmp;
+};
+
+QString reasonText(const SkippedFile &file)
+{
+    switch (file.reason) {
+    case SkippedFile::Reason::Unreadable:
+        return QStringLiteral("cannot be read")
+            + (file.detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.detail));
+    case SkippedFile::Reason::NotText:
+        return QStringLiteral("not text");
+    case SkippedFile::Reason::BadEncoding:
+        return QStringLiteral("not UTF-8, UTF-16 with a byte-order mark or GB 18030");
+    case SkippedFile::Reason::TooLarge:
+        return QStringLiteral("larger than %1 MB").arg(MaxCharacterFileBytes / (1024 * 1024));
+    }
+    return QString();
+}
+
+QString reasonTextZh(const SkippedFile &file)
+{
+    switch (file.reason) {
+    case SkippedFile::Reason::Unreadable:
+        return QStringLiteral("无法读取");
+    case SkippedFile::Reason::NotText:
+        return QStringLiteral("不是文本");
+    case SkippedFile::Reason::BadEncoding:
+        return QStringLiteral("编码无法识别");
+    case SkippedFile::Reason::TooLarge:
+        return QStringLiteral("文件过大");
+    }
+    return QString();
+}
+
+QString codeText(uint code)
+{
+    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// "😀 U+1F600, 𠀀 U+20000" and " … and N more" as the words given say it.
+QString listedAboveBmp(const CharCollection &c, bool withCharacter)
+{
+    QStringList items;
+    for (int k = 0; k < qMin(ListedCharacters, int(c.aboveBmp.size())); ++k) {
+        const uint code = c.aboveBmp.at(k);
+        const QString character = QString::fromUcs4(&code, 1);
+        items.append(
+            withCharacter ? character + QLatin1Char(' ') + codeText(code) : codeText(code));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString plural(int count, const char *singular, const char *pluralForm)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(
+        QLatin1String(count == 1 ? singular : pluralForm));
+}
+
+// "UTF-8: 2, GB 18030: 1", or empty when every file was UTF-8.
+QString encodingBreakdown(const CharCollection &c, const QString &separator)
+{
+    if (c.filesByEncoding[int(TextEncoding::Utf8)] == c.filesRead)
+        return QString();
+    QStringList parts;
+    for (int e = 0; e < TextEncodingCount; ++e) {
+        if (c.filesByEncoding[e] > 0)
+            parts.append(textEncodingName(TextEncoding(e)) + QStringLiteral(": ")
+                + QString::number(c.filesByEncoding[e]));
+    }
+    return parts.join(separator);
+}
+
+} // namespace
+
+bool isCFamilyFileName(const QString &fileName)
+{
+    static const QSet<QString> extensions = { QStringLiteral("c"), QStringLiteral("h"),
+        QStringLiteral("cpp"), QStringLiteral("hpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
+        QStringLiteral("hh"), QStringLiteral("hxx"), QStringLiteral("ino") };
+    return extensions.contains(extensionOf(fileName));
+}
+
+bool isSearchedFileName(const QString &fileName)
+{
+    static const QSet<QString> extensions = { QStringLiteral("txt"), QStringLiteral("csv"),
+        QStringLiteral("json"), QStringLiteral("xml"), QStringLiteral("po"), QStringLiteral("ts"),
+        QStringLiteral("ini"), QStringLiteral("md"), QStringLiteral("yaml"),
+        QStringLiteral("yml") };
+    if (fileName.startsWith(QLatin1Char('.')))
+        return false;
+    return isCFamilyFileName(fileName) || extensions.contains(extensionOf(fileName));
+}
+
+bool isSkippedFolderName(const QString &folderName)
+{
+    return folderName.startsWith(QLatin1Char('.')) || folderName == QLatin1String("build")
+        || folderName == QLatin1String("node_modules");
+}
+
+QString charactersOfFile(const QString &fileName, const QString &text)
+{
+    return isCFamilyFileName(fileName) ? cLiteralText(text) : text;
+}
+
+bool CharCollection::hasErrors() const
+{
+    for (const SkippedFile &file : skipped) {
+        if (file.named || file.reason != SkippedFile::Reason::NotText)
+            return true;
+    }
+    return false;
+}
+
+CharCollection collectCharacters(
+    const QStringList &paths, const QString &existing, const CollectProgress &progress)
+{
+    CharCollection collection;
+    const QVector<FoundFile> files = filesToRead(paths, collection.skipped);
+    Collector collector(existing);
+    for (int k = 0; k < files.size(); ++k) {
+        if (progress && !progress(k, files.size())) {
+            collection.cancelled = true;
+            break;
+        }
+        DecodedText decoded;
+        SkippedFile skipped;
+        if (!readTextFile(files.at(k), decoded, skipped)) {
+            collection.skipped.append(skipped);
+            continue;
+        }
+        ++collection.filesRead;
+        ++collection.filesByEncoding[int(decoded.encoding)];
+        collector.take(charactersOfFile(files.at(k).path, decoded.text), collection);
+    }
+    return collection;
+}
+
+QString skippedFileText(const SkippedFile &file)
+{
+    return QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + reasonText(file);
+}
+
+QString collectionReport(const CharCollection &c)
+{
+    QStringList lines;
+    if (c.cancelled)
+        lines << QStringLiteral("已取消，只加入了取消前读到的字符/"
+                                "Cancelled; only the characters read before are added");
+    QString read = QStringLiteral("已读取%1个文件/Read %2")
+                       .arg(c.filesRead)
+                       .arg(plural(c.filesRead, "file", "files"));
+    const QString breakdown = encodingBreakdown(c, QStringLiteral(", "));
+    if (!breakdown.isEmpty())
+        read += QStringLiteral(" (%1)").arg(breakdown);
+    lines << read;
+    lines << QStringLiteral("新加入%1个字符/Added %2")
+                 .arg(c.addedCount())
+                 .arg(plural(c.addedCount(), "new character", "new characters"));
+    if (!c.aboveBmp.isEmpty()) {
+        QString line = QStringLiteral("跳过%1个超出U+FFFF的字符/Skipped %2 above U+FFFF: %3")
+                           .arg(c.aboveBmp.size())
+                           .arg(plural(c.aboveBmp.size(), "character", "characters"),
+                               listedAboveBmp(c, true));
+        if (c.aboveBmp.size() > ListedCharacters)
+            line += QStringLiteral(" ……另有%1个/… and %1 more")
+                        .arg(c.aboveBmp.size() - ListedCharacters);
+        lines << line;
+    }
+    if (!c.skipped.isEmpty()) {
+        lines << QStringLiteral("跳过%1个文件/Skipped %2:")
+                     .arg(c.skipped.size())
+                     .arg(plural(c.skipped.size(), "file", "files"));
+        for (int k = 0; k < qMin(ListedFiles, int(c.skipped.size())); ++k) {
+            const SkippedFile &file = c.skipped.at(k);
+            lines << QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + reasonTextZh(file)
+                    + QLatin1Char('/') + reasonText(file);
+        }
+        if (c.skipped.size() > ListedFiles)
+            lines << QStringLiteral("……另有%1个/… and %1 more").arg(c.skipped.size() - ListedFiles);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList collectionReportLines(const CharCollection &c)
+{
+    QString first = QStringLiteral("read %1").arg(plural(c.filesRead, "file", "files"));
+    const QString breakdown = encodingBreakdown(c, QStringLiteral(", "));
+    if (!breakdown.isEmpty())
+        first += QStringLiteral(" (%1)").arg(breakdown);
+    first += QStringLiteral(", added %1")
+                 .arg(plural(c.addedCount(), "new character", "new characters"));
+    QStringList skipped;
+    if (!c.aboveBmp.isEmpty()) {
+        QString part = QStringLiteral("%1 above U+FFFF (%2")
+                           .arg(plural(c.aboveBmp.size(), "character", "characters"),
+                               listedAboveBmp(c, false));
+        if (c.aboveBmp.size() > ListedCharacters)
+            part += QStringLiteral(" and %1 more").arg(c.aboveBmp.size() - ListedCharacters);
+        skipped << part + QLatin1Char(')');
+    }
+    if (!c.skipped.isEmpty()) {
+        QStringList names;
+        for (int k = 0; k < qMin(ListedFiles, int(c.skipped.size())); ++k)
+            names << skippedFileText(c.skipped.at(k));
+        if (c.skipped.size() > ListedFiles)
+            names << QStringLiteral("%1 more").arg(c.skipped.size() - ListedFiles);
+        skipped << QStringLiteral("%1 (%2)").arg(
+            plural(c.skipped.size(), "file", "files"), names.join(QStringLiteral("; ")));
+    }
+    QStringList lines { first };
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("skipped ") + skipped.join(QStringLiteral(" and "));
+    return lines;
+}
