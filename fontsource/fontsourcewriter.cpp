@@ -2,6 +2,7 @@
 #include "fontsourcewriter.h"
 
 #include "fixedtext.h"
+#include "requestcheck.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
 
@@ -70,13 +71,14 @@ bool isControl(QChar ch)
 }
 
 // The characters the face the font resolves to cannot draw itself; the substitute faces Qt
-// draws them from otherwise are not asked.
+// draws them from otherwise are not asked. Surrogate halves are no characters of their own: the
+// characters above U+FFFF they stand for are reported apart.
 QString missingFrom(const QFont &font, const QString &characters)
 {
     const QRawFont raw = QRawFont::fromFont(font);
     QString missing;
     for (QChar ch : characters) {
-        if (!isControl(ch) && !raw.supportsCharacter(ch))
+        if (!isControl(ch) && !ch.isSurrogate() && !raw.supportsCharacter(ch))
             missing.append(ch);
     }
     return missing;
@@ -169,6 +171,8 @@ ConversionResult writeFontSource(const ConversionRequest &request,
         result.status = Status::MissingFontName;
         return result;
     }
+    if (std::optional<ConversionResult> refused = refusedRequest(request))
+        return *refused;
 
     const QString &name = request.fontName;
     const int bpp = bppForIndex(request.bppIndex);
@@ -203,7 +207,9 @@ ConversionResult writeFontSource(const ConversionRequest &request,
         if (advance > 0)
             glyphRowsLength += qint64(rows) * (bytesPerLine(advance, bpp) * 5 + 5 + advance);
     }
-    const qint64 perCharacter = 4 * name.size() + 120; // array head, table row, range entry
+    // The name is written five times for each character, in its array head, table row and range
+    // entry; around it these take up to about 210 characters.
+    const qint64 perCharacter = 5 * name.size() + 256;
     const qint64 estimate = glyphRowsLength + total * perCharacter + 8192;
     if (estimate > MaxTextLength) {
         result.status = Status::TooLarge;
