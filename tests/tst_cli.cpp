@@ -139,8 +139,7 @@ QString described(const CliOptions &o)
     number("coverage", o.coverageMode);
     if (o.includeAscii)
         words << (*o.includeAscii ? QStringLiteral("ascii") : QStringLiteral("no-ascii"));
-    if (o.dpi != 96)
-        words << QStringLiteral("dpi=%1").arg(o.dpi);
+    number("dpi", o.dpi);
     if (o.strict)
         words << QStringLiteral("strict");
     if (o.help)
