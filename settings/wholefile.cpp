@@ -150,7 +150,8 @@ bool WholeFile::openStandardOutput()
     std::fflush(stdout);
     m_standardOutput = std::make_unique<QFile>();
     errno = 0;
-    if (!m_standardOutput->open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered,
+    // Through the descriptor, not the C library's buffered stream, so that every write is checked.
+    if (!m_standardOutput->open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered,
                                 QFileDevice::DontCloseHandle))
         return fail(WholeFileWrite::OpenFailed, errno, m_standardOutput->errorString());
     m_device = m_standardOutput.get();
