@@ -130,6 +130,9 @@ bool WholeFile::open(const QString &path, Mode mode)
         return false;
     }
 
+    if (target.exists() && !target.isWritable())
+        return fail(WholeFileWrite::OpenFailed, EACCES, QString());
+
     m_file = std::make_unique<QSaveFile>(path);
     QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (mode == Text)
