@@ -130,8 +130,14 @@ bool WholeFile::open(const QString &path, Mode mode)
         return false;
     }
 
+    // An old file that may not be replaced: the system says why (no permission, read-only).
+#ifdef Q_OS_UNIX
+    if (target.exists() && access(QFile::encodeName(target.filePath()).constData(), W_OK) != 0)
+        return fail(WholeFileWrite::OpenFailed, errno, QString());
+#else
     if (target.exists() && !target.isWritable())
         return fail(WholeFileWrite::OpenFailed, EACCES, QString());
+#endif
 
     m_file = std::make_unique<QSaveFile>(path);
     QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
