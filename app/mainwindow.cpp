@@ -12,6 +12,7 @@ namespace {
 
 constexpr int LinesPerChunk = 2000;   // lines inserted into the output box between event passes
 constexpr int ProgressIntervalMs = 50; // how often the progress dialog repaints during drawing
+constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
 
 // Splits text into pieces of about LinesPerChunk lines; the pieces join back to the text.
 QVector<QStringRef> chunksOf(const QString &text)
@@ -143,6 +144,8 @@ void MainWindow::writeFontSource()
 
     QProgressDialog progress(this);
     progress.setWindowTitle(tr("正在转换/Convert..."));
+    progress.setMinimumWidth(
+        progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + TitleBarRoom);
     progress.setLabelText(tr("等待中/Wait..."));
     progress.setCancelButtonText(tr("取消/cancel"));
     progress.setWindowModality(Qt::WindowModal);
@@ -175,6 +178,9 @@ void MainWindow::writeFontSource()
         showMessage(QMessageBox::Information, tr("错误提示/Error"),
                     tr("请输入字体名/Please Input Font Name"));
         return;
+    case Status::InvalidRequest:
+        showMessage(QMessageBox::Information, tr("错误提示/Error"), result.message);
+        return;
     case Status::TooLarge:
         setupGlyphFont(result);
         showMessage(QMessageBox::Information, tr("错误提示/Error"), result.message);
@@ -191,10 +197,10 @@ void MainWindow::writeFontSource()
     progress.setValue(drawn);
     progress.setCancelButton(nullptr); // the text is complete; filling the box is not stopped
     fillOutput(result.text, progress, drawn);
-    if (!result.missingCharacters.isEmpty()) {
+    const QString notice = conversionNotice(request, result);
+    if (!notice.isEmpty()) {
         progress.hide(); // the warning comes after the text is in the box, not over the progress
-        showMessage(QMessageBox::Warning, tr("提示/Notice"),
-                    missingCharactersReport(result.missingCharacters));
+        showMessage(QMessageBox::Warning, tr("提示/Notice"), notice);
     }
 }
 

@@ -97,6 +97,7 @@ private:
     CoverageFunc m_coverage = coverageAverage;
     CoverageFunc m_coverageTable[CoverageModeCount];
     SettingsRecord m_settings;
+    bool m_backUpSettingsFile = false; // the start could not read the file: keep it before a save
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
     OpenNamesProvider m_openNamesProvider;

@@ -52,17 +52,21 @@ void MainWindow::on_btn_save_clicked()
     if (fileName.isEmpty())
         return;
 
-    // One arg() call for both values, so that a "%2" in the file name stays as it is.
-    QString error;
+    // One arg() call for all values, so that a "%2" in the file name stays as it is. The reason
+    // comes from the system: a full disk, a missing permission, a read-only file system.
+    FileError error;
     QString failure;
     switch (writeWholeFile(fileName, text.toUtf8(), &error)) {
     case WholeFileWrite::Written:
         break;
     case WholeFileWrite::OpenFailed:
-        failure = tr("The file %1 could not be opened: %2").arg(fileName, error);
+        failure = tr("无法打开文件%1：%2/The file %1 could not be opened: %3")
+                      .arg(fileName, error.chinese, error.english);
         break;
     case WholeFileWrite::WriteFailed:
-        failure = tr("The file %1 could not be written: %2").arg(fileName, error);
+        failure = tr("无法写入文件%1：%2，已有的文件保持不变/The file %1 could not be written: "
+                     "%3; a file already there is left as it was")
+                      .arg(fileName, error.chinese, error.english);
         break;
     }
     if (!failure.isEmpty()) {

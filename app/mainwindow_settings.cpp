@@ -1,13 +1,33 @@
 // The window's settings file: "./config.ini" in the working directory, read once at start.
 #include "mainwindow.h"
 
+#include "fontsource/requestcheck.h"
+
 void MainWindow::loadSettings()
 {
-    loadSettingsFile(settingsFileName, m_settings);
+    const SettingsParse parsed = loadSettingsFile(settingsFileName, m_settings);
+    m_backUpSettingsFile = settingsFileHoldsUnreadBytes(settingsFileName, parsed);
+
+    // Font values the window cannot use are ignored like any invalid value: a family or style
+    // with a line break or another control character, a size outside the accepted points.
+    const SettingsRecord start;
+    if (hasControlCharacter(m_settings.FontFamily))
+        m_settings.FontFamily = start.FontFamily;
+    if (hasControlCharacter(m_settings.FontStyle))
+        m_settings.FontStyle = start.FontStyle;
+    if (m_settings.FontPoint > MaxPointSize)
+        m_settings.FontPoint = 0; // like a size below 1: the input box keeps its own
 }
 
-// Failures stay silent: the tool goes on, and the next start falls back to what it can read.
+// Failures stay silent: the tool goes on, and the next start falls back to what it can read. A
+// file whose bytes the start could not read is kept beside it first, or not replaced at all.
 void MainWindow::saveSettings()
 {
+    if (m_backUpSettingsFile) {
+        if (!backUpSettingsFile(settingsFileName))
+            return;
+        m_backUpSettingsFile = false;
+    }
+    m_settings.Dpi = logicalFontDpi();
     saveSettingsFile(settingsFileName, m_settings);
 }

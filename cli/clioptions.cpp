@@ -2,6 +2,9 @@
 #include "clioptions.h"
 
 #include "charsource/charsets.h"
+#include "fontsource/requestcheck.h"
+
+#include <QTextCodec>
 
 #include <functional>
 #include <map>
@@ -52,7 +55,7 @@ QString cliUsage()
         "                       options given on the command line win over it\n"
         "  --family NAME        font family (default \"微软雅黑\")\n"
         "  --style NAME         style name (default \"Regular\")\n"
-        "  --point-size N       point size (default 12)\n"
+        "  --point-size N       point size 1..4000 (default 12)\n"
         "  --font-file FILE     load a font file (TTF, OTF, TTC) first; its family is used\n"
         "                       unless --family is given\n"
         "  --height N           glyph height 0..999 (default 999: the font height)\n"
@@ -62,10 +65,12 @@ QString cliUsage()
         "                       0 mean, 1 median, 2 maximum, 3 mean of the two largest\n"
         "  --name NAME          font name, the prefix of every identifier (default \"myFont\")\n"
         "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
-        "  --dpi N              logical DPI for point sizes (default 96: 12 pt is 16 px)\n"
+        "  --dpi N              logical DPI for point sizes (default: the DPI of the window\n"
+        "                       that saved the settings file, else 96: 12 pt is 16 px)\n"
         "  --strict             a character the font lacks is an error\n"
         "  --verbose            say what --chars-from read and added\n"
-        "  -o, --output FILE    where the source goes (default: standard output)\n"
+        "  -o, --output FILE    where the source goes, written whole or not at all\n"
+        "                       (default, or \"-\": standard output)\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n");
 }
@@ -102,7 +107,7 @@ CliParseResult parseCliArguments(const QStringList &arguments)
         { QStringLiteral("--name"), store(o.fontName) },
         { QStringLiteral("--output"), store(o.output) },
         { QStringLiteral("-o"), store(o.output) },
-        { QStringLiteral("--point-size"), storeInt(o.pointSize, { 1, 4000 }) },
+        { QStringLiteral("--point-size"), storeInt(o.pointSize, { MinPointSize, MaxPointSize }) },
         { QStringLiteral("--height"), storeInt(o.glyphHeight, { 0, 999 }) },
         { QStringLiteral("--offset"), storeInt(o.vOffset, { -99, 99 }) },
         { QStringLiteral("--coverage"), storeInt(o.coverageMode, { 0, 3 }) },
@@ -140,10 +145,11 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             } },
         { QStringLiteral("--dpi"),
             [&o](const QString &value) -> QString {
-                const std::optional<int> dpi = integerIn(value, { 1, 10000 });
-                if (!dpi)
-                    return QStringLiteral("expects a whole number from 1 to 10000");
-                o.dpi = *dpi;
+                o.dpi = integerIn(value, { MinDpi, MaxDpi });
+                if (!o.dpi)
+                    return QStringLiteral("expects a whole number from %1 to %2")
+                        .arg(MinDpi)
+                        .arg(MaxDpi);
                 return QString();
             } },
     };
@@ -202,4 +208,34 @@ CliParseResult parseCliArguments(const QStringList &arguments)
     else if (o.family && o.family->trimmed().isEmpty())
         result.error = QStringLiteral("--family needs a family name");
     return result;
+}
+
+QString decodeArguments(int argc, const char *const *argv, QStringList &arguments)
+{
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    arguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        QTextCodec::ConverterState state;
+        const QString argument = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0) {
+            QString shown;
+            for (const char byte : bytes) {
+                const uchar c = uchar(byte);
+                shown += c >= 0x20 && c < 0x7f ? QString(QLatin1Char(char(c)))
+                                               : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+            }
+            const QString encoding = QString::fromLatin1(codec->name());
+            const int equals = bytes.indexOf('=');
+            if (bytes.startsWith("--") && equals > 2)
+                return QStringLiteral("the value of %1 is not valid %2: \"%3\"")
+                    .arg(QString::fromLatin1(bytes.left(equals)), encoding, shown);
+            if (i > 1 && argv[i - 1][0] == '-')
+                return QStringLiteral("the value of %1 is not valid %2: \"%3\"")
+                    .arg(arguments.last(), encoding, shown);
+            return QStringLiteral("argument %1 is not valid %2: \"%3\"").arg(i).arg(encoding, shown);
+        }
+        arguments.append(argument);
+    }
+    return QString();
 }

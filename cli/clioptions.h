@@ -29,10 +29,12 @@ struct CliOptions
     std::optional<int> bppIndex; // index of the bpp selector: 0, 1, 2 for 1, 2, 4 bpp
     std::optional<int> coverageMode;
     std::optional<bool> includeAscii;
-    int dpi = 96;
+    std::optional<int> dpi; // unset: the settings file's "Dpi", else DefaultDpi
     QStringList charsFrom; // files and folders whose characters follow the text, in order
     QStringList charsets;  // names of built-in sets appended after those, in order
 };
+
+constexpr int DefaultDpi = 96;
 
 struct CliParseResult
 {
@@ -43,6 +45,11 @@ struct CliParseResult
 
 // Parses the arguments that follow the program name.
 CliParseResult parseCliArguments(const QStringList &arguments);
+
+// Decodes the arguments that follow the program name from the locale's encoding, as the system
+// hands them over. Returns an error naming the first argument (or the option it is the value of)
+// whose bytes are not valid in that encoding; empty when all are.
+QString decodeArguments(int argc, const char *const *argv, QStringList &arguments);
 
 // The text printed by --help.
 QString cliUsage();

@@ -2,6 +2,7 @@
 #include "clisettings.h"
 
 #include "charsource/textdecoding.h"
+#include "fontsource/requestcheck.h"
 #include "glyph/coverage.h"
 
 namespace {
@@ -39,7 +40,30 @@ QString applyControlLimits(SettingsRecord &record)
         return QStringLiteral("selects output type %1, for which nothing is generated "
                               "(only type 0, \"内部字体\", exists)")
             .arg(record.Type);
+    if (record.Dpi != 0 && (record.Dpi < MinDpi || record.Dpi > MaxDpi))
+        return QStringLiteral("holds Dpi %1, outside %2 to %3").arg(record.Dpi).arg(MinDpi).arg(MaxDpi);
     return QString();
+}
+
+QString ignoreUnusablePointSize(SettingsRecord &record)
+{
+    if (record.FontPoint >= MinPointSize && record.FontPoint <= MaxPointSize)
+        return QString();
+    const QString warning = QStringLiteral("FontPoint, read as %1, is not a whole number from %2 "
+                                           "to %3; the input box's own size is used, as in the "
+                                           "window")
+                                .arg(record.FontPoint)
+                                .arg(MinPointSize)
+                                .arg(MaxPointSize);
+    record.FontPoint = 0;
+    return warning;
+}
+
+int conversionDpi(const CliOptions &options, const SettingsRecord &record)
+{
+    if (options.dpi)
+        return *options.dpi;
+    return record.Dpi != 0 ? record.Dpi : DefaultDpi;
 }
 
 void applyCliOptions(const CliOptions &options, SettingsRecord &record)

@@ -18,8 +18,17 @@ QString settingsFromConfig(const QByteArray &bytes, SettingsRecord &record);
 
 // Holds the record to what the window's controls can show: the glyph height and offset clamp to
 // their spin boxes, a bpp index or coverage mode the window does not offer becomes 0. Returns an
-// error message when the type is one for which the window generates nothing.
+// error message when the type is one for which the window generates nothing, or when the DPI the
+// file holds is outside MinDpi..MaxDpi.
 QString applyControlLimits(SettingsRecord &record);
+
+// The font size the window ignores at start (outside MinPointSize..MaxPointSize, or not a whole
+// number) becomes 0, so that the input box keeps its own size as in the window. Returns the
+// warning that says so; empty when the size is usable.
+QString ignoreUnusablePointSize(SettingsRecord &record);
+
+// The DPI a conversion draws with: --dpi, else the one the settings file holds, else DefaultDpi.
+int conversionDpi(const CliOptions &options, const SettingsRecord &record);
 
 // Puts the values given on the command line into the record.
 void applyCliOptions(const CliOptions &options, SettingsRecord &record);

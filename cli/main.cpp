@@ -4,15 +4,18 @@
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
 #include "fontsource/missingreport.h"
+#include "settings/wholefile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFontInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <limits>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +26,9 @@ constexpr int ExitUsage = 2;
 constexpr int MissingListed = 10; // missing characters named in the report
 constexpr int ProgressIntervalMs = 100;
 constexpr int ProgressBarWidth = 40;
+// The largest text file read: far more than every 16-bit code many times over, and little enough
+// that its text is held in memory without trouble.
+constexpr qint64 MaxTextFileSize = 64 * 1024 * 1024;
 
 void printLine(const char *kind, const QString &text)
 {
@@ -48,16 +54,37 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
         printLine("", message);
 }
 
-bool readFile(const QString &path, QByteArray &bytes, QString &problem)
+// Reads at most maxSize bytes, a piece at a time so that a pipe can be read too; a larger file
+// (or a longer stream) is refused.
+bool readFile(const QString &path, QByteArray &bytes, QString &problem,
+    qint64 maxSize = std::numeric_limits<int>::max() - 1)
 {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > maxSize) {
+        problem = QStringLiteral("it is %1 bytes, more than the %2 bytes it may hold")
+                      .arg(info.size())
+                      .arg(maxSize);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problem = file.errorString();
+    constexpr qint64 PieceSize = 1 << 20;
+    bytes.clear();
+    while (!file.atEnd() && bytes.size() <= maxSize) {
+        const QByteArray piece = file.read(qMin(PieceSize, maxSize + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError) {
+            problem = file.errorString();
+            return false;
+        }
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > maxSize) {
+        problem = QStringLiteral("it holds more than the %1 bytes it may hold").arg(maxSize);
         return false;
     }
     return true;
@@ -71,6 +98,19 @@ QString missingReport(const QString &family, const QString &missing)
                              listedMissingCharacters(missing, MissingListed));
     if (missing.size() > MissingListed)
         report += QStringLiteral(" and %1 more").arg(missing.size() - MissingListed);
+    return report;
+}
+
+QString aboveBmpReport(const QVector<uint> &codes)
+{
+    QString report = QStringLiteral("%1 character%2 above U+FFFF, which the 16-bit tables store as "
+                                    "two halves that a firmware looking a character up by its "
+                                    "code point will not find: %3")
+                         .arg(QString::number(codes.size()),
+                             codes.size() == 1 ? QString() : QStringLiteral("s"),
+                             listedCharactersAboveBmp(codes, MissingListed));
+    if (codes.size() > MissingListed)
+        report += QStringLiteral(" and %1 more").arg(codes.size() - MissingListed);
     return report;
 }
 
@@ -111,37 +151,51 @@ private:
 
 // Writes text as UTF-8 a piece at a time, so the whole file never exists twice in memory. A
 // piece never ends between the two halves of a surrogate pair.
-bool writeUtf8(QIODevice &device, const QString &text)
+bool writeUtf8(WholeFile &file, const QString &text)
 {
     constexpr int PieceLength = 1 << 20;
     for (int start = 0; start < text.size();) {
         int length = qMin(PieceLength, int(text.size()) - start);
         if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate())
             --length;
-        const QByteArray piece = text.midRef(start, length).toUtf8();
-        if (device.write(piece) != piece.size())
+        if (!file.write(text.midRef(start, length).toUtf8()))
             return false;
         start += length;
     }
     return true;
 }
 
+// Standard output without -o or with "-o -"; otherwise a file written whole or not at all.
 bool writeOutput(const std::optional<QString> &path, const QString &text, QString &problem)
 {
-    if (!path) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !writeUtf8(out, text) || !out.flush()) {
-            problem = QStringLiteral("cannot write to standard output: ") + out.errorString();
-            return false;
-        }
+    const bool standardOutput = !path || *path == QLatin1String("-");
+    WholeFile file;
+    const bool opened = standardOutput ? file.openStandardOutput() : file.open(*path);
+    if (opened && writeUtf8(file, text) && file.commit())
         return true;
-    }
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || !writeUtf8(file, text) || !file.commit()) {
-        problem = QStringLiteral("cannot write %1: %2").arg(quoted(*path), file.errorString());
-        return false;
-    }
-    return true;
+    problem = QStringLiteral("cannot write %1: %2")
+                  .arg(standardOutput ? QStringLiteral("to standard output") : quoted(*path),
+                      file.error().english);
+    return false;
+}
+
+// Reads the settings file as the window reads it at start, held to the window's limits.
+QString loadConfig(const CliOptions &options, SettingsRecord &record, QStringList &notices)
+{
+    const QString &path = *options.configFile;
+    QByteArray bytes;
+    QString problem;
+    if (!readSettingsBytes(path, bytes, &problem))
+        return QStringLiteral("cannot read settings file %1: %2").arg(quoted(path), problem);
+    problem = settingsFromConfig(bytes, record);
+    if (problem.isEmpty())
+        problem = applyControlLimits(record);
+    if (!problem.isEmpty())
+        return QStringLiteral("settings file %1 %2").arg(quoted(path), problem);
+    const QString ignored = ignoreUnusablePointSize(record);
+    if (!ignored.isEmpty() && !options.pointSize)
+        notices << QStringLiteral("warning: settings file %1: %2").arg(quoted(path), ignored);
+    return QString();
 }
 
 // The font of the window's input box before the settings reach it.
@@ -195,13 +249,13 @@ QString appendCharacterSources(const CliOptions &options, QString &text)
     return QString();
 }
 
-int convert(const CliOptions &options)
+int convert(const CliOptions &options, SettingsRecord record, QStringList notices)
 {
     QString text;
     if (options.textFile) {
         QByteArray bytes;
         QString problem;
-        if (!readFile(*options.textFile, bytes, problem))
+        if (!readFile(*options.textFile, bytes, problem, MaxTextFileSize))
             return fail(QStringLiteral("cannot read text file %1: %2")
                             .arg(quoted(*options.textFile), problem));
         if (!decodeInputText(bytes, text))
@@ -215,20 +269,6 @@ int convert(const CliOptions &options)
     if (!sourceProblem.isEmpty())
         return fail(sourceProblem);
 
-    SettingsRecord record = firstStartSettings();
-    if (options.configFile) {
-        QByteArray bytes;
-        QString problem;
-        if (!readFile(*options.configFile, bytes, problem))
-            return fail(QStringLiteral("cannot read settings file %1: %2")
-                            .arg(quoted(*options.configFile), problem));
-        problem = settingsFromConfig(bytes, record);
-        if (problem.isEmpty())
-            problem = applyControlLimits(record);
-        if (!problem.isEmpty())
-            return fail(
-                QStringLiteral("settings file %1 %2").arg(quoted(*options.configFile), problem));
-    }
     applyCliOptions(options, record);
 
     if (options.fontFile) {
@@ -258,10 +298,8 @@ int convert(const CliOptions &options)
         record.FontPoint = base.pointSize();
     const QFont font = conversionFont(record, base);
     // Notes and warnings are printed once the output is written; a failure prints its one line.
-    QStringList notices;
     const QString usedFamily = QFontInfo(font).family();
-    if (usedFamily.compare(record.FontFamily, Qt::CaseInsensitive) != 0
-        && !QFontDatabase().hasFamily(record.FontFamily))
+    if (!substitutedFamily(font).isEmpty())
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
@@ -276,6 +314,7 @@ int convert(const CliOptions &options)
     case ConversionResult::Status::Done:
         break;
     case ConversionResult::Status::TooLarge:
+    case ConversionResult::Status::InvalidRequest:
         return fail(result.message);
     case ConversionResult::Status::MissingFontName:
         return fail(QStringLiteral("the font name is empty; give one with --name"));
@@ -286,6 +325,13 @@ int convert(const CliOptions &options)
 
     if (!result.missingCharacters.isEmpty()) {
         const QString report = missingReport(usedFamily, result.missingCharacters);
+        if (options.strict)
+            return fail(report + QStringLiteral("; nothing written (--strict)"));
+        notices << QStringLiteral("warning: ") + report;
+    }
+    const QVector<uint> aboveBmp = charactersAboveBmp(text);
+    if (!aboveBmp.isEmpty()) {
+        const QString report = aboveBmpReport(aboveBmp);
         if (options.strict)
             return fail(report + QStringLiteral("; nothing written (--strict)"));
         notices << QStringLiteral("warning: ") + report;
@@ -304,8 +350,9 @@ int convert(const CliOptions &options)
 int main(int argc, char *argv[])
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString undecodable = decodeArguments(argc, argv, arguments);
+    if (!undecodable.isEmpty())
+        return fail(undecodable);
     const CliParseResult parsed = parseCliArguments(arguments);
     if (!parsed.ok())
         return fail(parsed.error + QStringLiteral(" (see --help)"), ExitUsage);
@@ -322,12 +369,25 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The settings file comes first: the DPI it holds decides how point sizes become pixels.
+    SettingsRecord record = firstStartSettings();
+    QStringList notices;
+    if (parsed.options.configFile) {
+        const QString problem = loadConfig(parsed.options, record, notices);
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
+
     // Drawing needs no display, and point sizes follow the DPI asked for.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_FONT_DPI", QByteArray::number(parsed.options.dpi));
+    qputenv("QT_FONT_DPI", QByteArray::number(conversionDpi(parsed.options, record)));
     qInstallMessageHandler(qtMessages);
     int qtArgc = 1;
     char *qtArgv[] = { argv[0], nullptr };
     QApplication app(qtArgc, qtArgv);
-    return convert(parsed.options);
+    try {
+        return convert(parsed.options, record, notices);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("not enough memory for this conversion"));
+    }
 }

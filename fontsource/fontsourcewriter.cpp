@@ -20,13 +20,14 @@ bool isControl(QChar ch)
 }
 
 // The characters the face the font resolves to cannot draw itself; the substitute faces Qt
-// draws them from otherwise are not asked.
+// draws them from otherwise are not asked. Surrogate halves are no characters of their own: the
+// characters above U+FFFF they stand for are reported apart.
 QString missingFrom(const QFont &font, const QStringRef &characters)
 {
     const QRawFont raw = QRawFont::fromFont(font);
     QString missing;
     for (QChar ch : characters) {
-        if (!isControl(ch) && !raw.supportsCharacter(ch))
+        if (!isControl(ch) && !ch.isSurrogate() && !raw.supportsCharacter(ch))
             missing.append(ch);
     }
     return missing;

@@ -38,6 +38,7 @@ struct ConversionResult
         NothingToConvert,// no characters: nothing happens
         MissingFontName, // the font name is empty
         TooLarge,        // a value does not fit the u8 fields of the generated tables
+        InvalidRequest,  // the name, family, style or size cannot make a valid file
         Cancelled,       // the progress callback asked to stop: text holds the file of the
                          // characters drawn before (empty when none was)
     };
@@ -45,7 +46,7 @@ struct ConversionResult
     QString text;        // the file, when no sink was given
     QByteArray binary;   // data that goes with the source (the external type's flash image)
     int drawn = 0;       // characters drawn into the file
-    QString message;     // why a TooLarge conversion was refused
+    QString message;     // why a TooLarge or InvalidRequest conversion was refused
 
     // State of the preview label after the conversion: the font it draws with and the last
     // character drawn with its size (empty when nothing was drawn).
@@ -54,7 +55,8 @@ struct ConversionResult
     int lastAdvance = 0;
     int fontHeight = 0;
 
-    // Characters of the conversion that the font itself cannot draw (control characters aside).
+    // Characters of the conversion that the font itself cannot draw (control characters and
+    // surrogate halves aside).
     QString missingCharacters;
 };
 

@@ -2,6 +2,7 @@
 #include "glyphpass.h"
 
 #include "glyph/glyphrenderer.h"
+#include "requestcheck.h"
 
 #include <QFontMetrics>
 
@@ -43,6 +44,10 @@ ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan 
         return Status::NothingToConvert;
     if (request.fontName.isEmpty())
         return Status::MissingFontName;
+    if (const std::optional<ConversionResult> refused = refusedRequest(request)) {
+        message = refused->message;
+        return refused->status;
+    }
 
     plan.bpp = bppForIndex(request.bppIndex);
     plan.drawFont = drawingFont(request.font, plan.bpp);

@@ -66,8 +66,9 @@ qint64 InternalWriter::estimatedLength(const GlyphPlan &plan) const
         if (advance > 0)
             glyphRowsLength += qint64(plan.ySize) * (bytesPerLine(advance, plan.bpp) * 5 + 5 + advance);
     }
-    // Array head, table row and range entry of each character, then the fixed text.
-    const qint64 perCharacter = 5 * m_request.fontName.size() + 120;
+    // The name is written five times for each character, in its array head, table row and range
+    // entry; around it these take up to about 210 characters.
+    const qint64 perCharacter = 5 * m_request.fontName.size() + 256;
     return glyphRowsLength + qint64(plan.characters.size()) * perCharacter + 8192;
 }
 

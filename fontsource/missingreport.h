@@ -1,12 +1,42 @@
-// The warning text that names the characters a conversion font cannot draw itself.
+// The warning texts after a conversion: the characters a conversion font cannot draw itself, a
+// family drawn by a substitute, and characters the 16-bit tables store as two halves.
 #pragma once
 
+#include "fontsourcewriter.h"
+
+#include <QFont>
 #include <QString>
+#include <QVector>
 
 // How many characters the font lacks and the first maxListed of them with their codes, for
 // example "丂 U+4E02", Chinese first and English after a slash; empty when nothing is missing.
-// The window shows it in a message box, the command line prints it on standard error.
-QString missingCharactersReport(const QString &missing, int maxListed = 20);
+// The window shows it in a message box, the command line prints it on standard error. With a
+// family, the report names it instead of "the selected font" (the family used for another).
+QString missingCharactersReport(const QString &missing, int maxListed = 20,
+                                const QString &family = QString());
 
 // The first maxListed missing characters with their codes, joined by ", ".
 QString listedMissingCharacters(const QString &missing, int maxListed);
+
+// The family drawn instead of the font's own when that is not installed; empty when it is.
+QString substitutedFamily(const QFont &font);
+
+// The window's note that the family asked for is not installed and another is drawn instead.
+QString substitutionReport(const QString &requested, const QString &used);
+
+// The characters above U+FFFF in text as code points, each once, in the order they first appear;
+// a surrogate half without its partner is taken as its own code.
+QVector<uint> charactersAboveBmp(const QString &text);
+
+// The first maxListed of them with their code and the two halves the tables hold, joined by
+// ", ": "😀 U+1F600 (U+D83D U+DE00)".
+QString listedCharactersAboveBmp(const QVector<uint> &codes, int maxListed);
+
+// The window's warning that the 16-bit tables store such characters as two halves, which a
+// firmware looking a character up by its code point will not find; empty for none.
+QString charactersAboveBmpReport(const QVector<uint> &codes, int maxListed = 20);
+
+// Everything the window says after a finished conversion, one paragraph each: the family drawn
+// by a substitute, the characters the font drawn lacks, the characters above U+FFFF. Empty when
+// there is nothing to say.
+QString conversionNotice(const ConversionRequest &request, const ConversionResult &result);

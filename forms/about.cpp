@@ -36,7 +36,7 @@ public:
         lineFont.setPointSize(20);
         label_4 = new QLabel(dialog);
         label_4->setObjectName(QStringLiteral("label_4"));
-        label_4->setGeometry(QRect(240, 210, 251, 40));
+        label_4->setGeometry(QRect(240, 210, 281, 40)); // room for the address at 100 DPI
         label_4->setFont(lineFont);
         label_4->setStyleSheet(QStringLiteral("color: rgb(85, 0, 0);"));
         label_3 = new QLabel(dialog);

@@ -33,7 +33,7 @@ public:
         edit_inc->setFont(codeFont);
         edit_fun = new QLineEdit(dialog);
         edit_fun->setObjectName(QStringLiteral("edit_fun"));
-        edit_fun->setGeometry(QRect(120, 80, 451, 31));
+        edit_fun->setGeometry(QRect(125, 80, 446, 31)); // right of its label's text
         edit_fun->setFont(codeFont);
 
         QFont labelFont;
@@ -44,7 +44,7 @@ public:
         label->setFont(labelFont);
         label_2 = new QLabel(dialog);
         label_2->setObjectName(QStringLiteral("label_2"));
-        label_2->setGeometry(QRect(40, 80, 81, 31));
+        label_2->setGeometry(QRect(40, 80, 85, 31));
         label_2->setFont(labelFont);
 
         btn_ok = new QPushButton(dialog);

@@ -161,6 +161,8 @@ void MainWindow::setupUi(QMainWindow *window)
     widget_img = new QWidget(layoutWidget1);
     widget_img->setObjectName(QStringLiteral("widget_img"));
     widget_img->setMinimumSize(QSize(100, 130));
+    // Fixed places without a layout. Labels and boxes are wide and tall enough for their texts in
+    // the installed fonts at 96 and 100 DPI, and no label reaches over the control it names.
     label_img = placed<QLabel>(widget_img, "label_img", QRect(10, 10, 101, 101));
     QFont previewFont;
     previewFont.setFamily(QStringLiteral("微软雅黑"));
@@ -169,12 +171,12 @@ void MainWindow::setupUi(QMainWindow *window)
     label_img->setFont(previewFont);
     label_img->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);\n"
                                             "background-color: rgb(0, 0, 0);"));
-    check_ascii = placed<QCheckBox>(widget_img, "check_ascii", QRect(420, 10, 171, 31));
+    check_ascii = placed<QCheckBox>(widget_img, "check_ascii", QRect(420, 10, 175, 31));
     check_ascii->setFont(font12);
     check_ascii->setStyleSheet(QStringLiteral("color: rgb(0, 85, 0);"));
     check_ascii->setChecked(true);
-    combo_bpp = placed<QComboBox>(widget_img, "combo_bpp", QRect(340, 15, 69, 21));
-    label_bpp = placed<QLabel>(widget_img, "label_bpp", QRect(280, 10, 91, 31));
+    combo_bpp = placed<QComboBox>(widget_img, "combo_bpp", QRect(340, 13, 69, 25));
+    label_bpp = placed<QLabel>(widget_img, "label_bpp", QRect(280, 10, 60, 31));
     label_bpp->setFont(font12Normal);
     label_bpp->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0);"));
     lineEdit_fontName = placed<QLineEdit>(widget_img, "lineEdit_fontName", QRect(280, 87, 331, 31));
@@ -182,22 +184,22 @@ void MainWindow::setupUi(QMainWindow *window)
     label_fontName = placed<QLabel>(widget_img, "label_fontName", QRect(140, 86, 131, 31));
     label_fontName->setFont(font12);
     label_fontName->setStyleSheet(QStringLiteral("color: rgb(85, 0, 127);"));
-    spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(220, 10, 51, 31));
+    spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(226, 10, 51, 31));
     spin_fontH->setReadOnly(false);
     spin_fontH->setMaximum(999);
     spin_fontH->setValue(999);
-    label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(140, 10, 81, 31));
+    label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(140, 10, 86, 31));
     label_fontH->setFont(font12);
-    label_vh = placed<QLabel>(widget_img, "label_vh", QRect(140, 48, 71, 31));
+    label_vh = placed<QLabel>(widget_img, "label_vh", QRect(140, 48, 86, 31));
     label_vh->setFont(font12);
-    spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(220, 50, 51, 31));
+    spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(226, 50, 51, 31));
     spin_vh->setMinimum(-99);
     spin_vh->setMaximum(99);
-    label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 71, 21));
+    label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 57, 21));
     label_coding->setFont(font12);
-    combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 50, 69, 22));
-    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(468, 50, 141, 22));
-    label_type = placed<QLabel>(widget_img, "label_type", QRect(420, 50, 41, 21));
+    combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 49, 95, 25));
+    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(492, 49, 117, 25));
+    label_type = placed<QLabel>(widget_img, "label_type", QRect(440, 50, 52, 21));
     label_type->setFont(font12);
     verticalLayout_2->addWidget(widget_img);
 

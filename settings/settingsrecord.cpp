@@ -4,6 +4,7 @@
 #include "wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -12,6 +13,7 @@
 #include <limits>
 
 const QString settingsFileName = QStringLiteral("./config.ini");
+const QString settingsBackupSuffix = QStringLiteral(".bak");
 
 namespace {
 
@@ -67,6 +69,7 @@ void setFallbackSettings(SettingsRecord &record)
     record.Type = 0;
     record.Ansi = true;
     record.FontName = QStringLiteral("myFont");
+    record.Dpi = 0;
 }
 
 SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
@@ -99,6 +102,7 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     const auto point = object.constFind(QLatin1String("FontPoint"));
     if (point != object.constEnd() && point.value().isDouble())
         record.FontPoint = wholeInt(point.value().toDouble());
+    takeNumber(object, "Dpi", record.Dpi);
     return SettingsParse::Object;
 }
 
@@ -119,19 +123,72 @@ QByteArray serializeSettings(const SettingsRecord &record)
     object.insert(QStringLiteral("FontFamily"), record.FontFamily);
     object.insert(QStringLiteral("FontStyle"), record.FontStyle);
     object.insert(QStringLiteral("FontPoint"), record.FontPoint);
+    if (record.Dpi > 0)
+        object.insert(QStringLiteral("Dpi"), record.Dpi);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+bool readSettingsBytes(const QString &path, QByteArray &bytes, QString *problem)
+{
+    const auto fail = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("does not exist"));
+    if (!info.isFile())
+        return fail(info.isDir() ? QStringLiteral("is a folder")
+                                 : QStringLiteral("is not a regular file (a pipe, a socket or a "
+                                                  "device)"));
+    if (info.size() > MaxSettingsFileSize)
+        return fail(QStringLiteral("is %1 bytes, larger than the %2 bytes a settings file may hold")
+                        .arg(info.size())
+                        .arg(MaxSettingsFileSize));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(file.errorString());
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return true;
 }
 
 SettingsParse loadSettingsFile(const QString &path, SettingsRecord &record)
 {
-    QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        bytes = file.readAll();
+    if (!readSettingsBytes(path, bytes))
+        bytes.clear();
     return parseSettings(bytes, record);
 }
 
 bool saveSettingsFile(const QString &path, const SettingsRecord &record)
 {
     return writeWholeFile(path, serializeSettings(record)) == WholeFileWrite::Written;
+}
+
+bool settingsFileHoldsUnreadBytes(const QString &path, SettingsParse parsed)
+{
+    const QFileInfo info(path);
+    return parsed != SettingsParse::Object && info.isFile() && info.size() > 0;
+}
+
+bool backUpSettingsFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    WholeFile backup;
+    if (!backup.open(path + settingsBackupSuffix, WholeFile::Binary))
+        return false;
+    constexpr qint64 PieceSize = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(PieceSize);
+        if (file.error() != QFileDevice::NoError || !backup.write(piece))
+            return false;
+    }
+    return backup.commit();
 }

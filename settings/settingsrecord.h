@@ -21,6 +21,9 @@ struct SettingsRecord
     QString FontFamily = QStringLiteral("微软雅黑");
     QString FontStyle = QStringLiteral("Regular");
     int FontPoint = 12;
+    // The window's logical DPI at its last save, so that the command line draws point sizes as the
+    // window did; 0 when the file does not hold it. The window itself does not read it.
+    int Dpi = 0;
 };
 
 enum class SettingsParse {
@@ -37,12 +40,28 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record);
 // The values a missing or unreadable settings file leaves; the three font fields stay.
 void setFallbackSettings(SettingsRecord &record);
 
-// The whole record as indented JSON with sorted keys.
+// The whole record as indented JSON with sorted keys; "Dpi" only when it is set.
 QByteArray serializeSettings(const SettingsRecord &record);
+
+// The largest settings file that is read; a larger one reads as unreadable.
+constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
+
+// The bytes of a settings file. Only a regular file is read: a pipe or a device would block the
+// reading for ever. Returns false with the reason in problem (English, lower case) when the path
+// is missing, not a regular file, larger than MaxSettingsFileSize or cannot be read.
+bool readSettingsBytes(const QString &path, QByteArray &bytes, QString *problem = nullptr);
 
 // File layer: a missing or unreadable file parses as invalid. Saving writes the file whole or not
 // at all and reports nothing but its success.
 SettingsParse loadSettingsFile(const QString &path, SettingsRecord &record);
 bool saveSettingsFile(const QString &path, const SettingsRecord &record);
 
-extern const QString settingsFileName; // "./config.ini"
+// True when a load that parsed as given left bytes in the file that were not taken as settings
+// (not JSON, not an object, too large), which a save must not overwrite before they are kept.
+bool settingsFileHoldsUnreadBytes(const QString &path, SettingsParse parsed);
+// Keeps the file's bytes whole as path + ".bak", replacing an older copy. True once they are kept
+// or when there is no regular file to keep.
+bool backUpSettingsFile(const QString &path);
+
+extern const QString settingsFileName;   // "./config.ini"
+extern const QString settingsBackupSuffix; // ".bak"

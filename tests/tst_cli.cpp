@@ -29,11 +29,32 @@ struct CliRun
     QByteArray err;
 };
 
-CliRun runCli(const QStringList &arguments, const QString &workingDir = QString())
+// A process that can be given a file size limit, set in the child before the program starts.
+class LimitedProcess : public QProcess
 {
-    QProcess process;
+public:
+    bool limitFileSize = false;
+
+protected:
+    void setupChildProcess() override
+    {
+#ifdef Q_OS_LINUX
+        if (limitFileSize)
+            FaultyFolder::limitFileSize();
+#endif
+    }
+};
+
+// Runs the command line; its standard output goes to a file instead when outputFile is given.
+CliRun runCli(const QStringList &arguments, const QString &workingDir = QString(),
+    bool limitFileSize = false, const QString &outputFile = QString())
+{
+    LimitedProcess process;
+    process.limitFileSize = limitFileSize;
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
     process.start(QStringLiteral(FONTGEN_CLI), arguments);
     CliRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -141,8 +162,7 @@ QString described(const CliOptions &o)
     number("coverage", o.coverageMode);
     if (o.includeAscii)
         words << (*o.includeAscii ? QStringLiteral("ascii") : QStringLiteral("no-ascii"));
-    if (o.dpi != 96)
-        words << QStringLiteral("dpi=%1").arg(o.dpi);
+    number("dpi", o.dpi);
     if (!o.charsFrom.isEmpty())
         words << QStringLiteral("charsFrom=") + o.charsFrom.join(QLatin1Char(','));
     if (!o.charsets.isEmpty())
@@ -164,6 +184,7 @@ const char wenQuanYi[] = "WenQuanYi Micro Hei";
 } // namespace
 
 Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(QByteArrayList)
 
 class TestCli : public QObject
 {
@@ -194,6 +215,18 @@ private slots:
     void identicalToWindow_data();
     void identicalToWindow();
     void firstStartIdenticalToWindow();
+    void refusedBeforeWriting_data();
+    void refusedBeforeWriting();
+    void decodesArguments_data();
+    void decodesArguments();
+    void textNotUtf8IsRefused();
+    void dashIsStandardOutput();
+    void dpiFromSettingsFile_data();
+    void dpiFromSettingsFile();
+    void outputWholeOrNothing_data();
+    void outputWholeOrNothing();
+    void charactersAboveBmp_data();
+    void charactersAboveBmp();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -413,6 +446,10 @@ void TestCli::configFile_data()
         << "4, /* bpp */";
     QTest::newRow("point size not whole keeps the input box's 12") << QByteArray(
         R"({"FontPoint": 10.5, "FontFamily": "DejaVu Sans"})") << "//DejaVu Sans,Regular,12";
+    QTest::newRow("point size above 4000 keeps the input box's 12") << QByteArray(
+        R"({"FontPoint": 50000, "FontFamily": "DejaVu Sans"})") << "//DejaVu Sans,Regular,12";
+    QTest::newRow("point size at the 32-bit limit keeps the input box's 12") << QByteArray(
+        R"({"FontPoint": 2147483647, "FontFamily": "DejaVu Sans"})") << "//DejaVu Sans,Regular,12";
     QTest::newRow("font fields") << QByteArray(
         R"({"FontPoint": 20, "FontFamily": "WenQuanYi Micro Hei", "FontStyle": ""})")
                                  << "//WenQuanYi Micro Hei,,20";
@@ -683,8 +720,8 @@ void TestCli::identicalToWindow_data()
     s.coverage = 2;
     s.height = 20;
     s.offset = -3;
-    s.name = QStringLiteral("font 4");
-    QTest::newRow("4 bpp, maximum, height 20, offset -3, name with a blank") << s;
+    s.name = QStringLiteral("_font4");
+    QTest::newRow("4 bpp, maximum, height 20, offset -3, name with an underscore first") << s;
     s.coverage = 3;
     s.height = 999;
     s.offset = 0;
@@ -720,6 +757,298 @@ void TestCli::firstStartIdenticalToWindow()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, windowOutput(m_dir->path(), QByteArray(), text));
     QVERIFY(run.out.contains("\n//微软雅黑,Regular,12\n//字模高度：999,垂直偏移：0\n"));
+}
+
+void TestCli::refusedBeforeWriting_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("mentions"); // a part of the error line
+
+    // The family and text come first unless the row gives its own.
+    const auto row = [](const char *name, const QStringList &arguments, const QString &mentions) {
+        QStringList all = arguments;
+        if (!all.contains(QStringLiteral("--config")))
+            all.prepend(dejaVu), all.prepend(QStringLiteral("--family"));
+        if (!all.contains(QStringLiteral("--text-file")))
+            all.prepend(QStringLiteral("AB")), all.prepend(QStringLiteral("--text"));
+        QTest::newRow(name) << all << mentions;
+    };
+    const QString notIdentifier = QStringLiteral("is not a C identifier");
+    row("name with a blank", { "--name", "a b" }, "\"a b\" " + notIdentifier);
+    row("name with a minus", { "--name", "a-b" }, notIdentifier);
+    row("name starting with a digit", { "--name", "1abc" }, notIdentifier);
+    row("name with a semicolon", { "--name", "a;b" }, notIdentifier);
+    row("name ending in a backslash", { "--name", "a\\" }, notIdentifier);
+    row("name with a line break", { "--name", "a\nb" }, "\"a\\nb\" " + notIdentifier);
+    row("name with a quote", { "--name", "a\"b" }, notIdentifier);
+    row("name that injects code", { "--name", "x*/int y;/*" }, notIdentifier);
+    row("name in hanzi", { "--name", "字体" }, notIdentifier);
+    row("name of NUL from the settings", { "--config", "@/nul-name.ini" }, "\"a\\x00b\"");
+    row("keyword int", { "--name", "int" }, "\"int\" is a C keyword");
+    row("keyword _Bool", { "--name", "_Bool" }, "is a C keyword");
+    row("name the file takes from the header", { "--name", "CreateFont" },
+        "\"CreateFont\" is a name the generated file already uses");
+    row("type the header declares", { "--name", "u8" }, "already uses");
+    row("the operations table", { "--name", "font_xft_ops" }, "already uses");
+    row("a static function", { "--name", "__draw_char" }, "already uses");
+    row("family with a line break", { "--family", "DejaVu Sans\n#error injected" },
+        "font family \"DejaVu Sans\\n#error injected\" holds a line break");
+    row("style with a carriage return", { "--style", "Book\r#error injected" },
+        "font style \"Book\\r#error injected\" holds a line break");
+    row("family with a line break from the settings", { "--config", "@/family.ini" },
+        "holds a line break");
+    row("pixel size above what is drawn", { "--point-size", "4000", "--dpi", "1180" },
+        "pixel size 65556 (4000 pt, 1180 DPI) is outside 1 to 65535");
+    row("pixel size 0", { "--point-size", "1", "--dpi", "1" }, "pixel size 0");
+    row("point size above the limit", { "--point-size", "4001" }, "from 1 to 4000");
+    row("style with line breaks from the settings", { "--config", "@/style.ini" },
+        "font style \"Book\\r\\n\" holds a line break");
+    row("DPI in the settings beyond the limits", { "--config", "@/dpi.ini" },
+        "holds Dpi 20000, outside 1 to 10000");
+    row("settings file is a pipe", { "--config", "@/pipe.ini" },
+        "\"@/pipe.ini\": is not a regular file");
+    row("text file of 1.1 GB", { "--text-file", "@/huge.txt" },
+        "it is 1100000000 bytes, more than the 67108864 bytes");
+}
+
+// Refused with one error line, before anything is drawn or written: the old output stays.
+void TestCli::refusedBeforeWriting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+
+    writeFile(path("nul-name.ini"),
+        R"({"FontName": "a\u0000b", "FontFamily": "DejaVu Sans"})");
+    writeFile(path("style.ini"), R"({"FontFamily": "DejaVu Sans", "FontStyle": "Book\r\n"})");
+    writeFile(path("family.ini"), R"({"FontFamily": "DejaVu Sans\n#error injected"})");
+    writeFile(path("dpi.ini"), R"({"FontFamily": "DejaVu Sans", "Dpi": 20000})");
+#ifdef Q_OS_LINUX
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+#endif
+    QFile huge(path("huge.txt")); // sparse: it takes no room on the disk
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(1100000000));
+    huge.close();
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path());
+    mentions.replace(QLatin1Char('@'), m_dir->path());
+    writeFile(path("out.c"), "previous content\n");
+
+    const CliRun run = runCli(QStringList { "--dpi", "96", "-o", path("out.c") } + arguments);
+    QVERIFY(run.exitCode > 0);
+    QVERIFY2(run.err.count('\n') == 1 && QString::fromUtf8(run.err).contains(mentions),
+        run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(readAll(path("out.c")), QByteArray("previous content\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.c*") }, QDir::Files),
+        QStringList { "out.c" });
+}
+
+void TestCli::decodesArguments_data()
+{
+    QTest::addColumn<QByteArrayList>("argv"); // after the program's name
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("UTF-8") << QByteArrayList { "--text", "中文", "--name=f" }
+                           << QStringList { "--text", "中文", "--name=f" } << QString();
+    QTest::newRow("GBK value of --text")
+        << QByteArrayList { "--text", "\xd6\xd0\xce\xc4" } << QStringList()
+        << "the value of --text is not valid UTF-8: \"\\xd6\\xd0\\xce\\xc4\"";
+    QTest::newRow("GBK after an equals sign")
+        << QByteArrayList { "--text=A\xd6\xd0" } << QStringList()
+        << "the value of --text is not valid UTF-8: \"--text=A\\xd6\\xd0\"";
+    QTest::newRow("Latin-1 file name")
+        << QByteArrayList { "--ascii", "-o", "caf\xe9.c" } << QStringList()
+        << "the value of -o is not valid UTF-8: \"caf\\xe9.c\"";
+    QTest::newRow("cut in the middle of a character")
+        << QByteArrayList { "\xe4\xb8" } << QStringList()
+        << "argument 1 is not valid UTF-8: \"\\xe4\\xb8\"";
+}
+
+// The arguments are checked as the system hands them over, before anything else.
+void TestCli::decodesArguments()
+{
+    QFETCH(QByteArrayList, argv);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    std::vector<const char *> pointers { "quorva-fontgen-cli" };
+    for (const QByteArray &argument : qAsConst(argv))
+        pointers.push_back(argument.constData());
+    QStringList decoded;
+    QCOMPARE(decodeArguments(int(pointers.size()), pointers.data(), decoded), error);
+    if (error.isEmpty())
+        QCOMPARE(decoded, arguments);
+}
+
+// GBK bytes from a script are refused as a text file with them is, not drawn as U+FFFD.
+void TestCli::textNotUtf8IsRefused()
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec \"$0\" --family \"DejaVu Sans\" --text \"$(printf '\\326\\320')\" "
+                           "-o \"$1\""),
+            QStringLiteral(FONTGEN_CLI), path("out.c") });
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 1);
+    const QByteArray err = shell.readAllStandardError();
+    QVERIFY2(err.contains("--text is not valid UTF-8"), err.constData());
+    QVERIFY(!QFile::exists(path("out.c")));
+}
+
+// "-o -" writes to standard output as no -o does, and leaves no file named "-".
+void TestCli::dashIsStandardOutput()
+{
+    const QStringList arguments = { "--dpi", "96", "--family", dejaVu, "--text", "AB" };
+    const CliRun plain = runCli(arguments, m_dir->path());
+    const CliRun dash = runCli(arguments + QStringList { "-o", "-" }, m_dir->path());
+    QCOMPARE(dash.exitCode, 0);
+    QVERIFY(!dash.out.isEmpty());
+    QCOMPARE(dash.out, plain.out);
+    QVERIFY(!QFile::exists(path("-")));
+    const CliRun named = runCli(arguments + QStringList { "-o", "./-" }, m_dir->path());
+    QCOMPARE(named.exitCode, 0);
+    QCOMPARE(readAll(path("-")), plain.out); // a file named "-" is still reachable
+}
+
+void TestCli::dpiFromSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("sameAsDpi"); // the --dpi that gives the same output
+
+    const QByteArray font = R"("FontFamily": "WenQuanYi Micro Hei")";
+    QTest::newRow("the window's 100 DPI") << "{\"Dpi\": 100, " + font + "}" << QStringList() << 100;
+    QTest::newRow("a scaled desktop's 144 DPI")
+        << "{\"Dpi\": 144, " + font + "}" << QStringList() << 144;
+    QTest::newRow("--dpi wins over the file")
+        << "{\"Dpi\": 144, " + font + "}" << QStringList { "--dpi", "120" } << 120;
+    QTest::newRow("an older file without it") << "{" + font + "}" << QStringList() << 96;
+    QTest::newRow("a DPI of another JSON type")
+        << "{\"Dpi\": \"144\", " + font + "}" << QStringList() << 96;
+}
+
+// A settings file saved by the window carries the DPI the window drew with; with --config the
+// command line draws at it unless --dpi says otherwise, so both give the same font.
+void TestCli::dpiFromSettingsFile()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, sameAsDpi);
+
+    writeFile(path("config.ini"), config);
+    const QStringList text = { "--text", "Ag中" };
+    const CliRun run = runCli(QStringList { "--config", path("config.ini") } + text + arguments);
+    QCOMPARE(run.exitCode, 0);
+    const CliRun expected = runCli(QStringList { "--config", path("config.ini"), "--dpi",
+                                       QString::number(sameAsDpi) }
+        + text);
+    QCOMPARE(run.out, expected.out);
+    const CliRun at96 = runCli(QStringList { "--config", path("config.ini"), "--dpi", "96" } + text);
+    QCOMPARE(run.out == at96.out, sameAsDpi == 96);
+}
+
+void TestCli::outputWholeOrNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("standardOutput"); // redirected into a file in the faulty folder
+
+    QTest::newRow("file size limit") << int(WriteFault::FileSizeLimit) << false;
+    QTest::newRow("full disk, a few kilobytes left") << int(WriteFault::FullDisk) << false;
+    QTest::newRow("read-only file system") << int(WriteFault::ReadOnly) << false;
+    QTest::newRow("folder without write permission") << int(WriteFault::NoPermission) << false;
+    QTest::newRow("standard output into a file, file size limit")
+        << int(WriteFault::FileSizeLimit) << true;
+    QTest::newRow("standard output into a file on a full disk") << int(WriteFault::FullDisk)
+                                                                << true;
+}
+
+// A write that fails leaves the old file whole and no temporary file, exits with an error line
+// that names the system's reason, and never reports success.
+void TestCli::outputWholeOrNothing()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, fault);
+    QFETCH(bool, standardOutput);
+
+    const QString folder = path("out");
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, WriteFault(fault));
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const QString target = folder + QStringLiteral("/keep.c");
+    const QByteArray previous = "/* a good font */\n";
+    QVERIFY(writeAll(target, previous));
+
+    // All ideographs of the first 300 codes: a file of some hundred kilobytes.
+    QString text;
+    for (ushort code = 0x4e00; code < 0x4e00 + 300; ++code)
+        text.append(QChar(code));
+    QStringList arguments
+        = { "--dpi", "96", "--family", wenQuanYi, "--text", text, "-o", standardOutput ? "-" : target };
+    const bool childLimit = WriteFault(fault) == WriteFault::FileSizeLimit;
+    if (!childLimit)
+        QVERIFY(faulty.arm(4096));
+    const CliRun run = runCli(arguments, QString(), childLimit, standardOutput ? target : QString());
+    faulty.disarm();
+
+    QCOMPARE(run.exitCode, 1);
+    const QString where = standardOutput ? QStringLiteral("to standard output") : "\"" + target + "\"";
+    QVERIFY2(run.err.count('\n') == 1
+            && QString::fromUtf8(run.err).endsWith(
+                "error: cannot write " + where + ": " + faulty.reason() + "\n"),
+        run.err.constData());
+    if (!standardOutput)
+        QCOMPARE(readAll(target), previous);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "keep.c" });
+#else
+    QSKIP("needs Linux to make writes fail");
+#endif
+}
+
+void TestCli::charactersAboveBmp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("an emoji") << QStringLiteral("A\U0001F600") << "😀 U+1F600 (U+D83D U+DE00)";
+    QTest::newRow("Extension B, twice")
+        << QStringLiteral("\U00020000中\U00020000")
+        << "1 character above U+FFFF, which the 16-bit tables store as two halves that a "
+           "firmware looking a character up by its code point will not find: 𠀀 U+20000 "
+           "(U+D840 U+DC00)";
+    QTest::newRow("two sharing their first half")
+        << QStringLiteral("\U0001F600\U0001F601")
+        << "2 characters above U+FFFF, which the 16-bit tables store as two halves that a "
+           "firmware looking a character up by its code point will not find: 😀 U+1F600 "
+           "(U+D83D U+DE00), 😁 U+1F601 (U+D83D U+DE01)";
+}
+
+// The halves stay in the tables as before, but the warning names the real code point and what the
+// halves mean for a firmware; with --strict it is an error and nothing is written.
+void TestCli::charactersAboveBmp()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, listed);
+
+    const QStringList arguments = { "--dpi", "96", "--family", wenQuanYi, "--text", text };
+    const CliRun lenient = runCli(arguments + QStringList { "-o", path("lenient.c") });
+    QCOMPARE(lenient.exitCode, 0);
+    const QString err = QString::fromUtf8(lenient.err);
+    QVERIFY2(err.startsWith(QStringLiteral("quorva-fontgen-cli: warning: ")) && err.contains(listed)
+            && !err.contains(QStringLiteral("drawn from another font")),
+        lenient.err.constData());
+    const QByteArray file = readAll(path("lenient.c"));
+    QVERIFY(file.contains("myFont_d83d[]") || file.contains("myFont_d840[]"));
+
+    const CliRun strict = runCli(arguments + QStringList { "--strict", "-o", path("strict.c") });
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY2(strict.err.contains("error: ") && QString::fromUtf8(strict.err).contains(listed)
+            && strict.err.contains("nothing written (--strict)"),
+        strict.err.constData());
+    QVERIFY(!QFile::exists(path("strict.c")));
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

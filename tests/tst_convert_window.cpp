@@ -170,6 +170,17 @@ void TestConvertWindow::refusals_data()
                                      << "请输入字体名/Please Input Font Name";
     QTest::newRow("font height above 255") << "A" << "myFont" << 200 << 999 << false << "255";
     QTest::newRow("glyph width above 255") << "中" << "myFont" << 220 << 100 << false << "U+4E2D";
+    // Refused, yet stored, so that the user sees the name again and corrects it.
+    QTest::newRow("font name not a C identifier")
+        << "A" << "my font" << 12 << 999 << true
+        << "字体名“my font”不是C语言标识符";
+    QTest::newRow("font name that injects code")
+        << "A" << "x*/int y;/*" << 12 << 999 << true << "is not a C identifier";
+    QTest::newRow("font name a C keyword") << "A" << "int" << 12 << 999 << true << "C keyword";
+    QTest::newRow("font name the file uses")
+        << "A" << "CreateFont" << 12 << 999 << true << "already uses";
+    QTest::newRow("pixel size the renderer does not draw")
+        << "A" << "myFont" << 50000 << 10 << false << "66667";
 }
 
 void TestConvertWindow::refusals()

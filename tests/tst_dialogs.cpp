@@ -186,7 +186,7 @@ void TestDialogs::about()
     QVERIFY(dialog.findChildren<QPushButton *>().isEmpty());
     compareChildren(&dialog,
         { { "label", "QLabel", QRect(240, 60, 251, 40) },
-            { "label_4", "QLabel", QRect(240, 210, 251, 40) },
+            { "label_4", "QLabel", QRect(240, 210, 281, 40) },
             { "label_3", "QLabel", QRect(240, 160, 251, 40) },
             { "label_2", "QLabel", QRect(240, 110, 251, 40) },
             { "label_aboutlogo", "QLabel", QRect(40, 80, 128, 128) } });
@@ -375,9 +375,9 @@ void TestDialogs::extFunForm()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("设置外部字体驱动函数"));
     compareChildren(&dialog,
         { { "edit_inc", "QLineEdit", QRect(122, 30, 451, 31) },
-            { "edit_fun", "QLineEdit", QRect(120, 80, 451, 31) },
+            { "edit_fun", "QLineEdit", QRect(125, 80, 446, 31) },
             { "label", "QLabel", QRect(40, 30, 81, 31) },
-            { "label_2", "QLabel", QRect(40, 80, 81, 31) },
+            { "label_2", "QLabel", QRect(40, 80, 85, 31) },
             { "btn_ok", "QPushButton", QRect(200, 130, 201, 41) } });
 
     auto *inc = dialog.findChild<QLineEdit *>(QStringLiteral("edit_inc"));

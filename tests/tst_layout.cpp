@@ -1,7 +1,11 @@
 // The main window's form: widget tree, texts, fonts, fixed geometry, menus, icons, the button
 // style, the splitter's stretch, and every button and action reaching its slot by name.
 #include "app/mainwindow.h"
+#include "forms/about.h"
 #include "forms/buttonstyle.h"
+#include "forms/extfun.h"
+#include "forms/notewin.h"
+#include "forms/setantiwin.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -21,6 +25,71 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+// The layout is made for 96 DPI, the tests' own, and has to hold at 100 DPI too, where texts in
+// point sizes are about 4% larger (an X server without a DPI setting reports 100).
+constexpr int LargerDpi = 100;
+
+// The widest line of a text and its height in a font, the larger of 96 and LargerDpi.
+QSize textSize(const QFont &font, const QString &text)
+{
+    QFont larger = font;
+    if (font.pointSizeF() > 0)
+        larger.setPixelSize(qRound(font.pointSizeF() * LargerDpi / 72));
+    QSize size;
+    for (const QFont &f : { font, larger }) {
+        const QFontMetrics metrics(f);
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            size = size.expandedTo(QSize(metrics.horizontalAdvance(line), metrics.height()));
+    }
+    return size;
+}
+
+// Where a control draws its text, and the size of the largest text it has to show there; an
+// empty rectangle for a widget that shows no text of its own.
+struct TextPlace
+{
+    QRect rect;
+    QSize text;
+};
+
+TextPlace textPlace(QWidget *widget)
+{
+    TextPlace place;
+    const QFont font = widget->font();
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        if (label->text().isEmpty() || label->wordWrap())
+            return place;
+        const int margin = label->margin();
+        place.rect = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        place.text = textSize(font, label->text());
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool check = qobject_cast<QCheckBox *>(button);
+        place.rect = button->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+        place.text = textSize(font, button->text());
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        place.rect = combo->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            place.text = place.text.expandedTo(textSize(font, combo->itemText(i)));
+    }
+    return place;
+}
+
+bool isInputControl(QWidget *widget)
+{
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
+        || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QLineEdit *>(widget)
+        || qobject_cast<QAbstractScrollArea *>(widget);
+}
 
 } // namespace
 
@@ -63,6 +132,9 @@ private slots:
     void splitterStretch();
     void reachesSlotByName_data();
     void reachesSlotByName();
+    void textsFitTheirControls_data();
+    void textsFitTheirControls();
+    void progressDialogShowsItsTitle();
 
 private:
     std::unique_ptr<WorkingFolder> m_folder;
@@ -378,25 +450,27 @@ void TestLayout::minimumSizes()
 }
 
 // The settings area has no layout: its children keep their places whatever the window's size.
+// The places are the first design's, moved or widened only where a text did not fit or a label
+// lay over its control.
 void TestLayout::settingsAreaGeometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
 
     QTest::newRow("label_img") << "label_img" << QRect(10, 10, 101, 101);
-    QTest::newRow("check_ascii") << "check_ascii" << QRect(420, 10, 171, 31);
-    QTest::newRow("combo_bpp") << "combo_bpp" << QRect(340, 15, 69, 21);
-    QTest::newRow("label_bpp") << "label_bpp" << QRect(280, 10, 91, 31);
+    QTest::newRow("check_ascii") << "check_ascii" << QRect(420, 10, 175, 31);
+    QTest::newRow("combo_bpp") << "combo_bpp" << QRect(340, 13, 69, 25);
+    QTest::newRow("label_bpp") << "label_bpp" << QRect(280, 10, 60, 31);
     QTest::newRow("lineEdit_fontName") << "lineEdit_fontName" << QRect(280, 87, 331, 31);
     QTest::newRow("label_fontName") << "label_fontName" << QRect(140, 86, 131, 31);
-    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(220, 10, 51, 31);
-    QTest::newRow("label_fontH") << "label_fontH" << QRect(140, 10, 81, 31);
-    QTest::newRow("label_vh") << "label_vh" << QRect(140, 48, 71, 31);
-    QTest::newRow("spin_vh") << "spin_vh" << QRect(220, 50, 51, 31);
-    QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 71, 21);
-    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 50, 69, 22);
-    QTest::newRow("combo_type") << "combo_type" << QRect(468, 50, 141, 22);
-    QTest::newRow("label_type") << "label_type" << QRect(420, 50, 41, 21);
+    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(226, 10, 51, 31);
+    QTest::newRow("label_fontH") << "label_fontH" << QRect(140, 10, 86, 31);
+    QTest::newRow("label_vh") << "label_vh" << QRect(140, 48, 86, 31);
+    QTest::newRow("spin_vh") << "spin_vh" << QRect(226, 50, 51, 31);
+    QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 57, 21);
+    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 95, 25);
+    QTest::newRow("combo_type") << "combo_type" << QRect(492, 49, 117, 25);
+    QTest::newRow("label_type") << "label_type" << QRect(440, 50, 52, 21);
 }
 
 void TestLayout::settingsAreaGeometry()
@@ -733,7 +807,8 @@ void TestLayout::reachesSlotByName()
         break;
     case Effect::OutputFilled:
         QVERIFY(outputBox->toPlainText().contains(QStringLiteral("myFont")));
-        QVERIFY(m_messages.isEmpty());
+        for (const CapturedMessage &message : qAsConst(m_messages)) // only notes, such as the
+            QCOMPARE(message.title, QStringLiteral("提示/Notice")); // start family's absence
         break;
     case Effect::Clipboard:
         QCOMPARE(QApplication::clipboard()->text(), expected);
@@ -750,6 +825,89 @@ void TestLayout::reachesSlotByName()
     }
     if (effect != Effect::Modal)
         QVERIFY(closer.seen.isEmpty());
+}
+
+void TestLayout::textsFitTheirControls_data()
+{
+    QTest::addColumn<QString>("form");
+
+    for (const char *form : { "MainWindow", "About", "NoteWin", "SetAntiWin", "ExtFun" })
+        QTest::newRow(form) << QString::fromLatin1(form);
+}
+
+// With the fonts the set-up installs, every label, button and combo box shows its whole text, and
+// no label lies over an input control of the same parent (it would take the control's clicks).
+void TestLayout::textsFitTheirControls()
+{
+    QFETCH(QString, form);
+
+    std::unique_ptr<QWidget> dialog;
+    if (form == QLatin1String("About"))
+        dialog = std::make_unique<About>(m_window.get());
+    else if (form == QLatin1String("NoteWin"))
+        dialog = std::make_unique<NoteWin>(m_window.get());
+    else if (form == QLatin1String("SetAntiWin"))
+        dialog = std::make_unique<SetAntiWin>(m_window.get(), 0);
+    else if (form == QLatin1String("ExtFun"))
+        dialog = std::make_unique<ExtFun>(m_window.get(), QString(), QString());
+    QWidget *top = dialog ? dialog.get() : m_window.get();
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+
+    int checked = 0;
+    QStringList faults;
+    for (QWidget *widget : top->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(top) || widget->window() != top)
+            continue;
+        widget->ensurePolished();
+        const TextPlace place = textPlace(widget);
+        if (!place.rect.isNull()) {
+            ++checked;
+            if (place.text.width() > place.rect.width()
+                || place.text.height() > place.rect.height())
+                faults << QStringLiteral("%1: text %2x%3 in %4x%5")
+                              .arg(widget->objectName())
+                              .arg(place.text.width())
+                              .arg(place.text.height())
+                              .arg(place.rect.width())
+                              .arg(place.rect.height());
+        }
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!label || !label->parentWidget())
+            continue;
+        for (QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (sibling->isVisibleTo(top) && isInputControl(sibling)
+                && label->geometry().intersects(sibling->geometry()))
+                faults << label->objectName() + QStringLiteral(" covers ") + sibling->objectName();
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY(checked > 0 || form == QLatin1String("NoteWin"));
+}
+
+// The conversion's progress dialog is wide enough for its title beside the title bar's buttons.
+void TestLayout::progressDialogShowsItsTitle()
+{
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(hanziRange());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    int titleWidth = -1;
+    int dialogWidth = -1;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *progress = m_window->findChild<QProgressDialog *>();
+        if (progress && progress->isVisible() && dialogWidth < 0) {
+            titleWidth = progress->fontMetrics().horizontalAdvance(progress->windowTitle());
+            dialogWidth = progress->width();
+        }
+    });
+    poll.start(0);
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    poll.stop();
+    QVERIFY(dialogWidth > 0);
+    QVERIFY2(dialogWidth >= titleWidth + 120,
+        qPrintable(QStringLiteral("%1 wide for a title of %2").arg(dialogWidth).arg(titleWidth)));
 }
 
 QTEST_MAIN(TestLayout)

@@ -42,6 +42,8 @@ private slots:
     void missingCharacters();
     void report_data();
     void report();
+    void aboveBmpReport_data();
+    void aboveBmpReport();
     void windowWarning_data();
     void windowWarning();
     void noWarningWhenRefused();
@@ -66,6 +68,8 @@ void TestMissing::missingCharacters_data()
         << WenQuanYi << QStringLiteral("AB中") << true << 1 << QString();
     QTest::newRow("DejaVu Sans, control characters are no glyphs")
         << DejaVu << QStringLiteral("A\n\t\u007f中\r") << false << 0 << QStringLiteral("中");
+    QTest::newRow("WenQuanYi, halves of a character above U+FFFF are no characters")
+        << WenQuanYi << QStringLiteral("A\U0001F600\U00020000") << false << 0 << QString();
     QTest::newRow("DejaVu Sans, table order and each character once")
         << DejaVu << QStringLiteral("文中A文é中") << false << 0 << QStringLiteral("文中");
     QTest::newRow("WenQuanYi, hanzi and punctuation")
@@ -119,19 +123,68 @@ void TestMissing::report()
     QCOMPARE(missingCharactersReport(missing, maxListed), expected);
 }
 
+void TestMissing::aboveBmpReport_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxListed");
+    QTest::addColumn<QString>("expected");
+
+    const QString head = QStringLiteral(
+        "%1个字符超出U+FFFF：16位的表把每个字符存为两个半字（代理项），按码位查找字符的固件找不到"
+        "它们/%1 %2 above U+FFFF: the 16-bit tables store each as two halves (surrogates), which "
+        "a firmware looking a character up by its code point will not find:\n");
+    QTest::newRow("none") << QStringLiteral("AB中") << 20 << QString();
+    QTest::newRow("an emoji among others")
+        << QStringLiteral("A\U0001F600中") << 20
+        << head.arg(1).arg(QStringLiteral("character")) + QStringLiteral("😀 U+1F600 (U+D83D U+DE00)");
+    QTest::newRow("each once, in order")
+        << QStringLiteral("\U00020000\U0001F600\U00020000") << 20
+        << head.arg(2).arg(QStringLiteral("characters"))
+            + QStringLiteral("𠀀 U+20000 (U+D840 U+DC00), 😀 U+1F600 (U+D83D U+DE00)");
+    QTest::newRow("more than listed")
+        << QStringLiteral("\U0001F600\U0001F601\U0001F602") << 1
+        << head.arg(3).arg(QStringLiteral("characters"))
+            + QStringLiteral("😀 U+1F600 (U+D83D U+DE00)\n……另有2个/… and 2 more");
+    QTest::newRow("a half without its partner")
+        << QString(QChar(0xd83d)) + QLatin1Char('A') << 20
+        << head.arg(1).arg(QStringLiteral("character")) + QStringLiteral("\ufffd U+D83D (unpaired half)");
+}
+
+void TestMissing::aboveBmpReport()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxListed);
+    QFETCH(QString, expected);
+    QCOMPARE(charactersAboveBmpReport(charactersAboveBmp(text), maxListed), expected);
+}
+
 void TestMissing::windowWarning_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("expected"); // the warning, empty for none
 
     QTest::newRow("DejaVu Sans lacks 中")
-        << DejaVu << QStringLiteral("AB中") << QStringLiteral("中");
+        << DejaVu << QStringLiteral("AB中") << missingCharactersReport(QStringLiteral("中"));
     QTest::newRow("WenQuanYi has them all") << WenQuanYi << QStringLiteral("AB中") << QString();
     QString many;
     for (ushort code = 0x4e00; code < 0x4e00 + 30; ++code)
         many.append(QChar(code));
-    QTest::newRow("thirty hanzi in DejaVu Sans") << DejaVu << many << many;
+    QTest::newRow("thirty hanzi in DejaVu Sans") << DejaVu << many << missingCharactersReport(many);
+
+    // A family that is not installed is named as such; what it lacks is what the family drawn
+    // instead lacks, named too.
+    const QString absent = QStringLiteral("微软雅黑");
+    const QString used = QFontInfo(QFont(absent)).family();
+    QTest::newRow("family not installed, substitute draws all")
+        << absent << QStringLiteral("AB") << substitutionReport(absent, used);
+    QTest::newRow("family not installed, substitute lacks 中")
+        << absent << QStringLiteral("AB中")
+        << substitutionReport(absent, used) + QStringLiteral("\n\n")
+            + missingCharactersReport(QStringLiteral("中"), 20, used);
+    QTest::newRow("a character above U+FFFF")
+        << WenQuanYi << QStringLiteral("A\U0001F600")
+        << charactersAboveBmpReport({ 0x1F600 });
 }
 
 // One warning, after the text is in the output box; the text is what the writer produced.
@@ -139,7 +192,7 @@ void TestMissing::windowWarning()
 {
     QFETCH(QString, family);
     QFETCH(QString, text);
-    QFETCH(QString, missing);
+    QFETCH(QString, expected);
 
     WorkingFolder folder;
     QVERIFY(folder.isValid());
@@ -157,18 +210,18 @@ void TestMissing::windowWarning()
     input->setFont(font);
     input->setPlainText(text);
 
-    const ConversionResult expected = writeFontSource(window.conversionRequest());
+    const ConversionResult converted = writeFontSource(window.conversionRequest());
     window.findChild<QPushButton *>(QStringLiteral("btn_convert"))->click();
 
-    QCOMPARE(output->toPlainText(), expected.text);
-    if (missing.isEmpty()) {
+    QCOMPARE(output->toPlainText(), converted.text);
+    if (expected.isEmpty()) {
         QCOMPARE(messages.size(), 0);
     } else {
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, QMessageBox::Warning);
         QCOMPARE(messages[0].title, QStringLiteral("提示/Notice"));
-        QCOMPARE(messages[0].text, missingCharactersReport(missing, 20));
-        QCOMPARE(messages[0].outputAtThatMoment, expected.text);
+        QCOMPARE(messages[0].text, expected);
+        QCOMPARE(messages[0].outputAtThatMoment, converted.text);
     }
 }
 

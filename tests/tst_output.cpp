@@ -18,10 +18,6 @@
 #include <memory>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -52,25 +48,6 @@ void answerFontDialog(const std::optional<QFont> &choice)
         }
     });
     timer->start();
-}
-
-// Runs a save whose writes beyond the first few bytes of any file fail, as on a full disk.
-void clickWithFileSizeLimit(QPushButton *button)
-{
-#ifdef Q_OS_UNIX
-    rlimit saved {};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 4;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
-    button->click();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-#else
-    Q_UNUSED(button);
-    QSKIP("needs a file-size limit to make the write fail");
-#endif
 }
 
 const QString generatedText = QStringLiteral("/* 字体 myFont：中文注释 */\n"
@@ -211,24 +188,44 @@ void TestOutput::saveDoesNothing()
 void TestOutput::failedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("target"); // relative to the test folder
-    QTest::addColumn<bool>("failWrites");
+    QTest::addColumn<int>("fault"); // a WriteFault set up on the folder "old", or -1 for none
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing folder") << "missing/font.c" << false << "opened";
-    QTest::newRow("path is a folder") << "old" << false << "opened";
-    QTest::newRow("write fails over an existing file") << "old/old.c" << true << "written";
-    QTest::newRow("percent signs in the name") << "missing/a%2b%1.c" << false << "opened";
+    QTest::newRow("missing folder")
+        << "missing/font.c" << -1 << "opened" << "the folder does not exist";
+    QTest::newRow("path is a folder") << "old" << -1 << "opened" << "it is a folder";
+    QTest::newRow("percent signs in the name")
+        << "missing/a%2b%1.c" << -1 << "opened" << "the folder does not exist";
+    QTest::newRow("file size limit over an existing file")
+        << "old/old.c" << int(WriteFault::FileSizeLimit) << "written"
+        << "the file would exceed the file size limit";
+    QTest::newRow("full disk over an existing file") << "old/old.c" << int(WriteFault::FullDisk)
+                                                     << "written" << "no space left on the device";
+    QTest::newRow("read-only file system") << "old/old.c" << int(WriteFault::ReadOnly) << "opened"
+                                           << "read-only file system";
+    QTest::newRow("folder without write permission")
+        << "old/old.c" << int(WriteFault::NoPermission) << "opened" << "permission denied";
 }
 
+// The message names the file and the system's reason, Chinese first and English after a slash;
+// the old file, the settings and the remembered folder stay as they were.
 void TestOutput::failedSaveChangesNothing()
 {
     QFETCH(QString, target);
-    QFETCH(bool, failWrites);
+    QFETCH(int, fault);
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
 
     // A good save first, so that there are a folder and a settings file to keep.
     QVERIFY(QDir(m_folder->path()).mkdir("first"));
     QVERIFY(QDir(m_folder->path()).mkdir("old"));
+    std::unique_ptr<FaultyFolder> faulty;
+    if (fault >= 0) {
+        faulty = std::make_unique<FaultyFolder>(path("old"), WriteFault(fault));
+        if (!faulty->skipReason().isEmpty())
+            QSKIP(qPrintable(faulty->skipReason()));
+    }
     const QByteArray oldBytes = "/* the old file */\n";
     QVERIFY(writeAll(path("old/old.c"), oldBytes));
     child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
@@ -242,23 +239,25 @@ void TestOutput::failedSaveChangesNothing()
     answerSaveDialog(fileName);
     debugLines.clear();
     const QtMessageHandler previousHandler = qInstallMessageHandler(collectDebugLines);
-    if (failWrites)
-        clickWithFileSizeLimit(child<QPushButton>(m_window.get(), "btn_save"));
-    else
-        child<QPushButton>(m_window.get(), "btn_save")->click();
+    if (faulty)
+        QVERIFY(faulty->arm(0));
+    child<QPushButton>(m_window.get(), "btn_save")->click();
+    if (faulty)
+        faulty->disarm();
     qInstallMessageHandler(previousHandler);
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
-    const QString prefix = "The file " + fileName + " could not be " + failure + ": ";
-    QVERIFY2(m_messages[0].text.startsWith(prefix), qPrintable(m_messages[0].text));
-    QVERIFY(m_messages[0].text.size() > prefix.size());
+    const QString english = "/The file " + fileName + " could not be " + failure + ": " + reason;
+    QVERIFY2(m_messages[0].text.startsWith(QStringLiteral("无法"))
+            && m_messages[0].text.contains(english),
+        qPrintable(m_messages[0].text));
     QCOMPARE(debugLines, QStringList { m_messages[0].text });
 
     QCOMPARE(m_window->settings().DirText, firstFolder);
     QCOMPARE(readAll("./config.ini"), settingsBytes);
     QCOMPARE(readAll(path("old/old.c")), oldBytes);
-    QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { "old.c" });
     QVERIFY(!QFileInfo::exists(path("missing")));
 }

@@ -1,18 +1,15 @@
 // The settings file: reading its bytes, writing them, and the file layer around both.
 #include "settings/settingsrecord.h"
+#include "settings/wholefile.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 #include <climits>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 Q_DECLARE_METATYPE(SettingsRecord)
 Q_DECLARE_METATYPE(SettingsParse)
+Q_DECLARE_METATYPE(WriteFault)
 
 namespace {
 
@@ -68,6 +65,7 @@ void compareRecords(const SettingsRecord &actual, const SettingsRecord &expected
     QCOMPARE(actual.FontFamily, expected.FontFamily);
     QCOMPARE(actual.FontStyle, expected.FontStyle);
     QCOMPARE(actual.FontPoint, expected.FontPoint);
+    QCOMPARE(actual.Dpi, expected.Dpi);
 }
 
 const QStringList stringKeys
@@ -96,7 +94,16 @@ private slots:
     void loadFile();
     void saveTwiceGivesSameBytes();
     void saveIntoMissingFolderFails();
+    void failedSaveKeepsExistingFile_data();
     void failedSaveKeepsExistingFile();
+    void piecesFailWhole_data();
+    void piecesFailWhole();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void unreadBytesAreKept_data();
+    void unreadBytesAreKept();
+    void dpiKey_data();
+    void dpiKey();
 };
 
 void TestSettings::parse_data()
@@ -444,35 +451,203 @@ void TestSettings::saveIntoMissingFolderFails()
     QCOMPARE(readAll(dir.filePath(QStringLiteral("plain"))), QByteArray("x"));
 }
 
-// A write that fails half-way (here: a file size limit, as a full disk would) must not leave a
-// truncated settings file behind; the previous file stays whole and no temporary file is left.
+void TestSettings::failedSaveKeepsExistingFile_data()
+{
+    QTest::addColumn<WriteFault>("fault");
+
+    QTest::newRow("file size limit") << WriteFault::FileSizeLimit;
+    QTest::newRow("full disk") << WriteFault::FullDisk;
+    QTest::newRow("read-only file system") << WriteFault::ReadOnly;
+    QTest::newRow("folder without write permission") << WriteFault::NoPermission;
+}
+
+// A write that fails half-way or at once must not leave a truncated settings file behind; the
+// previous file stays whole and no temporary file is left.
 void TestSettings::failedSaveKeepsExistingFile()
 {
-#ifdef Q_OS_UNIX
+    QFETCH(WriteFault, fault);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, fault);
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const QString path = folder + QStringLiteral("/config.ini");
     const QByteArray previous = "{\n    \"FontHeight\": 16\n}\n";
     QVERIFY(writeAll(path, previous));
 
-    rlimit saved {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = saveSettingsFile(path, startRecord());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(faulty.arm(0));
+    FileError error;
+    const WholeFileWrite written = writeWholeFile(path, serializeSettings(startRecord()), &error);
+    const bool saved = saveSettingsFile(path, startRecord());
+    faulty.disarm();
 
-    QVERIFY(serializeSettings(startRecord()).size() > 64);
-    QVERIFY(!written);
+    QVERIFY(serializeSettings(startRecord()).size() > FaultyFolder::FileSizeLimit);
+    QVERIFY(written != WholeFileWrite::Written);
+    QCOMPARE(error.english, faulty.reason());
+    QVERIFY(!saved);
     QCOMPARE(readAll(path), previous);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
         QStringList { QStringLiteral("config.ini") });
-#else
-    QSKIP("needs a file size limit");
-#endif
+}
+
+void TestSettings::piecesFailWhole_data()
+{
+    failedSaveKeepsExistingFile_data();
+}
+
+// A large file fed piece by piece, some of it written while it comes: the failure is seen where it
+// happens, named, and the old file stays.
+void TestSettings::piecesFailWhole()
+{
+    QFETCH(WriteFault, fault);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, fault);
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const QString path = folder + QStringLiteral("/font.c");
+    QVERIFY(writeAll(path, "old\n"));
+
+    QVERIFY(faulty.arm(4096)); // room for a page: the first write is cut short
+    WholeFile file;
+    bool ok = file.open(path);
+    const QByteArray piece(64 * 1024, 'x');
+    for (int k = 0; ok && k < 40; ++k)
+        ok = file.write(piece);
+    ok = ok && file.commit();
+    faulty.disarm();
+
+    QVERIFY(!ok);
+    QVERIFY(file.state() != WholeFileWrite::Written);
+    QCOMPARE(file.error().english, faulty.reason());
+    QVERIFY(!file.error().chinese.isEmpty());
+    QVERIFY(!file.write(piece)); // nothing more after a failure
+    QCOMPARE(readAll(path), QByteArray("old\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("font.c") });
+}
+
+// What is not a regular file reads as missing, at once: a pipe would block the reading for ever.
+void TestSettings::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("pipe") << "pipe" << "is not a regular file (a pipe, a socket or a device)";
+    QTest::newRow("folder") << "folder" << "is a folder";
+    QTest::newRow("missing") << "missing" << "does not exist";
+    QTest::newRow("larger than 16 MiB")
+        << "large" << "is 16777217 bytes, larger than the 16777216 bytes a settings file may hold";
+    QTest::newRow("link to a pipe")
+        << "link" << "is not a regular file (a pipe, a socket or a device)";
+}
+
+void TestSettings::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(QFile::rename(pipe, path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(pipe, path));
+    else if (kind == QLatin1String("large")) {
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(MaxSettingsFileSize + 1));
+    }
+
+    QByteArray bytes = "untouched";
+    QString reason;
+    QVERIFY(!readSettingsBytes(path, bytes, &reason));
+    QCOMPARE(reason, problem);
+    QCOMPARE(bytes, QByteArray("untouched"));
+    SettingsRecord record = startRecord();
+    QCOMPARE(loadSettingsFile(path, record), SettingsParse::Invalid);
+    compareRecords(record, fallbackFrom(startRecord()));
+    // A save does not write into the pipe (nobody reads it) nor replace it.
+    if (kind == QLatin1String("pipe") || kind == QLatin1String("link")) {
+        QVERIFY(!saveSettingsFile(path, startRecord()));
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    }
+}
+
+// The bytes of a file the start could not read are kept beside it before a save replaces them.
+void TestSettings::unreadBytesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("saved in GBK by another editor")
+        << QByteArray("{\"IncText\": \"\xd7\xd6\xbf\xe2\"}") << true;
+    QTest::newRow("JSON array") << QByteArray("[1, 2]") << true;
+    QTest::newRow("cut short") << QByteArray("{\"FontHeight\": 1") << true;
+    QTest::newRow("empty file") << QByteArray("") << false;
+    QTest::newRow("settings") << QByteArray("{\"FontHeight\": 16}") << false;
+}
+
+void TestSettings::unreadBytesAreKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, kept);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QString backup = path + settingsBackupSuffix;
+    QVERIFY(writeAll(path, bytes));
+    QVERIFY(writeAll(backup, "an older copy"));
+
+    SettingsRecord record;
+    const SettingsParse parsed = loadSettingsFile(path, record);
+    QCOMPARE(settingsFileHoldsUnreadBytes(path, parsed), kept);
+    QVERIFY(backUpSettingsFile(path));
+    QCOMPARE(readAll(backup), bytes);
+    QCOMPARE(readAll(path), bytes);
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(backUpSettingsFile(path)); // nothing to keep
+    QCOMPARE(readAll(backup), bytes);
+}
+
+void TestSettings::dpiKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("dpi");
+
+    QTest::newRow("absent") << QByteArray("{}") << 0;
+    QTest::newRow("100") << QByteArray("{\"Dpi\": 100}") << 100;
+    QTest::newRow("rounded") << QByteArray("{\"Dpi\": 119.5}") << 120;
+    QTest::newRow("text is ignored") << QByteArray("{\"Dpi\": \"144\"}") << 0;
+}
+
+// "Dpi" is read like the other numbers and written only when set, so older files stay as they
+// were and a saved DPI comes back.
+void TestSettings::dpiKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, dpi);
+
+    SettingsRecord record;
+    QCOMPARE(parseSettings(bytes, record), SettingsParse::Object);
+    QCOMPARE(record.Dpi, dpi);
+    const QByteArray saved = serializeSettings(record);
+    QCOMPARE(saved.contains("\"Dpi\""), dpi != 0);
+    SettingsRecord again;
+    parseSettings(saved, again);
+    QCOMPARE(again.Dpi, dpi);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

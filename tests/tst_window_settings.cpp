@@ -1,6 +1,7 @@
 // The window and its settings file: what a start shows, what a conversion stores, and the
 // command line's reading of the same files.
 #include "app/mainwindow.h"
+#include "fontsource/missingreport.h"
 #include "glyph/coverage.h"
 #include "settings/settingsrecord.h"
 #include "testsupport.h"
@@ -25,12 +26,29 @@ private slots:
     void closingSavesNothing();
     void windowAndCliOnSameFiles_data();
     void windowAndCliOnSameFiles();
+    void unusableStoredFontIsIgnored_data();
+    void unusableStoredFontIsIgnored();
+    void pipeInPlaceOfTheFile();
+    void unreadFileIsKeptBeforeSave_data();
+    void unreadFileIsKeptBeforeSave();
+    void savedFileGivesTheCommandLineTheWindowsFont();
 
 private:
     // Writes "./config.ini" (unless bytes is null) and opens the window on it.
     void startWindow(const QByteArray &bytes);
     void convert() { child<QPushButton>(m_window, "btn_convert")->click(); }
     QString configPath() const { return m_folder->filePath(QStringLiteral("config.ini")); }
+    // What the window said other than notes (the start family is not installed here, which
+    // every conversion with it notes).
+    QStringList errorMessages() const
+    {
+        QStringList errors;
+        for (const CapturedMessage &m : m_messages) {
+            if (m.title != QStringLiteral("提示/Notice"))
+                errors << m.text;
+        }
+        return errors;
+    }
     SettingsRecord storedRecord() const
     {
         SettingsRecord record;
@@ -83,11 +101,15 @@ void TestWindowSettings::firstStartWithoutFile()
     QCOMPARE(m_window->coverageMode(), 0);
     QVERIFY(!QFile::exists(configPath()));
 
-    // Only a conversion creates the file; it holds what the window started with.
+    // Only a conversion creates the file; it holds what the window started with and the DPI the
+    // window drew with. The start family is not installed here, which the window says.
     convert();
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text,
+        substitutionReport(QStringLiteral("微软雅黑"), QFontInfo(font).family()));
     SettingsRecord expected;
     setFallbackSettings(expected);
+    expected.Dpi = 96;
     QCOMPARE(readAll(configPath()), serializeSettings(expected));
 }
 
@@ -166,9 +188,7 @@ void TestWindowSettings::startFromFile()
     QCOMPARE(output.isEmpty(), type != 0 || fontName.isEmpty());
     if (!output.isEmpty())
         QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
-    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
-    if (!message.isEmpty())
-        QCOMPARE(m_messages.first().text, message);
+    QCOMPARE(errorMessages(), message.isEmpty() ? QStringList() : QStringList { message });
 
     const SettingsRecord stored = storedRecord();
     QCOMPARE(stored.FontHeight, height);
@@ -196,7 +216,7 @@ void TestWindowSettings::unreadableFileIsSilent()
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
     QVERIFY(!child<QTextBrowser>(m_window, "tb_output")->toPlainText().isEmpty());
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(errorMessages(), QStringList());
     QVERIFY(QFileInfo(configPath()).isDir());
 }
 
@@ -243,6 +263,7 @@ void TestWindowSettings::conversionStoresControlsOnly()
     expected.Bpp = 2;
     expected.Ansi = false;
     expected.FontName = QStringLiteral("f30");
+    expected.Dpi = 96;
     QCOMPARE(readAll(configPath()), serializeSettings(expected));
 }
 
@@ -291,6 +312,12 @@ void TestWindowSettings::windowAndCliOnSameFiles_data()
     QTest::newRow("no ascii block, 2 bpp")
         << QByteArray("{\"Ansi\": false, \"Bpp\": 1, \"FontFamily\": \"DejaVu Sans\"}") << text;
     QTest::newRow("type the window does not offer") << QByteArray("{\"Type\": 5}") << text;
+    QTest::newRow("point size above the limit")
+        << QByteArray("{\"FontFamily\": \"DejaVu Sans\", \"FontPoint\": 50000}") << text;
+    QTest::newRow("point size at the 32-bit limit")
+        << QByteArray("{\"FontFamily\": \"DejaVu Sans\", \"FontPoint\": 2147483647}") << text;
+    QTest::newRow("a DPI the window does not read")
+        << QByteArray("{\"FontFamily\": \"DejaVu Sans\", \"Dpi\": 96}") << text;
 }
 
 // The command line's --config starts as the window does in a folder that holds the file.
@@ -321,6 +348,121 @@ void TestWindowSettings::windowAndCliOnSameFiles()
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(readAll(output)), windowText);
     }
+}
+
+void TestWindowSettings::unusableStoredFontIsIgnored_data()
+{
+    QTest::addColumn<QByteArray>("config");
+
+    QTest::newRow("family with a line break")
+        << QByteArray("{\"FontFamily\": \"DejaVu Sans\\n#error injected\"}");
+    QTest::newRow("family with a NUL") << QByteArray("{\"FontFamily\": \"Deja\\u0000Vu\"}");
+    QTest::newRow("style with a carriage return")
+        << QByteArray("{\"FontStyle\": \"Bold\\r#error injected\"}");
+    QTest::newRow("style with a line separator")
+        << QByteArray("{\"FontStyle\": \"Bold\\u2028x\"}");
+    QTest::newRow("point size above 4000") << QByteArray("{\"FontPoint\": 50000}");
+    QTest::newRow("point size at the 32-bit limit") << QByteArray("{\"FontPoint\": 2147483647}");
+}
+
+// A stored font value the window cannot use is ignored at start like any invalid value: the input
+// box keeps its start font, a conversion draws with it, and the next save stores what is shown.
+void TestWindowSettings::unusableStoredFontIsIgnored()
+{
+    QFETCH(QByteArray, config);
+
+    startWindow(config);
+    const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
+    QCOMPARE(font.family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(font.styleName(), QStringLiteral("Regular"));
+    QCOMPARE(font.pointSize(), 12);
+
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    const QString output = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    QVERIFY(output.contains(QStringLiteral("\n//微软雅黑,Regular,12\n")));
+    QVERIFY(!output.contains(QStringLiteral("#error")));
+    QCOMPARE(errorMessages(), QStringList());
+    const SettingsRecord stored = storedRecord();
+    QCOMPARE(stored.FontFamily, QStringLiteral("微软雅黑"));
+    QCOMPARE(stored.FontStyle, QStringLiteral("Regular"));
+    QVERIFY(stored.FontPoint <= 0 || stored.FontPoint == 12);
+}
+
+// A pipe named "config.ini" (or anything but a regular file) is taken as no file: the window
+// starts and converts at once, and leaves the pipe as it is.
+void TestWindowSettings::pipeInPlaceOfTheFile()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(configPath()).constData(), 0600), 0);
+    startWindow(QByteArray());
+    QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    QVERIFY(!child<QTextBrowser>(m_window, "tb_output")->toPlainText().isEmpty());
+    QCOMPARE(errorMessages(), QStringList());
+    QVERIFY(QFileInfo(configPath()).exists() && !QFileInfo(configPath()).isFile());
+}
+
+void TestWindowSettings::unreadFileIsKeptBeforeSave_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("backupPossible");
+
+    // The texts of the dialogs, saved in GBK by an editor on another system.
+    const QByteArray gbk = "{\"IncText\": \"#include \\\"\xd7\xd6\xbf\xe2.h\\\"\"}";
+    QTest::newRow("saved in GBK") << gbk << true;
+    QTest::newRow("JSON array") << QByteArray("[{\"FontHeight\": 30}]") << true;
+    QTest::newRow("saved in GBK, the copy cannot be made") << gbk << false;
+}
+
+// A file the start could not read is kept as "config.ini.bak" before the first save replaces it;
+// when the copy cannot be made, the file is not replaced at all.
+void TestWindowSettings::unreadFileIsKeptBeforeSave()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, backupPossible);
+
+    const QString backup = configPath() + QStringLiteral(".bak");
+    if (!backupPossible)
+        QVERIFY(QDir().mkdir(backup));
+    startWindow(config);
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    QCOMPARE(errorMessages(), QStringList());
+    if (!backupPossible) {
+        QVERIFY(QFileInfo(backup).isDir());
+        QCOMPARE(readAll(configPath()), config);
+        return;
+    }
+    QCOMPARE(readAll(backup), config);
+    SettingsRecord stored;
+    QCOMPARE(parseSettings(readAll(configPath()), stored), SettingsParse::Object);
+
+    // Later saves go over the window's own file and leave the copy alone.
+    QVERIFY(writeAll(backup, "kept by the user"));
+    child<QSpinBox>(m_window, "spin_fontH")->setValue(40);
+    convert();
+    QCOMPARE(storedRecord().FontHeight, 40);
+    QCOMPARE(readAll(backup), QByteArray("kept by the user"));
+}
+
+// The file the window saves carries the DPI it drew with, and the command line given that file
+// (and no --dpi) writes what the window wrote.
+void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont()
+{
+    startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 11}");
+    const QString text = QStringLiteral("Ag中");
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
+    convert();
+    const QString windowText = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    QCOMPARE(storedRecord().Dpi, QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 72)).pixelSize());
+
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI), { QStringLiteral("--config"), configPath(),
+                                               QStringLiteral("--text"), text });
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), windowText);
 }
 
 QTEST_MAIN(TestWindowSettings)

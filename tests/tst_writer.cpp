@@ -337,6 +337,9 @@ private slots:
     void refused();
     void tooLarge_data();
     void tooLarge();
+    void tooLargeForItsName();
+    void refusedRequests_data();
+    void refusedRequests();
     void cancel_data();
     void cancel();
 };
@@ -789,6 +792,114 @@ void TestWriter::tooLarge_data()
         hanzi.append(QChar(code));
     QTest::newRow("file too large") << hanzi << 180 << 255 << true << ""
                                     << "size";
+}
+
+void TestWriter::tooLargeForItsName()
+{
+    // Every code unit of the plane and a long name: the name alone, written five times for each
+    // character, takes a thousand million characters of text. Refused before anything is drawn,
+    // with the size in the message, instead of running out of memory half way.
+    QString everything;
+    for (uint code = 1; code <= 0xffff; ++code)
+        everything.append(QChar(ushort(code)));
+    ConversionRequest r = request(everything, false);
+    r.fontName = QString(3300, QLatin1Char('a'));
+    int calls = 0;
+    const ConversionResult result = writeFontSource(r, [&](int, int) { return ++calls, true; });
+    QCOMPARE(result.status, Status::TooLarge);
+    QCOMPARE(calls, 0);
+    QVERIFY2(result.message.contains(QStringLiteral(" MB)")), qPrintable(result.message));
+}
+
+void TestWriter::refusedRequests_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("pixelSize"); // 0: the test font's 12 pt
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: converted
+
+    const QString wqy = QStringLiteral("WenQuanYi Micro Hei");
+    const QString regular = QStringLiteral("Regular");
+    const auto name = [&](const char *tag, const QString &fontName, const QString &refusal) {
+        QTest::newRow(tag) << fontName << wqy << regular << 0 << refusal;
+    };
+    const QString notIdentifier = QStringLiteral("is not a C identifier");
+    const QString keyword = QStringLiteral("is a C keyword");
+    const QString used = QStringLiteral("is a name the generated file already uses");
+    name("underscore alone", "_", QString());
+    name("letters, digits, underscores", "_lcd_16x2", QString());
+    name("a header's name in other case", "createfont", QString());
+    name("a header's name with more after it", "CreateFont2", QString());
+    name("a blank", "a b", notIdentifier);
+    name("a digit first", "9font", notIdentifier);
+    name("a dot", "a.b", notIdentifier);
+    name("a letter beyond ASCII", QStringLiteral("é"), notIdentifier);
+    name("a NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "\"a\\x00b\"");
+    name("a line break", "a\nb", "\"a\\nb\"");
+    name("a very long one, shortened in the message", QString(100, QLatin1Char('-')),
+        QString(40, QLatin1Char('-')) + QStringLiteral("…\""));
+    name("keyword int", "int", keyword);
+    name("keyword while", "while", keyword);
+    name("keyword _Bool", "_Bool", keyword);
+    name("C23 keyword bool", "bool", keyword);
+    name("NULL", "NULL", used);
+    name("BOOL", "BOOL", used);
+    name("BM_AL4", "BM_AL4", used);
+    name("DrawBitmap", "DrawBitmap", used);
+    name("GUI_FONT", "GUI_FONT", used);
+    name("FGUI_FONT_PROP", "FGUI_FONT_PROP", used);
+    name("font_xft_ops", "font_xft_ops", used);
+    name("__get_charinfo", "__get_charinfo", used);
+    name("main", "main", used);
+
+    QTest::newRow("family with a tab") << "myFont" << "WenQuanYi\tMicro Hei" << regular << 0
+                                       << "The font family \"WenQuanYi\\tMicro Hei\" holds";
+    QTest::newRow("family with a paragraph separator")
+        << "myFont" << QStringLiteral("WenQuanYi Micro Hei\u2029#error x") << regular << 0
+        << "\"WenQuanYi Micro Hei\\u2029#error x\"";
+    QTest::newRow("style with a line break")
+        << "myFont" << wqy << "Regular\n#error injected" << 0
+        << "The font style \"Regular\\n#error injected\" holds";
+    QTest::newRow("style with a next-line control")
+        << "myFont" << wqy << QStringLiteral("Regular\u0085x") << 0 << "\"Regular\\u0085x\"";
+
+    QTest::newRow("largest drawn pixel size") << "myFont" << wqy << regular << 65535 << QString();
+    QTest::newRow("one pixel more") << "myFont" << wqy << regular << 65536
+                                    << "pixel size 65536 (65536 px) is outside 1 to 65535";
+}
+
+// Names that would not compile, lines that would break the comment line, and sizes the renderer
+// draws blank are refused before anything is measured or drawn; good ones go through.
+void TestWriter::refusedRequests()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(int, pixelSize);
+    QFETCH(QString, refusal);
+
+    // A zero-width space: even at the largest size it needs no drawing.
+    ConversionRequest r = request(pixelSize ? QStringLiteral("\u200b") : QStringLiteral("A"), false);
+    r.fontName = name;
+    r.font.setFamily(family);
+    r.font.setStyleName(style);
+    if (pixelSize)
+        r.font.setPixelSize(pixelSize);
+    r.glyphHeight = 10;
+    int calls = 0;
+    const ConversionResult result = writeFontSource(r, [&](int, int) { return ++calls, true; });
+    if (refusal.isEmpty()) {
+        QCOMPARE(result.status, Status::Done);
+        QVERIFY(result.text.contains(QStringLiteral("const GUI_FONT ") + name + QStringLiteral("_t = {")));
+        return;
+    }
+    QCOMPARE(result.status, Status::InvalidRequest);
+    QVERIFY2(result.message.contains(refusal), qPrintable(result.message));
+    QVERIFY(!result.message.contains(QLatin1Char('\n')));
+    QVERIFY(result.message.contains(QLatin1Char('/'))); // Chinese, then English after a slash
+    QVERIFY(result.text.isEmpty());
+    QCOMPARE(calls, 0);
 }
 
 void TestWriter::tooLarge()

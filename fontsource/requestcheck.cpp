@@ -1,0 +1,173 @@
+// Refusals of conversion requests that would give a file that does not compile, lines injected
+// into it, or blank glyphs.
+#include "requestcheck.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+// C keywords, C89 to C23.
+const char *const keywords[] = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
+    "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict",
+    "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
+    "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool",
+    "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
+    "_Static_assert", "_Thread_local", "alignas", "alignof", "bool", "constexpr", "false",
+    "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual",
+};
+
+// Names at file scope of the generated file that the font name would clash with: those it takes
+// from "Quorva.h", the types and tags it declares, its operations table and static functions, and
+// main.
+const char *const fileNames[] = {
+    "u8", "u16", "BOOL", "TRUE", "FALSE", "NULL", "HDC", "COLORREF", "FONT_INFO", "CHAR_INFO",
+    "BITMAP", "BM_AL1", "BM_AL2", "BM_AL4", "DrawBitmap", "FONT_OPS", "HFONT", "CreateFont",
+    "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "FGUI_FONT_PROP", "FGUI_FONT", "font_xft_ops",
+    "__get_charinfo", "__create_font", "__delete_font", "__get_font_info", "__get_char_info",
+    "__draw_char", "main",
+};
+
+bool isIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort c = name.at(i).unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+template<size_t N> bool isListed(const QString &name, const char *const (&list)[N])
+{
+    for (const char *entry : list) {
+        if (name == QLatin1String(entry))
+            return true;
+    }
+    return false;
+}
+
+ConversionResult refusal(const QString &message)
+{
+    ConversionResult result;
+    result.status = ConversionResult::Status::InvalidRequest;
+    result.message = message;
+    return result;
+}
+
+} // namespace
+
+QString fontNameProblem(const QString &name)
+{
+    const QString shown = printableText(name);
+    if (!isIdentifier(name))
+        return QStringLiteral("字体名“%1”不是C语言标识符：只能由英文字母、数字和下划线组成，且不能以"
+                              "数字开头/The font name \"%1\" is not a C identifier: it may hold "
+                              "only letters A-Z and a-z, digits and underscores, and may not "
+                              "start with a digit")
+            .arg(shown);
+    if (isListed(name, keywords))
+        return QStringLiteral("字体名“%1”是C语言关键字/The font name \"%1\" is a C keyword")
+            .arg(shown);
+    if (isListed(name, fileNames))
+        return QStringLiteral("字体名“%1”已被生成的文件使用/The font name \"%1\" is a name the "
+                              "generated file already uses")
+            .arg(shown);
+    return QString();
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line
+            || ch.category() == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+QString printableText(const QString &text, int maxLength)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (shown.size() >= maxLength) {
+            shown += QStringLiteral("…");
+            break;
+        }
+        const QChar ch = text.at(i);
+        switch (ch.unicode()) {
+        case '\n':
+            shown += QStringLiteral("\\n");
+            continue;
+        case '\r':
+            shown += QStringLiteral("\\r");
+            continue;
+        case '\t':
+            shown += QStringLiteral("\\t");
+            continue;
+        default:
+            break;
+        }
+        if (ch.unicode() < 0x80 && hasControlCharacter(QString(ch)))
+            shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+        else if (hasControlCharacter(QString(ch)))
+            shown += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += ch;
+    }
+    return shown;
+}
+
+int logicalFontDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 96;
+}
+
+qint64 fontPixelSize(const QFont &font, int dpi)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return qint64(std::floor(font.pointSizeF() * dpi / 72.0 + 0.5));
+}
+
+std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)
+{
+    const QString nameProblem = fontNameProblem(request.fontName);
+    if (!nameProblem.isEmpty())
+        return refusal(nameProblem);
+    const QString family = request.font.family();
+    if (hasControlCharacter(family))
+        return refusal(QStringLiteral("字体族名“%1”含有换行符或其他控制字符/The font family \"%1\" "
+                                      "holds a line break or another control character")
+                           .arg(printableText(family)));
+    const QString style = request.font.styleName();
+    if (hasControlCharacter(style))
+        return refusal(QStringLiteral("字体样式“%1”含有换行符或其他控制字符/The font style \"%1\" "
+                                      "holds a line break or another control character")
+                           .arg(printableText(style)));
+
+    const int dpi = logicalFontDpi();
+    const qint64 pixels = fontPixelSize(request.font, dpi);
+    if (pixels < 1 || pixels > MaxPixelSize) {
+        const QString size = request.font.pixelSize() > 0
+            ? QStringLiteral("%1 px").arg(request.font.pixelSize())
+            : QStringLiteral("%1 pt, %2 DPI").arg(request.font.pointSizeF()).arg(dpi);
+        return refusal(QStringLiteral("字体的像素大小%1（%2）不在可绘制的范围1到%3之内/The font's "
+                                      "pixel size %1 (%2) is outside 1 to %3, the sizes that can "
+                                      "be drawn")
+                           .arg(QString::number(pixels), size, QString::number(MaxPixelSize)));
+    }
+    return std::nullopt;
+}
