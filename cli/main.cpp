@@ -4,6 +4,7 @@
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
 #include "fontsource/missingreport.h"
+#include "fontsource/textsink.h"
 #include "settings/wholefile.h"
 
 #include <QApplication>
@@ -149,33 +150,48 @@ private:
     QElapsedTimer m_sinceDrawn;
 };
 
-// Writes text as UTF-8 a piece at a time, so the whole file never exists twice in memory. A
-// piece never ends between the two halves of a surrogate pair.
-bool writeUtf8(WholeFile &file, const QString &text)
+// The file text as UTF-8, into a file written whole or not at all as the writer produces it, so
+// the text of a large font is never held in memory. The file is opened with the first piece, so a
+// conversion refused before writing touches nothing.
+class OutputFileSink : public TextSink
 {
-    constexpr int PieceLength = 1 << 20;
-    for (int start = 0; start < text.size();) {
-        int length = qMin(PieceLength, int(text.size()) - start);
-        if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate())
-            --length;
-        if (!file.write(text.midRef(start, length).toUtf8()))
-            return false;
-        start += length;
-    }
-    return true;
-}
+public:
+    explicit OutputFileSink(const QString &path) : m_path(path) {}
 
-// Standard output without -o or with "-o -"; otherwise a file written whole or not at all.
-bool writeOutput(const std::optional<QString> &path, const QString &text, QString &problem)
+    void write(const QString &text) override
+    {
+        if (m_failed || text.isEmpty())
+            return;
+        if (!m_opened) {
+            m_opened = true;
+            m_failed = !m_file.open(m_path);
+        }
+        m_failed = m_failed || !m_file.write(text.toUtf8());
+    }
+
+    // Puts the file in place; problem says why when it cannot be.
+    bool commit(QString &problem)
+    {
+        if (!m_failed && m_opened && m_file.commit())
+            return true;
+        problem = QStringLiteral("cannot write %1: %2").arg(quoted(m_path), m_file.error().english);
+        return false;
+    }
+
+private:
+    QString m_path;
+    WholeFile m_file;
+    bool m_opened = false;
+    bool m_failed = false;
+};
+
+// The text on standard output, every write and the last flush checked.
+bool writeStandardOutput(const QString &text, QString &problem)
 {
-    const bool standardOutput = !path || *path == QLatin1String("-");
-    WholeFile file;
-    const bool opened = standardOutput ? file.openStandardOutput() : file.open(*path);
-    if (opened && writeUtf8(file, text) && file.commit())
+    WholeFile out;
+    if (out.openStandardOutput() && out.write(text.toUtf8()) && out.commit())
         return true;
-    problem = QStringLiteral("cannot write %1: %2")
-                  .arg(standardOutput ? QStringLiteral("to standard output") : quoted(*path),
-                      file.error().english);
+    problem = QStringLiteral("cannot write to standard output: ") + out.error().english;
     return false;
 }
 
@@ -303,10 +319,19 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
+    // A file gets the text as it is written; standard output, which cannot take anything back,
+    // only once every check has passed.
+    const bool standardOutput = !options.output || *options.output == QLatin1String("-");
+    std::optional<OutputFileSink> fileSink;
+    QString outputText;
+    StringSink textSink(outputText);
+    TextSink *sink = &textSink;
+    if (!standardOutput)
+        sink = &fileSink.emplace(*options.output);
     ConversionResult result;
     {
         ProgressBar bar;
-        result = writeFontSource(conversionRequestFor(record, text, font),
+        result = writeFontSource(conversionRequestFor(record, text, font), *sink,
             [&bar](int position, int total) { return bar.update(position, total); });
     }
 
@@ -338,7 +363,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     }
 
     QString problem;
-    if (!writeOutput(options.output, result.text, problem))
+    if (standardOutput ? !writeStandardOutput(outputText, problem) : !fileSink->commit(problem))
         return fail(problem);
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);

@@ -1,8 +1,6 @@
 // The writers' text sinks.
 #include "textsink.h"
 
-#include <QIODevice>
-
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -40,12 +38,4 @@ void StringSink::expect(qint64 length)
 {
     m_text.reserve(int(qMin(m_text.size() + length, ReserveLimit)));
     adviseHugePages(m_text);
-}
-
-void Utf8DeviceSink::write(const QString &text)
-{
-    if (m_failed || text.isEmpty())
-        return;
-    const QByteArray bytes = text.toUtf8();
-    m_failed = m_device.write(bytes) != bytes.size();
 }

@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class QIODevice;
-
 class TextSink
 {
 public:
@@ -27,18 +25,4 @@ public:
 
 private:
     QString &m_text;
-};
-
-// Encodes the text as UTF-8 and writes it to a device as it comes. The first failed write is
-// kept; nothing is written after it.
-class Utf8DeviceSink : public TextSink
-{
-public:
-    explicit Utf8DeviceSink(QIODevice &device) : m_device(device) {}
-    void write(const QString &text) override;
-    bool failed() const { return m_failed; }
-
-private:
-    QIODevice &m_device;
-    bool m_failed = false;
 };
