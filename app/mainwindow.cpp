@@ -125,13 +125,18 @@ ConversionRequest MainWindow::conversionRequest() const
     request.glyphHeight = ui->spin_fontH->value();
     request.vOffset = ui->spin_vh->value();
     request.coverage = m_coverage;
+    request.type = FontType(qMax(0, ui->combo_type->currentIndex()));
     request.typeText = ui->combo_type->currentText();
+    request.incText = m_settings.IncText;
+    request.funText = m_settings.FunText;
     return request;
 }
 
 void MainWindow::on_btn_convert_clicked()
 {
-    if (ui->combo_type->currentIndex() == 0)
+    // A stored type the selector does not hold leaves it without a current item: nothing is
+    // generated.
+    if (ui->combo_type->currentIndex() >= 0)
         writeFontSource();
     captureControls();
     saveSettings();
@@ -196,6 +201,7 @@ void MainWindow::writeFontSource()
     const int drawn = progress.maximum() - fillSteps;
     progress.setValue(drawn);
     progress.setCancelButton(nullptr); // the text is complete; filling the box is not stopped
+    m_outputBinary = result.binary;
     fillOutput(result.text, progress, drawn);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {

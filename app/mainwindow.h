@@ -98,6 +98,7 @@ private:
     CoverageFunc m_coverageTable[CoverageModeCount];
     SettingsRecord m_settings;
     bool m_backUpSettingsFile = false; // the start could not read the file: keep it before a save
+    QByteArray m_outputBinary; // the flash image that goes with the text in the output box
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
     OpenNamesProvider m_openNamesProvider;

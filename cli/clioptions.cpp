@@ -64,6 +64,11 @@ QString cliUsage()
         "  --coverage 0..3      how red, green and blue become one coverage value:\n"
         "                       0 mean, 1 median, 2 maximum, 3 mean of the two largest\n"
         "  --name NAME          font name, the prefix of every identifier (default \"myFont\")\n"
+        "  --type internal|compact|external\n"
+        "                       the kind of file (default internal, \"内部字体\"); compact\n"
+        "                       (\"紧凑内部字体\") crops each glyph to its ink and finds\n"
+        "                       characters by a binary search; external (\"外部字体\") puts\n"
+        "                       the glyphs into a flash image read through --fun-text\n"
         "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
         "  --dpi N              logical DPI for point sizes (default: the DPI of the window\n"
         "                       that saved the settings file, else 96: 12 pt is 16 px)\n"
@@ -71,6 +76,13 @@ QString cliUsage()
         "  --verbose            say what --chars-from read and added\n"
         "  -o, --output FILE    where the source goes, written whole or not at all\n"
         "                       (default, or \"-\": standard output)\n"
+        "  --bin-output FILE    where the external font's flash image goes (default: the\n"
+        "                       --output path with .bin in place of its extension)\n"
+        "  --inc-text TEXT      external font: a line put after #include \"Quorva.h\", such as\n"
+        "                       '#include \"w25q64.h\"' (settings key IncText)\n"
+        "  --fun-text TEXT      external font: the statement that reads size bytes at offset of\n"
+        "                       the image into g_font_buf; pFontAddr is where the image starts,\n"
+        "                       e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n");
 }
@@ -107,6 +119,9 @@ CliParseResult parseCliArguments(const QStringList &arguments)
         { QStringLiteral("--name"), store(o.fontName) },
         { QStringLiteral("--output"), store(o.output) },
         { QStringLiteral("-o"), store(o.output) },
+        { QStringLiteral("--bin-output"), store(o.binOutput) },
+        { QStringLiteral("--inc-text"), store(o.incText) },
+        { QStringLiteral("--fun-text"), store(o.funText) },
         { QStringLiteral("--point-size"), storeInt(o.pointSize, { MinPointSize, MaxPointSize }) },
         { QStringLiteral("--height"), storeInt(o.glyphHeight, { 0, 999 }) },
         { QStringLiteral("--offset"), storeInt(o.vOffset, { -99, 99 }) },
@@ -122,6 +137,19 @@ CliParseResult parseCliArguments(const QStringList &arguments)
                     o.bppIndex = 2;
                 else
                     return QStringLiteral("expects 1, 2 or 4");
+                return QString();
+            } },
+        { QStringLiteral("--type"),
+            [&o](const QString &value) -> QString {
+                const QString type = value.trimmed();
+                if (type == QLatin1String("internal"))
+                    o.type = 0;
+                else if (type == QLatin1String("compact"))
+                    o.type = 1;
+                else if (type == QLatin1String("external"))
+                    o.type = 2;
+                else
+                    return QStringLiteral("expects internal, compact or external");
                 return QString();
             } },
         { QStringLiteral("--chars-from"),

@@ -23,11 +23,15 @@ struct CliOptions
     std::optional<QString> fontFile;
     std::optional<QString> fontName;
     std::optional<QString> output;
+    std::optional<QString> binOutput; // where the external type's flash image goes
+    std::optional<QString> incText;   // the external type's header line ("IncText")
+    std::optional<QString> funText;   // the external type's read statement ("FunText")
     std::optional<int> pointSize;
     std::optional<int> glyphHeight;
     std::optional<int> vOffset;
     std::optional<int> bppIndex; // index of the bpp selector: 0, 1, 2 for 1, 2, 4 bpp
     std::optional<int> coverageMode;
+    std::optional<int> type; // index of the type selector: 0 internal, 1 compact, 2 external
     std::optional<bool> includeAscii;
     std::optional<int> dpi; // unset: the settings file's "Dpi", else DefaultDpi
     QStringList charsFrom; // files and folders whose characters follow the text, in order

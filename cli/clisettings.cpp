@@ -36,10 +36,15 @@ QString applyControlLimits(SettingsRecord &record)
         record.Bpp = 0;
     if (!isValidCoverageMode(record.FunSel))
         record.FunSel = 0;
-    if (record.Type != 0)
+    if (record.Type < 0 || record.Type >= FontTypeCount) {
+        QStringList types;
+        for (int type = 0; type < FontTypeCount; ++type)
+            types << QStringLiteral("%1 \"%2\"").arg(type).arg(fontTypeText(FontType(type)));
         return QStringLiteral("selects output type %1, for which nothing is generated "
-                              "(only type 0, \"内部字体\", exists)")
-            .arg(record.Type);
+                              "(the types are %2)")
+            .arg(record.Type)
+            .arg(types.join(QStringLiteral(", ")));
+    }
     if (record.Dpi != 0 && (record.Dpi < MinDpi || record.Dpi > MaxDpi))
         return QStringLiteral("holds Dpi %1, outside %2 to %3").arg(record.Dpi).arg(MinDpi).arg(MaxDpi);
     return QString();
@@ -86,6 +91,12 @@ void applyCliOptions(const CliOptions &options, SettingsRecord &record)
         record.Ansi = *options.includeAscii;
     if (options.fontName)
         record.FontName = *options.fontName;
+    if (options.type)
+        record.Type = *options.type;
+    if (options.incText)
+        record.IncText = *options.incText;
+    if (options.funText)
+        record.FunText = *options.funText;
 }
 
 QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
@@ -109,6 +120,10 @@ ConversionRequest conversionRequestFor(
     request.glyphHeight = record.FontHeight;
     request.vOffset = record.FontVS;
     request.coverage = coverageForMode(record.FunSel);
+    request.type = FontType(qBound(0, record.Type, FontTypeCount - 1));
+    request.typeText = fontTypeText(request.type);
+    request.incText = record.IncText;
+    request.funText = record.FunText;
     return request;
 }
 

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QFontInfo>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <new>
 #include <unistd.h>
@@ -214,6 +216,54 @@ QString loadConfig(const CliOptions &options, SettingsRecord &record, QStringLis
     return QString();
 }
 
+bool writeImage(const QString &path, const QByteArray &bytes, QString &problem)
+{
+    FileError error;
+    if (writeWholeFile(path, bytes, &error, WholeFile::Binary) == WholeFileWrite::Written)
+        return true;
+    problem = QStringLiteral("cannot write %1: %2").arg(quoted(path), error.english);
+    return false;
+}
+
+// Where the external type's flash image goes: --bin-output, else the source's path with .bin in
+// place of its extension; empty when the source goes to standard output.
+QString imagePath(const CliOptions &options)
+{
+    if (options.binOutput)
+        return *options.binOutput;
+    if (!options.output || *options.output == QLatin1String("-"))
+        return QString();
+    QString path = *options.output;
+    const QString suffix = QFileInfo(path).suffix();
+    if (!suffix.isEmpty())
+        path.chop(suffix.size() + 1);
+    return path + QLatin1String(".bin");
+}
+
+// The image first, then the source; when the source fails, the image that was there before is
+// put back, so the two files on disk always belong together.
+// The flash image first, then the source; when the source fails, the image that was there
+// before is put back (or the new one removed).
+bool writeSourceAndImage(const QString &image, const QByteArray &binary,
+                         const std::function<bool(QString &)> &writeSource, QString &problem)
+{
+    QByteArray previous;
+    QString unused;
+    const bool hadImage = QFileInfo::exists(image);
+    const bool previousRead = hadImage && readFile(image, previous, unused);
+    if (!writeImage(image, binary, problem)) {
+        problem += QStringLiteral("; nothing written");
+        return false;
+    }
+    if (writeSource(problem))
+        return true;
+    const bool restored =
+        hadImage ? previousRead && writeImage(image, previous, unused) : QFile::remove(image);
+    problem += restored ? QStringLiteral("; the flash image was left as it was")
+                        : QStringLiteral("; the flash image %1 was written").arg(quoted(image));
+    return false;
+}
+
 // The font of the window's input box before the settings reach it.
 QFont inputBoxFont()
 {
@@ -319,6 +369,20 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
+    const ConversionRequest request = conversionRequestFor(record, text, font);
+    if (request.type == FontType::External) {
+        const QString image = imagePath(options);
+        if (image.isEmpty())
+            return fail(QStringLiteral("the flash image of an external font needs --bin-output "
+                                       "when the source goes to standard output"));
+        if (options.output && QFileInfo(image).absoluteFilePath()
+                == QFileInfo(*options.output).absoluteFilePath())
+            return fail(QStringLiteral("the source and the flash image would both be %1")
+                            .arg(quoted(image)));
+    } else if (options.binOutput) {
+        return fail(QStringLiteral("--bin-output is for the external type only (--type external)"));
+    }
+
     // A file gets the text as it is written; standard output, which cannot take anything back,
     // only once every check has passed.
     const bool standardOutput = !options.output || *options.output == QLatin1String("-");
@@ -331,7 +395,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     ConversionResult result;
     {
         ProgressBar bar;
-        result = writeFontSource(conversionRequestFor(record, text, font), *sink,
+        result = writeFontSource(request, *sink,
             [&bar](int position, int total) { return bar.update(position, total); });
     }
 
@@ -363,7 +427,13 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     }
 
     QString problem;
-    if (standardOutput ? !writeStandardOutput(outputText, problem) : !fileSink->commit(problem))
+    const auto writeSource = [&](QString &why) {
+        return standardOutput ? writeStandardOutput(outputText, why) : fileSink->commit(why);
+    };
+    const bool written = result.binary.isEmpty()
+        ? writeSource(problem)
+        : writeSourceAndImage(imagePath(options), result.binary, writeSource, problem);
+    if (!written)
         return fail(problem);
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);

@@ -2,6 +2,8 @@
 // type's writer.
 #include "fontsourcewriter.h"
 
+#include "compactwriter.h"
+#include "externalwriter.h"
 #include "glyphpass.h"
 #include "internalwriter.h"
 #include "textsink.h"
@@ -92,11 +94,28 @@ QString normalizedInputText(QString text)
     return text;
 }
 
+QString fontTypeText(FontType type)
+{
+    switch (type) {
+    case FontType::Internal:
+        break;
+    case FontType::Compact:
+        return QStringLiteral("紧凑内部字体");
+    case FontType::External:
+        return QStringLiteral("外部字体");
+    }
+    return QStringLiteral("内部字体");
+}
+
 std::unique_ptr<FontWriter> makeFontWriter(const ConversionRequest &request)
 {
     switch (request.type) {
     case FontType::Internal:
         break;
+    case FontType::Compact:
+        return std::make_unique<CompactWriter>(request);
+    case FontType::External:
+        return std::make_unique<ExternalWriter>(request);
     }
     return std::make_unique<InternalWriter>(request);
 }

@@ -14,7 +14,13 @@ class TextSink;
 // The kinds of file a conversion writes; the values are the indexes of the type selector.
 enum class FontType {
     Internal = 0, // "内部字体"
+    Compact = 1,  // "紧凑内部字体"
+    External = 2, // "外部字体"
 };
+constexpr int FontTypeCount = 3;
+
+// The type selector's text of a type, as the file's "//字体类型：" line names it.
+QString fontTypeText(FontType type);
 
 // Everything a conversion needs, taken from the window's controls or the command line.
 struct ConversionRequest
@@ -29,6 +35,10 @@ struct ConversionRequest
     CoverageFunc coverage = coverageAverage;
     FontType type = FontType::Internal;
     QString typeText = QStringLiteral("内部字体");
+    // The external type's read function: a header line put after the library's include, and
+    // the statement that reads from the flash ("设置外部字体读取函数").
+    QString incText;
+    QString funText;
 };
 
 struct ConversionResult
@@ -37,7 +47,8 @@ struct ConversionResult
         Done,            // text holds the whole file
         NothingToConvert,// no characters: nothing happens
         MissingFontName, // the font name is empty
-        TooLarge,        // a value does not fit the u8 fields of the generated tables
+        TooLarge,        // a value does not fit the u8 fields of the generated tables, or
+                         // the type refuses a setting (message says why)
         InvalidRequest,  // the name, family, style or size cannot make a valid file
         Cancelled,       // the progress callback asked to stop: text holds the file of the
                          // characters drawn before (empty when none was)

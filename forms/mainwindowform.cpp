@@ -198,7 +198,7 @@ void MainWindow::setupUi(QMainWindow *window)
     label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 57, 21));
     label_coding->setFont(font12);
     combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 49, 95, 25));
-    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(492, 49, 117, 25));
+    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(492, 49, 131, 25));
     label_type = placed<QLabel>(widget_img, "label_type", QRect(440, 50, 52, 21));
     label_type->setFont(font12);
     verticalLayout_2->addWidget(widget_img);
@@ -301,7 +301,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     combo_coding->clear();
     combo_coding->insertItems(0, QStringList() << tr("unicode"));
     combo_type->clear();
-    combo_type->insertItems(0, QStringList() << tr("内部字体"));
+    combo_type->insertItems(0, QStringList() << tr("内部字体") << tr("紧凑内部字体") << tr("外部字体"));
     label_type->setText(tr("类型："));
     btn_save->setText(tr("保存"));
     btn_copy->setText(tr("复制"));

@@ -244,10 +244,11 @@ void WholeFile::cancel()
     m_buffer.clear();
 }
 
-WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes, FileError *error)
+WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes, FileError *error,
+                              WholeFile::Mode mode)
 {
     WholeFile file;
-    if (file.open(path))
+    if (file.open(path, mode))
         file.write(bytes) && file.commit();
     if (error)
         *error = file.error();

@@ -73,7 +73,8 @@ private:
     FileError m_error;
 };
 
-// Writes bytes in text mode to a temporary file beside path, which replaces path only once every
-// byte is on disk. error receives the reason of a failure.
+// Writes bytes (in text mode unless asked otherwise) to a temporary file beside path, which
+// replaces path only once every byte is on disk. error receives the reason of a failure.
 WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes,
-                              FileError *error = nullptr);
+                              FileError *error = nullptr,
+                              WholeFile::Mode mode = WholeFile::Text);

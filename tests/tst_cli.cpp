@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -82,6 +83,7 @@ struct Settings
     int height = 999;
     int offset = 0;
     int coverage = 0;
+    QString type = QStringLiteral("internal"); // "--type"; the type selector's item
     QString family;
     QString style = QStringLiteral("Regular");
     int point = 12;
@@ -95,7 +97,8 @@ QStringList cliArguments(const Settings &s)
         QStringLiteral("--height"), QString::number(s.height), QStringLiteral("--offset"),
         QString::number(s.offset), QStringLiteral("--coverage"), QString::number(s.coverage),
         QStringLiteral("--family"), s.family, QStringLiteral("--style"), s.style,
-        QStringLiteral("--point-size"), QString::number(s.point) };
+        QStringLiteral("--point-size"), QString::number(s.point), QStringLiteral("--type"),
+        s.type };
 }
 
 // What the window puts into its output box when "开始转换" is clicked with the given settings
@@ -132,6 +135,8 @@ QByteArray windowOutput(const QString &dir, const Settings &s)
             ->setCurrentIndex(s.bpp == 4 ? 2 : s.bpp - 1);
         w.findChild<QSpinBox *>(QStringLiteral("spin_fontH"))->setValue(s.height);
         w.findChild<QSpinBox *>(QStringLiteral("spin_vh"))->setValue(s.offset);
+        w.findChild<QComboBox *>(QStringLiteral("combo_type"))
+            ->setCurrentIndex(s.type == QLatin1String("compact") ? 1 : 0);
     });
 }
 
@@ -160,6 +165,10 @@ QString described(const CliOptions &o)
     number("offset", o.vOffset);
     number("bppIndex", o.bppIndex);
     number("coverage", o.coverageMode);
+    number("type", o.type);
+    text("incText", o.incText);
+    text("funText", o.funText);
+    text("binOutput", o.binOutput);
     if (o.includeAscii)
         words << (*o.includeAscii ? QStringLiteral("ascii") : QStringLiteral("no-ascii"));
     number("dpi", o.dpi);
@@ -214,6 +223,9 @@ private slots:
     void substitutedFamilyIsNamed();
     void identicalToWindow_data();
     void identicalToWindow();
+    void externalImageBesideSource_data();
+    void externalImageBesideSource();
+    void externalTextsFromConfig();
     void firstStartIdenticalToWindow();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
@@ -264,6 +276,13 @@ void TestCli::parsesOptions_data()
     QTest::newRow("ascii switches") << QStringList { "--no-ascii", "--no-ascii" } << "no-ascii";
     QTest::newRow("limits") << QStringList { "--height", "0", "--offset", "99", "--coverage", "3" }
                             << "height=0 offset=99 coverage=3";
+    QTest::newRow("types are selector indexes")
+        << QStringList { "--type", "compact" } << "type=1";
+    QTest::newRow("internal type") << QStringList { "--type=internal" } << "type=0";
+    QTest::newRow("external type and its texts")
+        << QStringList { "--type", "external", "--inc-text", "#include \"a.h\"", "--fun-text",
+               "rd(g_font_buf, offset, size);", "--bin-output", "f.bin" }
+        << "type=2 incText=#include \"a.h\" funText=rd(g_font_buf, offset, size); binOutput=f.bin";
     QTest::newRow("everything else")
         << QStringList { "--text-file", "t", "--config", "c", "--family", "F", "--style", "S",
                "--font-file", "x.ttf", "--point-size", "9", "--dpi", "120", "--strict", "-h" }
@@ -302,6 +321,8 @@ void TestCli::errors_data()
         << (ok + QStringList { "--offset", "-100" }) << "out.c" << true;
     QTest::newRow("bpp 3") << (ok + QStringList { "--bpp", "3" }) << "out.c" << true;
     QTest::newRow("coverage 4") << (ok + QStringList { "--coverage", "4" }) << "out.c" << true;
+    QTest::newRow("type unknown") << (ok + QStringList { "--type", "flash" }) << "out.c" << true;
+    QTest::newRow("type as a number") << (ok + QStringList { "--type", "1" }) << "out.c" << true;
     QTest::newRow("dpi 0") << (ok + QStringList { "--dpi", "0" }) << "out.c" << true;
     QTest::newRow("point size 0") << (ok + QStringList { "--point-size", "0" }) << "out.c" << true;
     QTest::newRow("stray argument") << (ok + QStringList { "AB" }) << "out.c" << true;
@@ -330,6 +351,9 @@ void TestCli::errors_data()
         << (ok + QStringList { "--config", "@/type5.ini" }) << "out.c" << true;
     QTest::newRow("settings type -1")
         << (ok + QStringList { "--config", "@/type-1.ini" }) << "out.c" << true;
+    QTest::newRow("settings type 5, compact asked for")
+        << (ok + QStringList { "--config", "@/type5.ini", "--type", "compact" }) << "out.c"
+        << true;
     QTest::newRow("empty font name") << (ok + QStringList { "--name", "" }) << "out.c" << true;
     QTest::newRow("empty font name from settings")
         << (ok + QStringList { "--config", "@/noname.ini" }) << "out.c" << true;
@@ -346,6 +370,11 @@ void TestCli::errors_data()
         << "out.c" << true;
     QTest::newRow("missing character, strict")
         << QStringList { "--family", dejaVu, "--text", "AB中", "--strict" } << "out.c" << true;
+    QTest::newRow("missing character, strict, compact type") << QStringList { "--family", dejaVu,
+        "--text", "AB中", "--strict", "--type", "compact" } << "out.c" << true;
+    QTest::newRow("glyph wider than 255, compact type") << QStringList { "--family", dejaVu,
+        "--point-size", "300", "--height", "10", "--no-ascii", "--text", "W", "--type", "compact" }
+                                                        << "out.c" << true;
     QTest::newRow("chars-from: missing file")
         << (ok + QStringList { "--chars-from", "@/text.txt", "--chars-from", "@/none.c" })
         << "out.c" << true;
@@ -359,6 +388,25 @@ void TestCli::errors_data()
         << (ok + QStringList { "--chars-from", "" }) << "out.c" << true;
     QTest::newRow("unknown character set")
         << (ok + QStringList { "--charset", "gb2312" }) << "out.c" << true;
+    const QStringList external = ok + QStringList { "--type", "external", "--fun-text", "rd();" };
+    QTest::newRow("external type without a read function")
+        << (ok + QStringList { "--type", "external" }) << "out.c" << true;
+    QTest::newRow("external type, read function closing the function")
+        << (ok + QStringList { "--type", "external", "--fun-text", "rd(); } int x; {" })
+        << "out.c" << true;
+    QTest::newRow("external type, header line with a line break")
+        << (external + QStringList { "--inc-text", "#include \"a.h\"\nint x;" }) << "out.c" << true;
+    QTest::newRow("image for the internal type")
+        << (ok + QStringList { "--bin-output", "@/font.bin" }) << "out.c" << true;
+    QTest::newRow("image folder missing")
+        << (external + QStringList { "--bin-output", "@/none/font.bin" }) << "out.c" << true;
+    QTest::newRow("image is a folder")
+        << (external + QStringList { "--bin-output", "@/folder" }) << "out.c" << true;
+    QTest::newRow("image and source the same file")
+        << (external + QStringList { "--bin-output", "@/out.c" }) << "out.c" << true;
+    QTest::newRow("source named like its image") << external << "out.bin" << true;
+    QTest::newRow("external type, source folder missing")
+        << (external + QStringList { "--bin-output", "@/font.bin" }) << "none/out.c" << false;
     QTest::newRow("output folder missing") << ok << "none/out.c" << false;
     QTest::newRow("output is a folder") << ok << "folder" << true;
 }
@@ -408,7 +456,11 @@ void TestCli::errors()
         QCOMPARE(QDir(QFileInfo(target).path())
                      .entryList({ QStringLiteral("*.c*") }, QDir::Files)
                      .size(),
-            existing ? 1 : 0); // no temporary file left behind
+            existing && target.endsWith(QLatin1String(".c")) ? 1 : 0); // no temporary file left
+        // No flash image either, nor its temporary file.
+        QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.bin*") }, QDir::Files),
+            existing && target.endsWith(QLatin1String(".bin")) ? QStringList { "out.bin" }
+                                                                : QStringList());
     }
 }
 
@@ -463,6 +515,12 @@ void TestCli::configFile_data()
     QTest::newRow("wrong types are ignored")
         << QByteArray(R"({"FontHeight": "12", "Ansi": 0, "FontFamily": "DejaVu Sans"})")
         << "static const GUI_FONT_PROP myFont_Prop1 = {";
+    QTest::newRow("type 1 is the compact type")
+        << QByteArray(R"({"Type": 1, "Bpp": 2, "FontFamily": "WenQuanYi Micro Hei"})")
+        << "//字体类型：紧凑内部字体";
+    QTest::newRow("type 0 is the internal type")
+        << QByteArray(R"({"Type": 0, "FontFamily": "WenQuanYi Micro Hei"})")
+        << "//字体类型：内部字体";
 }
 
 // The command line and the window start from the same settings file and agree byte for byte.
@@ -489,6 +547,11 @@ void TestCli::commandLineWinsOverConfig_data()
     const QByteArray wqy = R"("FontFamily": "WenQuanYi Micro Hei")";
     QTest::newRow("bpp") << "{\"Bpp\": 0, " + wqy + "}" << QStringList { "--bpp", "4" }
                          << "4, /* bpp */";
+    QTest::newRow("compact type") << "{\"Type\": 0, " + wqy + "}"
+                                  << QStringList { "--type", "compact" }
+                                  << "//字体类型：紧凑内部字体";
+    QTest::newRow("internal type") << "{\"Type\": 1, " + wqy + "}"
+                                   << QStringList { "--type", "internal" } << "//字体类型：内部字体";
     QTest::newRow("name") << "{\"FontName\": \"cfg\", " + wqy + "}"
                           << QStringList { "--name", "cli" } << "const GUI_FONT cli_t = {";
     QTest::newRow("height and offset")
@@ -659,21 +722,30 @@ void TestCli::charsetHelp()
 void TestCli::missingCharacters_data()
 {
     QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArray>("warning"); // empty: nothing missing
 
-    QTest::newRow("DejaVu Sans lacks 中") << dejaVu << QByteArray("1 character");
-    QTest::newRow("WenQuanYi has them all") << wenQuanYi << QByteArray();
+    QTest::newRow("DejaVu Sans lacks 中") << dejaVu << "internal" << QByteArray("1 character");
+    QTest::newRow("DejaVu Sans lacks 中, compact type")
+        << dejaVu << "compact" << QByteArray("1 character");
+    QTest::newRow("WenQuanYi has them all") << wenQuanYi << "internal" << QByteArray();
+    QTest::newRow("WenQuanYi has them all, compact type") << wenQuanYi << "compact" << QByteArray();
 }
 
 void TestCli::missingCharacters()
 {
     QFETCH(QString, family);
+    QFETCH(QString, type);
     QFETCH(QByteArray, warning);
-    const QStringList arguments = { "--dpi", "96", "--family", family, "--text", "AB中" };
+    const QStringList arguments
+        = { "--dpi", "96", "--family", family, "--text", "AB中", "--type", type };
 
     const CliRun lenient = runCli(arguments + QStringList { "-o", path("lenient.c") });
     QCOMPARE(lenient.exitCode, 0);
     QVERIFY(QFile::exists(path("lenient.c")));
+    const QString typeLine = QStringLiteral("\n//字体类型：%1\n")
+                                 .arg(fontTypeText(FontType(type == QLatin1String("compact"))));
+    QVERIFY(QString::fromUtf8(readAll(path("lenient.c"))).contains(typeLine));
     const CliRun strict = runCli(arguments + QStringList { "--strict", "-o", path("strict.c") });
     if (warning.isEmpty()) {
         QCOMPARE(lenient.err, QByteArray());
@@ -738,6 +810,14 @@ void TestCli::identicalToWindow_data()
     s.height = 0;
     s.style = QStringLiteral("Regular");
     QTest::newRow("1 bpp, height 0") << s;
+    s.type = QStringLiteral("compact");
+    QTest::newRow("compact, 1 bpp, height 0") << s;
+    s.family = wenQuanYi;
+    s.bpp = 4;
+    s.height = 14;
+    s.offset = -2;
+    s.ascii = false;
+    QTest::newRow("compact, 4 bpp, height 14, offset -2, ASCII off") << s;
 }
 
 void TestCli::identicalToWindow()
@@ -747,6 +827,94 @@ void TestCli::identicalToWindow()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(run.out, windowOutput(m_dir->path(), settings));
+}
+
+// The external type's image goes where --bin-output says, or beside the source with .bin in
+// place of its extension; wherever the two go, they are the same two files.
+void TestCli::externalImageBesideSource_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("source");        // "-" for standard output
+    QTest::addColumn<QString>("image");
+
+    QTest::newRow("beside the source") << QStringList { "-o", "@/font.c" } << "font.c" << "font.bin";
+    QTest::newRow("source without an extension, dotted folder")
+        << QStringList { "-o", "@/v1.2/font" } << "v1.2/font" << "v1.2/font.bin";
+    QTest::newRow("only the last extension goes")
+        << QStringList { "-o", "@/font.lib.c" } << "font.lib.c" << "font.lib.bin";
+    QTest::newRow("image where asked")
+        << QStringList { "--bin-output", "@/v1.2/flash.img", "-o", "@/font.c" } << "font.c"
+        << "v1.2/flash.img";
+    QTest::newRow("source on standard output")
+        << QStringList { "--bin-output", "@/flash.img" } << "-" << "flash.img";
+}
+
+void TestCli::externalImageBesideSource()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, source);
+    QFETCH(QString, image);
+
+    const QStringList common { "--dpi", "96", "--family", wenQuanYi, "--bpp", "4", "--type",
+        "external", "--text", "外部闪存字体", "--inc-text", "#include \"w25q64.h\"", "--fun-text",
+        "memcpy(g_font_buf,pFontAddr+offset,size);" };
+    const CliRun reference = runCli(common + QStringList { "-o", path("reference.c") });
+    QVERIFY2(reference.exitCode == 0, reference.err.constData());
+    const QByteArray referenceSource = readAll(path("reference.c"));
+    const QByteArray referenceImage = readAll(path("reference.bin"));
+    QVERIFY(referenceSource.contains("\n#include \"w25q64.h\"\n"));
+    QVERIFY(referenceSource.contains("\n    memcpy(g_font_buf,pFontAddr+offset,size);\n}\n"));
+    QVERIFY(referenceImage.startsWith("QVEF"));
+
+    QVERIFY(QDir(m_dir->path()).mkdir("v1.2"));
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path());
+    const CliRun run = runCli(common + arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(source == "-" ? run.out : readAll(path(source)), referenceSource);
+    QCOMPARE(readAll(path(image)), referenceImage);
+    QStringList written = QDir(m_dir->path()).entryList(QDir::Files)
+        + QDir(path("v1.2")).entryList(QDir::Files).replaceInStrings(QRegularExpression("^"), "v1.2/");
+    written.removeAll("reference.c");
+    written.removeAll("reference.bin");
+    QStringList expected { image };
+    if (source != "-")
+        expected << source;
+    written.sort();
+    expected.sort();
+    QCOMPARE(written, expected);
+}
+
+// A settings file of the window selects the type with "Type": 2 and gives both texts; the
+// command line's texts win over them.
+void TestCli::externalTextsFromConfig()
+{
+    writeFile(path("settings.json"),
+        R"({"Type": 2, "FontFamily": "WenQuanYi Micro Hei", "IncText": "#include \"spi.h\"",)"
+        R"( "FunText": "spi_read(g_font_buf, offset, size);"})");
+    const QStringList common { "--dpi", "96", "--config", path("settings.json"), "--text", "中" };
+    const CliRun fromConfig = runCli(common + QStringList { "-o", path("config.c") });
+    QVERIFY2(fromConfig.exitCode == 0, fromConfig.err.constData());
+    const QByteArray configSource = readAll(path("config.c"));
+    QVERIFY(configSource.contains("\n//字体类型：外部字体\n"));
+    QVERIFY(configSource.contains("#include \"Quorva.h\"\n#include \"spi.h\"\n"));
+    QVERIFY(configSource.contains("\n    spi_read(g_font_buf, offset, size);\n}\n"));
+    QVERIFY(readAll(path("config.bin")).startsWith("QVEF"));
+
+    const CliRun overridden = runCli(common
+        + QStringList { "--inc-text", "", "--fun-text", "rd(g_font_buf, size);", "-o",
+            path("cli.c") });
+    QVERIFY2(overridden.exitCode == 0, overridden.err.constData());
+    const QByteArray cliSource = readAll(path("cli.c"));
+    QVERIFY(cliSource.contains("#include \"Quorva.h\"\n#include <string.h>\n"));
+    QVERIFY(cliSource.contains("\n    rd(g_font_buf, size);\n}\n"));
+    QVERIFY(!cliSource.contains("spi"));
+    QCOMPARE(readAll(path("cli.bin")), readAll(path("config.bin")));
+
+    const CliRun stdoutOnly = runCli(common);
+    QCOMPARE(stdoutOnly.exitCode, 1);
+    QVERIFY(stdoutOnly.out.isEmpty());
+    QVERIFY2(stdoutOnly.err.contains("--bin-output"), stdoutOnly.err.constData());
 }
 
 // Without a settings file both start from what the window shows on its first start.

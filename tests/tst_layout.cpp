@@ -469,7 +469,7 @@ void TestLayout::settingsAreaGeometry_data()
     QTest::newRow("spin_vh") << "spin_vh" << QRect(226, 50, 51, 31);
     QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 57, 21);
     QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 95, 25);
-    QTest::newRow("combo_type") << "combo_type" << QRect(492, 49, 117, 25);
+    QTest::newRow("combo_type") << "combo_type" << QRect(492, 49, 131, 25);
     QTest::newRow("label_type") << "label_type" << QRect(440, 50, 52, 21);
 }
 
@@ -528,7 +528,7 @@ void TestLayout::comboItems_data()
 
     QTest::newRow("bits per pixel") << "combo_bpp" << QStringList { "1", "2", "4" };
     QTest::newRow("encoding") << "combo_coding" << QStringList { "unicode" };
-    QTest::newRow("output type") << "combo_type" << QStringList { "内部字体" };
+    QTest::newRow("output type") << "combo_type" << QStringList { "内部字体", "紧凑内部字体", "外部字体" };
 }
 
 void TestLayout::comboItems()

@@ -1,4 +1,5 @@
-// The font commands, copying the generated text and saving it as a ".c" file.
+// The font commands, copying the generated text and saving it as a ".c" file (with its flash
+// image for the external type).
 #include "app/mainwindow.h"
 #include "settings/settingsrecord.h"
 #include "testsupport.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
@@ -72,6 +74,9 @@ private slots:
     void saveDoesNothing();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void externalSaveMatchesCommandLine();
+    void failedExternalSaveKeepsThePair_data();
+    void failedExternalSaveKeepsThePair();
     void copy_data();
     void copy();
     void conversionFont_data();
@@ -83,6 +88,7 @@ private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
     void answerSaveDialog(const QString &fileName);
     void saveTo(const QString &fileName);
+    void convertExternal(const QString &text);
 
     std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
@@ -260,6 +266,124 @@ void TestOutput::failedSaveChangesNothing()
     QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { "old.c" });
     QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+// "外部字体" with the placeholder texts typed into the read-function dialog: the conversion
+// shows the C source, and saving writes it and the flash image beside it.
+void TestOutput::convertExternal(const QString &text)
+{
+    // A font that has every character, from the settings file, as the command line reads it.
+    m_window.reset();
+    QVERIFY(writeAll("config.ini", R"({"FontFamily": "WenQuanYi Micro Hei", "FontPoint": 12})"));
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+
+    ModalCloser closer([](QWidget *dialog) {
+        child<QLineEdit>(dialog, "edit_inc")->setText("#include \"w25q64.h\"");
+        child<QLineEdit>(dialog, "edit_fun")->setText("memcpy(g_font_buf,pFontAddr+offset,size);");
+        dialog->close();
+    });
+    m_window->findChild<QAction *>("action_extFun")->trigger();
+    QCOMPARE(closer.seen, QStringLiteral("ExtFun"));
+    auto *type = child<QComboBox>(m_window.get(), "combo_type");
+    type->setCurrentIndex(type->findText("外部字体"));
+    QCOMPARE(type->currentIndex(), 2);
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(text);
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestOutput::externalSaveMatchesCommandLine()
+{
+    const QString text = QStringLiteral("外部字体，存储在闪存中。");
+    convertExternal(text);
+    const QString shown = child<QTextBrowser>(m_window.get(), "tb_output")->toPlainText();
+    QVERIFY(shown.contains("#include \"Quorva.h\"\n#include \"w25q64.h\"\n"));
+    QVERIFY(shown.contains("\n//字体类型：外部字体\n"));
+
+    QVERIFY(QDir(m_folder->path()).mkdir("out"));
+    saveTo(path("out/myFont.c"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files), (QStringList { "myFont.bin", "myFont.c" }));
+    QCOMPARE(readAll(path("out/myFont.c")), shown.toUtf8());
+
+    // "复制" takes the source only.
+    child<QPushButton>(m_window.get(), "btn_copy")->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+
+    // The settings file the conversion saved holds the type and both texts; the command line
+    // started from it writes the same two files.
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI),
+        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o", path("cli.c") });
+    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QCOMPARE(readAll(path("cli.c")), readAll(path("out/myFont.c")));
+    const QByteArray image = readAll(path("out/myFont.bin"));
+    QVERIFY(image.startsWith("QVEF"));
+    QCOMPARE(readAll(path("cli.bin")), image);
+
+    // A conversion of another type leaves no image to save with its text.
+    child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(0);
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    saveTo(path("internal.c"));
+    QVERIFY(QFileInfo::exists(path("internal.c")));
+    QVERIFY(!QFileInfo::exists(path("internal.bin")));
+}
+
+void TestOutput::failedExternalSaveKeepsThePair_data()
+{
+    QTest::addColumn<QString>("blocked"); // made a folder, so it cannot be written
+    QTest::addColumn<bool>("oldImage");   // an image of an earlier save is there
+    QTest::addColumn<QString>("failure"); // the English start of the message
+
+    QTest::newRow("image cannot be written") << "font.bin" << false
+                                             << "Neither the flash image nor the source was saved: "
+                                                "|The file @/font.bin could not be opened: ";
+    QTest::newRow("source cannot be written, no earlier image")
+        << "font.c" << false
+        << "The source was not saved and the flash image was left as it was: "
+           "|The file @/font.c could not be opened: ";
+    QTest::newRow("source cannot be written, earlier image")
+        << "font.c" << true
+        << "The source was not saved and the flash image was left as it was: "
+           "|The file @/font.c could not be opened: ";
+}
+
+void TestOutput::failedExternalSaveKeepsThePair()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, oldImage);
+    QFETCH(QString, failure);
+
+    convertExternal(QStringLiteral("闪存"));
+    QVERIFY(QDir(m_folder->path()).mkdir(blocked));
+    const QByteArray oldBytes = "an older image";
+    if (oldImage)
+        QVERIFY(writeAll(path("font.bin"), oldBytes));
+    const QByteArray settingsBytes = readAll("./config.ini");
+
+    saveTo(path("font.c"));
+    QCOMPARE(m_messages.size(), 1);
+    // The message names what was saved and, in its words, why the file could not be.
+    for (const QString &part : failure.replace("@", m_folder->path()).split('|'))
+        QVERIFY2(m_messages[0].text.contains("/" + part), qPrintable(m_messages[0].text));
+    const QStringList files = oldImage ? QStringList { "config.ini", "font.bin" }
+                                       : QStringList { "config.ini" };
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), files);
+    if (oldImage)
+        QCOMPARE(readAll(path("font.bin")), oldBytes);
+    QVERIFY(m_window->settings().DirText.isEmpty());
+    QCOMPARE(readAll("./config.ini"), settingsBytes);
+
+    // The same save works once the way is free.
+    QVERIFY(QDir(m_folder->path()).rmdir(blocked));
+    m_messages.clear();
+    saveTo(path("font.c"));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(readAll(path("font.bin")).startsWith("QVEF"));
+    QVERIFY(readAll(path("font.c")).endsWith("//end font"));
 }
 
 void TestOutput::copy_data()

@@ -1,4 +1,7 @@
-// Round trip: a generated file compiles as C and draws every character back to the sampled levels.
+// Round trip: a generated file compiles as C and draws every character back to the sampled levels;
+// the compact and the external type draw exactly the cells of the internal type, and the external
+// type reads its image as few times as it promises and knows when the image is not its own.
+#include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
@@ -51,6 +54,60 @@ QByteArray expectedLine(QChar ch, GlyphRenderer &renderer, const QFontMetrics &m
         + QByteArray::number(advance) + ' ' + QByteArray::number(ySize) + ' ' + levels;
 }
 
+// -Wall includes -Wunused-const-variable for C, so with -Werror an entry or glyph array that
+// nothing reaches, a repeated name or a link to a missing entry all fail the build.
+// -Wmissing-braces stays off for the internal type: its fixed descriptor initialises its pointer
+// union without braces of its own, which C allows and the file's fixed text cannot change. The
+// compact type's file is held to every warning.
+const QStringList internalFlags { QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+    QStringLiteral("-Wno-missing-braces") };
+const QStringList compactFlags { QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
+    QStringLiteral("-pedantic-errors"), QStringLiteral("-Werror") };
+
+// The external type's file reads its image from the test's flash (flash.h, flash.c): the image
+// is "font.bin" in the working folder, loaded into memory, and the font's address macro points
+// at it. The header line includes the flash's header.
+const QString flashHeader = QStringLiteral("#include \"flash.h\"");
+const QString memcpyRead = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
+const QString countedRead = QStringLiteral("flash_read(g_font_buf, offset, size);");
+QStringList externalFlags()
+{
+    return compactFlags
+        + QStringList { QStringLiteral("-DrtFont_ADDR=flash_image()"), fixtures + "/flash.c" };
+}
+
+bool writeSource(const QString &path, const QString &text)
+{
+    QFile source(path);
+    const QByteArray bytes = text.toUtf8();
+    return source.open(QIODevice::WriteOnly) && source.write(bytes) == bytes.size();
+}
+
+// Whether a cell line "cccc W H levels" has ink in its first and last row and column.
+bool touchesEveryEdge(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != 4)
+        return false;
+    const int width = fields[1].toInt();
+    const int height = fields[2].toInt();
+    const QByteArray &levels = fields[3];
+    if (width == 0 || height == 0 || levels.size() != width * height)
+        return false;
+    bool top = false, bottom = false, left = false, right = false;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (levels[y * width + x] == '0')
+                continue;
+            top |= y == 0;
+            bottom |= y == height - 1;
+            left |= x == 0;
+            right |= x == width - 1;
+        }
+    }
+    return top && bottom && left && right;
+}
+
 } // namespace
 
 class TestRoundTrip : public QObject
@@ -61,10 +118,41 @@ private slots:
     void initTestCase();
     void drawsBackTheSampledLevels_data();
     void drawsBackTheSampledLevels();
+    void croppedTypesDrawTheInternalCells_data();
+    void croppedTypesDrawTheInternalCells();
+    void externalReadsAndChecks_data();
+    void externalReadsAndChecks();
 
 private:
+    // Compiles source with a driver (driver.c unless given) and the given flags (warnings,
+    // definitions, further sources) in dir and runs it on the codes; its lines go to lines.
+    bool drawFont(const QString &dir, const QString &source, const QStringList &flags,
+                  const QByteArray &codes, QList<QByteArray> *lines,
+                  const QString &driver = QStringLiteral("driver.c"));
+
     QString m_gcc;
 };
+
+bool TestRoundTrip::drawFont(const QString &dir, const QString &source, const QStringList &flags,
+                             const QByteArray &codes, QList<QByteArray> *lines,
+                             const QString &driver)
+{
+    const QString base = QDir(dir).filePath(QFileInfo(source).completeBaseName());
+    QFile codeFile(base + QStringLiteral(".codes"));
+    if (!codeFile.open(QIODevice::WriteOnly) || codeFile.write(codes) != codes.size())
+        return false;
+    codeFile.close();
+    QByteArray output;
+    const QStringList compile = QStringList { QStringLiteral("-std=c99") } + flags
+        + QStringList { QStringLiteral("-I") + fixtures, QStringLiteral("-DFONT_NAME=rtFont"),
+              QStringLiteral("-o"), base, source, fixtures + QLatin1Char('/') + driver };
+    if (!run(m_gcc, compile, dir, &output) || !run(base, { codeFile.fileName() }, dir, &output)) {
+        qWarning("%s", output.constData());
+        return false;
+    }
+    *lines = output.trimmed().split('\n');
+    return true;
+}
 
 void TestRoundTrip::initTestCase()
 {
@@ -119,10 +207,7 @@ void TestRoundTrip::drawsBackTheSampledLevels()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile source(dir.filePath(QStringLiteral("font.c")));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    QVERIFY(source.write(result.text.toUtf8()) > 0);
-    source.close();
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("font.c")), result.text));
 
     // Expected output, and the codes to ask for: every character of the table, then codes the
     // font must not know.
@@ -160,30 +245,205 @@ void TestRoundTrip::drawsBackTheSampledLevels()
         absent(code);
     if (!ascii)
         absent(0x0042);
-    QFile codeFile(dir.filePath(QStringLiteral("codes.txt")));
-    QVERIFY(codeFile.open(QIODevice::WriteOnly) && codeFile.write(codes) == codes.size());
-    codeFile.close();
-
-    // -Wall includes -Wunused-const-variable for C, so with -Werror an entry or glyph array that
-    // nothing reaches, a repeated name or a link to a missing entry all fail the build.
-    // -Wmissing-braces stays off: the fixed descriptor initialises its pointer union without
-    // braces of its own, which C allows and the file's fixed text cannot change.
-    QByteArray output;
-    const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Wall"),
-        QStringLiteral("-Werror"), QStringLiteral("-Wno-missing-braces"),
-        QStringLiteral("-I") + fixtures, QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-o"),
-        QStringLiteral("driver"), QStringLiteral("font.c"),
-        fixtures + QStringLiteral("/driver.c") };
-    QVERIFY2(run(m_gcc, compile, dir.path(), &output), output.constData());
-    QVERIFY2(run(dir.filePath(QStringLiteral("driver")), { QStringLiteral("codes.txt") },
-                 dir.path(), &output),
-        output.constData());
-
-    QVERIFY2(!output.contains("FAULT:"), output.constData());
-    const QList<QByteArray> lines = output.trimmed().split('\n');
+    QList<QByteArray> lines;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("font.c"), internalFlags, codes, &lines));
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("FAULT:"), line.constData());
     QCOMPARE(lines.size(), expected.size());
     for (int i = 0; i < lines.size(); ++i)
         QCOMPARE(lines[i], expected[i]);
+}
+
+// The compact and the external type keep the internal type's interface and draw the same pixels:
+// the files go through the compositing driver for every code, present or not, and must print the
+// same lines.
+void TestRoundTrip::croppedTypesDrawTheInternalCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("glyphHeight");
+    QTest::addColumn<int>("vOffset");
+    QTest::addColumn<int>("cancelAt"); // position whose progress call cancels; -1: none
+    QTest::addColumn<bool>("edgeGlyph"); // a glyph's ink touches every edge of its cell
+    QTest::addColumn<int>("pointSize");
+
+    // A full block, an ideographic space (a blank) and a few hundred hanzi.
+    const QString cjk = QStringLiteral("█\u3000") + spreadCjk();
+    QTest::newRow("1 bpp") << cjk << true << 0 << 999 << 0 << -1 << false << 12;
+    QTest::newRow("2 bpp, moved up") << cjk << true << 1 << 999 << -3 << -1 << false << 12;
+    QTest::newRow("4 bpp, moved down") << cjk << true << 2 << 999 << 3 << -1 << false << 12;
+    QTest::newRow("4 bpp, below the font height")
+        << cjk << true << 2 << 12 << 1 << -1 << true << 12;
+    QTest::newRow("1 bpp, below the font height")
+        << cjk << true << 0 << 9 << -2 << -1 << true << 12;
+    QTest::newRow("2 bpp, above the font height")
+        << cjk << true << 1 << 40 << 2 << -1 << false << 12;
+    QTest::newRow("4 bpp, glyph height 0") << cjk << true << 2 << 0 << 0 << -1 << false << 12;
+    QTest::newRow("control characters of the text beside the ASCII block")
+        << QStringLiteral("\t中\n文\u0001") + cjk << true << 2 << 999 << 0 << -1 << false << 12;
+    QTest::newRow("no ASCII block: control characters, blanks, codes out of order")
+        << QStringLiteral("文A\n\t \u00a0z") + cjk << false << 2 << 999 << 0 << -1 << false << 12;
+    QTest::newRow("cancelled inside the ASCII block")
+        << cjk << true << 1 << 999 << 0 << 40 << false << 12;
+    // The bitmaps of 32 px hanzi pass 64 KB: offsets of three bytes.
+    QTest::newRow("4 bpp, 24 pt") << cjk << true << 2 << 999 << 0 << -1 << false << 24;
+    QTest::newRow("cancelled among the hanzi")
+        << cjk << true << 2 << 999 << 0 << 150 << false << 12;
+}
+
+void TestRoundTrip::croppedTypesDrawTheInternalCells()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ascii);
+    QFETCH(int, bppIndex);
+    QFETCH(int, glyphHeight);
+    QFETCH(int, vOffset);
+    QFETCH(int, cancelAt);
+    QFETCH(bool, edgeGlyph);
+    QFETCH(int, pointSize);
+
+    ConversionRequest request;
+    request.text = text;
+    request.includeAscii = ascii;
+    request.fontName = QStringLiteral("rtFont");
+    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
+    request.font.setPointSize(pointSize);
+    request.bppIndex = bppIndex;
+    request.glyphHeight = glyphHeight;
+    request.vOffset = vOffset;
+    const auto progress = [cancelAt](int position, int) { return position != cancelAt; };
+    const ConversionResult internal = writeFontSource(request, progress);
+    const auto status =
+        cancelAt < 0 ? ConversionResult::Status::Done : ConversionResult::Status::Cancelled;
+    QCOMPARE(internal.status, status);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("internal.c")), internal.text));
+
+    // Every 16-bit code, then codes beyond 16 bits that a truncated comparison would find, and -1.
+    QByteArray codes;
+    for (int code = 0; code <= 0xffff; ++code)
+        codes += QByteArray::number(code, 16) + '\n';
+    codes += "10000\n14e2d\n10041\nffffffff\n";
+
+    QList<QByteArray> internalCells;
+    QVERIFY(drawFont(
+        dir.path(), QStringLiteral("internal.c"), internalFlags, codes, &internalCells));
+    for (const QByteArray &line : internalCells)
+        QVERIFY2(!line.startsWith("FAULT:"), line.constData());
+
+    for (const FontType type : { FontType::Compact, FontType::External }) {
+        request.type = type;
+        request.typeText = fontTypeText(type);
+        request.incText = flashHeader;
+        request.funText = memcpyRead;
+        const ConversionResult cropped = writeFontSource(request, progress);
+        QCOMPARE(cropped.status, status);
+        QCOMPARE(cropped.drawn, internal.drawn);
+        QCOMPARE(cropped.binary.isEmpty(), type != FontType::External);
+
+        // What a firmware's code sees stays: the header comment, the include, and the end.
+        QVERIFY(cropped.text.startsWith(FixedText::headerComment() + QLatin1Char('\n')));
+        QVERIFY(cropped.text.contains(QStringLiteral("\n#include \"Quorva.h\"\n")));
+        QVERIFY(cropped.text.endsWith(QStringLiteral("\n//end font")));
+
+        const QString name = type == FontType::External ? QStringLiteral("external.c")
+                                                        : QStringLiteral("compact.c");
+        QVERIFY(writeSource(dir.filePath(name), cropped.text));
+        QFile image(dir.filePath(QStringLiteral("font.bin")));
+        QVERIFY(image.open(QIODevice::WriteOnly)
+            && image.write(cropped.binary) == cropped.binary.size());
+        image.close();
+        QList<QByteArray> cells;
+        QVERIFY(drawFont(dir.path(), name,
+            type == FontType::External ? externalFlags() : compactFlags, codes, &cells));
+        for (const QByteArray &line : cells)
+            QVERIFY2(!line.startsWith("FAULT:"), line.constData());
+        QCOMPARE(cells.size(), internalCells.size());
+        for (int i = 0; i < internalCells.size(); ++i)
+            QCOMPARE(cells[i], internalCells[i]);
+    }
+
+    int present = 0, inked = 0;
+    bool edges = false;
+    for (int i = 1; i < internalCells.size(); ++i) {
+        const QByteArray &line = internalCells[i];
+        if (line.endsWith(" absent"))
+            continue;
+        ++present;
+        const QByteArray levels = line.split(' ').value(3);
+        inked += levels.count('0') < levels.size() ? 1 : 0;
+        edges |= touchesEveryEdge(line);
+    }
+    // The comparison is not hollow: every drawn character but the control characters beside the
+    // ASCII block is found, most with ink, and the full block touches its cell's edges when cut.
+    int found = 0;
+    for (QChar ch : conversionCharacters(text, ascii).left(internal.drawn))
+        found += ascii && ch.unicode() < 0x20 ? 0 : 1;
+    QCOMPARE(present, found);
+    if (glyphHeight > 0)
+        QVERIFY(inked > present / 2);
+    if (edgeGlyph)
+        QVERIFY(edges);
+}
+
+// The external type's promises on the target: a size query reads the image once, a drawn
+// character at most twice (entry, then ink box), a character the font lacks not at all; the
+// check finds every changed header byte, the verification also a changed glyph byte. The reads
+// are counted with a read function declared in the header line's file, the check runs with both
+// that and the memcpy statement.
+void TestRoundTrip::externalReadsAndChecks_data()
+{
+    QTest::addColumn<QString>("funText");
+    QTest::addColumn<int>("bppIndex");
+
+    QTest::newRow("counted reads, 1 bpp") << countedRead << 0;
+    QTest::newRow("counted reads, 4 bpp") << countedRead << 2;
+    QTest::newRow("memcpy statement, 2 bpp") << memcpyRead << 1;
+}
+
+void TestRoundTrip::externalReadsAndChecks()
+{
+    QFETCH(QString, funText);
+    QFETCH(int, bppIndex);
+
+    ConversionRequest request;
+    request.text = QStringLiteral("\u3000") + spreadCjk();
+    request.fontName = QStringLiteral("rtFont");
+    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
+    request.font.setPointSize(12);
+    request.bppIndex = bppIndex;
+    request.type = FontType::External;
+    request.typeText = fontTypeText(FontType::External);
+    request.incText = flashHeader;
+    request.funText = funText;
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("external.c")), result.text));
+    QFile image(dir.filePath(QStringLiteral("font.bin")));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(result.binary) == result.binary.size());
+    image.close();
+
+    QByteArray codes;
+    for (QChar ch : conversionCharacters(request.text, true))
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    codes += "1\n4dff\n9fa6\nffff\n";
+    QList<QByteArray> lines;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("external.c"), externalFlags(), codes, &lines,
+        QStringLiteral("flashchecks.c")));
+
+    QList<QByteArray> expected;
+    expected << (funText == countedRead ? "reads size 1 draw 2" : "reads size 0 draw 0")
+             << "check 1 verify 1";
+    for (int k = 0; k < 16; ++k)
+        expected << "header " + QByteArray::number(k) + " 0";
+    expected << "damaged 1 0";
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestRoundTrip)

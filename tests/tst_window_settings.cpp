@@ -135,6 +135,8 @@ void TestWindowSettings::startFromFile_data()
         << QByteArray("{\"FontHeight\": 16, \"FontVS\": -4, \"Bpp\": 2, \"FunSel\": 3,"
                       " \"FontName\": \"lcd\"}")
         << 16 << -4 << 2 << 0 << "lcd" << 3 << none;
+    QTest::newRow("type 1 selects the compact type")
+        << QByteArray("{\"Type\": 1, \"Bpp\": 2}") << 24 << 0 << 2 << 1 << "myFont" << 0 << none;
     QTest::newRow("type 5 leaves the type selector empty")
         << QByteArray("{\"Type\": 5}") << 24 << 0 << 0 << -1 << "myFont" << 0 << none;
     QTest::newRow("empty font name is refused yet stored")
@@ -185,9 +187,11 @@ void TestWindowSettings::startFromFile()
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
     const QString output = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
-    QCOMPARE(output.isEmpty(), type != 0 || fontName.isEmpty());
-    if (!output.isEmpty())
+    QCOMPARE(output.isEmpty(), type < 0 || fontName.isEmpty());
+    if (!output.isEmpty()) {
         QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
+        QVERIFY(output.contains(QStringLiteral("\n//字体类型：%1\n").arg(fontTypeText(FontType(type)))));
+    }
     QCOMPARE(errorMessages(), message.isEmpty() ? QStringList() : QStringList { message });
 
     const SettingsRecord stored = storedRecord();

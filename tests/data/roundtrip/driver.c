@@ -1,8 +1,11 @@
 /* Round-trip driver: initialises a generated font, then draws each character named on the
- * command line's code file through the font's operations table and prints the levels that
- * DrawBitmap unpacks, one line per character:
- *   "height H" once, then "cccc W H levels" (levels as hex digits, row after row) or
+ * command line's code file through the font's operations table and prints the cell it draws,
+ * one line per character:
+ *   "height H" once, then "cccc W H levels" (the W x H cell as hex digits, row after row) or
  *   "cccc absent" for a character the font does not have.
+ * Each character is drawn at (3, 5) into a cell as wide as its reported width and as tall as the
+ * font; every DrawBitmap call is composited into the cell with level 0 transparent, so a font
+ * may draw a glyph as one whole cell, as a smaller box inside it, or not at all for a blank.
  * Anything the glue does wrong is printed as a line starting with "FAULT:". */
 #include "Quorva.h"
 
@@ -24,10 +27,16 @@ struct Font {
     const void *handler;
 };
 
+#define ORIGIN_X 3
+#define ORIGIN_Y 5
+#define CELL_MAX 256
+
 static struct DeviceContext screen;
 static struct Font font;
 static const COLORREF ink = 0x00abcdefu;
 static int drawn;
+static int cellWidth, cellHeight;
+static unsigned char cell[CELL_MAX][CELL_MAX];
 
 HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
 {
@@ -45,27 +54,35 @@ BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
     int row, column;
 
     ++drawn;
-    if (hdc != &screen || x != 3 || y != 5 || reserved != NULL)
+    if (hdc != &screen || reserved != NULL)
         printf("FAULT: call\n");
+    x -= ORIGIN_X;
+    y -= ORIGIN_Y;
+    if (bm->Width < 0 || bm->Height < 0 || x < 0 || y < 0 || x + bm->Width > cellWidth
+        || y + bm->Height > cellHeight) {
+        printf("FAULT: %dx%d at %d,%d outside the %dx%d cell\n", bm->Width, bm->Height, x, y,
+            cellWidth, cellHeight);
+        return FALSE;
+    }
     if (bm->LUT == NULL || bm->LUT[0] != ink)
         printf("FAULT: colour\n");
     if (bpp != BM_AL1 && bpp != BM_AL2 && bpp != BM_AL4)
         printf("FAULT: format %d\n", bm->Format);
     if (bm->WidthBytes != (bm->Width * bpp + 7) / 8)
         printf("FAULT: bytes per line %d for width %d\n", bm->WidthBytes, bm->Width);
-    printf("%d %d ", bm->Width, bm->Height);
     for (row = 0; row < bm->Height; ++row) {
         const unsigned char *line = bits + row * bm->WidthBytes;
         for (column = 0; column < bm->Width; ++column) {
             const int bit = column * bpp;
-            printf("%x", (line[bit / 8] >> (8 - bpp - bit % 8)) & mask);
+            const int level = (line[bit / 8] >> (8 - bpp - bit % 8)) & mask;
+            if (level != 0)
+                cell[y + row][x + column] = (unsigned char)level;
         }
         for (column = bm->Width * bpp; column % 8 != 0; column += bpp) {
             if ((line[column / 8] >> (8 - bpp - column % 8)) & mask)
                 printf("FAULT: padding\n");
         }
     }
-    printf("\n");
     return TRUE;
 }
 
@@ -95,17 +112,31 @@ int main(int argc, char **argv)
         const BOOL known = font.ops->char_info(font.handler, &size, (int)code);
         const int before = drawn;
         BOOL drew;
+        int row, column;
 
-        printf("%04x ", code);
-        drew = font.ops->draw_char(font.handler, &screen, 3, 5, (int)code, ink, &out);
-        if (drew != known || (drawn != before) != known)
+        cellWidth = known ? size.Width : 0;
+        cellHeight = known ? size.Height : 0;
+        if (cellWidth < 0 || cellWidth > CELL_MAX || cellHeight < 0 || cellHeight > CELL_MAX) {
+            printf("FAULT: cell %dx%d\n", cellWidth, cellHeight);
+            cellWidth = cellHeight = 0;
+        }
+        memset(cell, 0, sizeof cell);
+        drew = font.ops->draw_char(font.handler, &screen, ORIGIN_X, ORIGIN_Y, (int)code, ink, &out);
+        if (drew != known || (!known && drawn != before))
             printf("FAULT: draw result\n");
+        printf("%04x ", code);
         if (!known) {
             printf("absent\n");
             continue;
         }
         if (size.Height != info.Height || out.Width != size.Width)
             printf("FAULT: size %d %d %d\n", size.Width, size.Height, out.Width);
+        printf("%d %d ", size.Width, size.Height);
+        for (row = 0; row < cellHeight; ++row) {
+            for (column = 0; column < cellWidth; ++column)
+                printf("%x", cell[row][column]);
+        }
+        printf("\n");
     }
     fclose(codes);
     return 0;

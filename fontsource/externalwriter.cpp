@@ -1,0 +1,583 @@
+// The external-flash font: the image of entries and ink boxes, and the C file that finds a code
+// in its runs and reads the glyph through the user's read statement.
+#include "externalwriter.h"
+
+#include "fixedtext.h"
+#include "glyph/glyphsampler.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QChar LineFeed = QLatin1Char('\n');
+constexpr qint64 ImageLimit = 1024LL * 1024 * 1024; // bytes a QByteArray holds with room to spare
+
+// Substitution points of the fixed text: @NAME@ (the font name, replaced last), @BPP@,
+// @FORMAT@, @HEIGHT@, @GLYPHS@, @SIZE@, @CRC@, @BUFFER@.
+const QString sourceIntro = QStringLiteral(R"(#include <string.h>
+
+/* @NAME@ keeps its @GLYPHS@ glyphs (@BPP@ bpp, @HEIGHT@ px high) in @NAME@.bin, @SIZE@ bytes, which
+ * goes into the external flash at @NAME@_ADDR. This file holds the runs of codes and reads a
+ * glyph through __read_font(), whose body is the statement set as the read function: at most
+ * two reads for a drawn character, one for a character's size. In it, pFontAddr + offset is
+ * where a read starts when the flash is mapped into memory; a driver that takes flash addresses
+ * reads at @NAME@_ADDR + offset.
+ * Call @NAME@_check() once at start-up: it is FALSE when the flash does not hold the image
+ * this file was made with. @NAME@_verify() also reads the whole image to find damage.
+ *
+ * @NAME@.bin, numbers little-endian:
+ *   0   "QVEF", format version (u16), glyph count (u16), image size (u32), CRC-32 of every
+ *       byte after the header (u32)
+ *   16  one 9-byte entry per glyph in code order: bitmap offset in the image (u32), advance,
+ *       ink box left, top, width and height (u8 each)
+ *   ... each glyph's ink box, rows padded to whole bytes, the first pixel in the high bits
+ */
+#ifndef @NAME@_ADDR
+#define @NAME@_ADDR 0 /* where @NAME@.bin starts: set it here or with -D@NAME@_ADDR=... */
+#endif
+
+#define @NAME@_HEIGHT @HEIGHT@
+#define @NAME@_GLYPHS @GLYPHS@UL
+#define @NAME@_ENTRY 9
+#define @NAME@_SIZE @SIZE@UL
+#define @NAME@_CRC 0x@CRC@UL
+
+)");
+
+const QString headerTable = QStringLiteral(R"(/* The image header this file was made with. */
+static const unsigned char @NAME@_header[16] = {
+)");
+
+const QString runsTable = QStringLiteral(
+    R"(/* Runs of consecutive codes, sorted: the first code and the entry of its glyph. A run ends
+ * where the next one's entries begin. */
+static const struct {
+    u16 first;
+    u16 entry;
+} @NAME@_runs[] = {
+)");
+
+// The read function's head; the statement follows on its own lines, then readTail.
+const QString readHead = QStringLiteral(R"(
+/* The largest read: the header, an entry or the biggest ink box. */
+static unsigned char g_font_buf[@BUFFER@];
+
+/* Fills g_font_buf with size bytes from offset in @NAME@.bin. */
+static void __read_font(unsigned long offset, unsigned long size)
+{
+    const unsigned char *pFontAddr = (const unsigned char *)(@NAME@_ADDR);
+    (void)pFontAddr;
+    (void)offset;
+    (void)size;
+)");
+
+const QString glue = QStringLiteral(R"(}
+
+/* The entry of a code, or -1 when the font does not have it: a binary search for the last run
+ * that starts at or before the code. */
+static long __find_entry(int ch)
+{
+    const unsigned int count = sizeof @NAME@_runs / sizeof @NAME@_runs[0];
+    unsigned int low = 0;
+    unsigned int high = count;
+    unsigned long end;
+
+    while (low < high) {
+        const unsigned int mid = (low + high) / 2;
+        if (ch < @NAME@_runs[mid].first)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    if (low == 0)
+        return -1;
+    --low;
+    end = low + 1 < count ? @NAME@_runs[low + 1].entry : @NAME@_GLYPHS;
+    if ((unsigned long)(ch - @NAME@_runs[low].first) >= end - @NAME@_runs[low].entry)
+        return -1;
+    return (long)@NAME@_runs[low].entry + (ch - @NAME@_runs[low].first);
+}
+
+/* Reads the entry of a code into g_font_buf; FALSE when the font does not have the code. */
+static BOOL __read_entry(int ch)
+{
+    const long entry = __find_entry(ch);
+    if (entry < 0)
+        return FALSE;
+    __read_font(sizeof @NAME@_header + (unsigned long)entry * @NAME@_ENTRY, @NAME@_ENTRY);
+    return TRUE;
+}
+
+static  BOOL __create_font(const void **handler, const void *pdata)
+{
+    (void)handler;
+    (void)pdata;
+    return TRUE;
+}
+static  BOOL __delete_font(const void *handler)
+{
+    (void)handler;
+    return TRUE;
+}
+static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)
+{
+    (void)handler;
+    ft_info->Flag =0;
+    ft_info->Height = @NAME@_HEIGHT;
+    return TRUE;
+}
+static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
+{
+    (void)handler;
+    if (!__read_entry(chr))
+        return FALSE;
+    chr_info->Width  = g_font_buf[4];
+    chr_info->Height = @NAME@_HEIGHT;
+    return TRUE;
+}
+static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
+{
+    BITMAP bm;
+    unsigned long offset;
+    int left, top;
+
+    (void)handler;
+    if (!__read_entry(chr))
+        return FALSE;
+    out_info->Width  = g_font_buf[4];
+    left = g_font_buf[5];
+    top = g_font_buf[6];
+    bm.Width = g_font_buf[7];
+    bm.Height = g_font_buf[8];
+    if (bm.Width == 0) /* no ink: nothing to draw */
+        return TRUE;
+    offset = (unsigned long)g_font_buf[0] | (unsigned long)g_font_buf[1] << 8
+             | (unsigned long)g_font_buf[2] << 16 | (unsigned long)g_font_buf[3] << 24;
+    bm.Format = @FORMAT@;
+    bm.WidthBytes = (bm.Width * @BPP@ + 7) / 8;
+    __read_font(offset, (unsigned long)bm.WidthBytes * bm.Height);
+    bm.Bits = g_font_buf;
+    bm.LUT = &color;
+    DrawBitmap(hdc,x + left,y + top,&bm,NULL);
+    return TRUE;
+}
+
+static const FONT_OPS font_xft_ops = {
+    __create_font,
+    __delete_font,
+    __get_font_info,
+    __get_char_info,
+    __draw_char,
+};
+
+HFONT @NAME@;
+void @NAME@_init(void)
+{
+    @NAME@ = CreateFont(&font_xft_ops, NULL);
+}
+
+/* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
+ * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
+BOOL @NAME@_check(void)
+{
+    __read_font(0, sizeof @NAME@_header);
+    return memcmp(g_font_buf, @NAME@_header, sizeof @NAME@_header) == 0;
+}
+
+/* @NAME@_check(), then the CRC-32 of every byte after the header, read a buffer at a time:
+ * FALSE also for an image damaged after its header. */
+BOOL @NAME@_verify(void)
+{
+    static const unsigned long nibbles[16] = {
+        0x00000000UL, 0x1db71064UL, 0x3b6e20c8UL, 0x26d930acUL,
+        0x76dc4190UL, 0x6b6b51f4UL, 0x4db26158UL, 0x5005713cUL,
+        0xedb88320UL, 0xf00f9344UL, 0xd6d6a3e8UL, 0xcb61b38cUL,
+        0x9b64c2b0UL, 0x86d3d2d4UL, 0xa00ae278UL, 0xbdbdf21cUL,
+    };
+    unsigned long crc = 0xffffffffUL;
+    unsigned long offset = sizeof @NAME@_header;
+
+    if (!@NAME@_check())
+        return FALSE;
+    while (offset < @NAME@_SIZE) {
+        unsigned long size = @NAME@_SIZE - offset;
+        unsigned long i;
+        if (size > sizeof g_font_buf)
+            size = sizeof g_font_buf;
+        __read_font(offset, size);
+        for (i = 0; i < size; ++i) {
+            crc ^= g_font_buf[i];
+            crc = (crc >> 4) ^ nibbles[crc & 15];
+            crc = (crc >> 4) ^ nibbles[crc & 15];
+        }
+        offset += size;
+    }
+    return (crc ^ 0xffffffffUL) == @NAME@_CRC;
+}
+//end font)");
+
+void putLe(QByteArray &bytes, int at, quint32 value, int length)
+{
+    for (int k = 0; k < length; ++k)
+        bytes[at + k] = char((value >> (8 * k)) & 0xff);
+}
+
+QString hexByte(uchar value)
+{
+    return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+QString hexCode(ushort code)
+{
+    QString text = QStringLiteral("0x");
+    appendHex4(text, code);
+    return text;
+}
+
+// The text as one line of a message: line breaks shown as \n and \r.
+QString shownText(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+// The text after the first two phases of translating C: trigraphs replaced, backslash-newline
+// pairs removed.
+QString translatedText(const QString &text)
+{
+    static const char trigraphs[][2] = { { '=', '#' }, { '(', '[' }, { '/', '\\' }, { ')', ']' },
+        { '\'', '^' }, { '<', '{' }, { '!', '|' }, { '>', '}' }, { '-', '~' } };
+    QString out;
+    out.reserve(text.size());
+    for (int k = 0; k < text.size(); ++k) {
+        QChar ch = text.at(k);
+        if (ch == QLatin1Char('?') && k + 2 < text.size() && text.at(k + 1) == QLatin1Char('?')) {
+            for (const auto &pair : trigraphs) {
+                if (text.at(k + 2) == QLatin1Char(pair[0])) {
+                    ch = QLatin1Char(pair[1]);
+                    k += 2;
+                    break;
+                }
+            }
+        }
+        out.append(ch);
+    }
+    // GCC takes blanks between the backslash and the line end as a splice too.
+    static const QRegularExpression splice(QStringLiteral("\\\\[ \t\f\v]*(\r\n|\n|\r)"));
+    out.replace(splice, QString());
+    return out;
+}
+
+// What in a piece of C would reach past its own text once placed in the file: a bracket left
+// open or closed without its opening, an unterminated literal or comment, a line continuation
+// at its end. Returns the Chinese and the English description, or empty strings.
+struct SourceProblem
+{
+    QString chinese;
+    QString english;
+    bool isEmpty() const { return english.isEmpty(); }
+};
+
+SourceProblem sourceProblem(const QString &text, bool checkBrackets)
+{
+    const QString source = translatedText(text);
+    static const QRegularExpression continuedEnd(QStringLiteral("\\\\[ \t\f\v]*$"));
+    if (source.contains(continuedEnd))
+        return { QStringLiteral("以续行符“\\”结尾"),
+            QStringLiteral("a line continuation \"\\\" at its end") };
+
+    enum class State { Code, String, Character, BlockComment, LineComment };
+    State state = State::Code;
+    QString open; // the brackets not yet closed
+    const auto opening = [](QChar closer) {
+        return closer == QLatin1Char('}') ? QLatin1Char('{')
+            : closer == QLatin1Char(')')  ? QLatin1Char('(')
+                                          : QLatin1Char('[');
+    };
+    for (int k = 0; k < source.size(); ++k) {
+        QChar ch = source.at(k);
+        const QChar next = k + 1 < source.size() ? source.at(k + 1) : QChar();
+        switch (state) {
+        case State::String:
+        case State::Character:
+            if (ch == QLatin1Char('\\'))
+                ++k;
+            else if (ch == QLatin1Char(state == State::String ? '"' : '\''))
+                state = State::Code;
+            else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+                k = source.size(); // unterminated at the end of its line
+            continue;
+        case State::BlockComment:
+            if (ch == QLatin1Char('*') && next == QLatin1Char('/')) {
+                state = State::Code;
+                ++k;
+            }
+            continue;
+        case State::LineComment:
+            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
+                state = State::Code;
+            continue;
+        case State::Code:
+            break;
+        }
+        if (ch == QLatin1Char('"')) {
+            state = State::String;
+        } else if (ch == QLatin1Char('\'')) {
+            state = State::Character;
+        } else if (ch == QLatin1Char('/') && next == QLatin1Char('*')) {
+            state = State::BlockComment;
+            ++k;
+        } else if (ch == QLatin1Char('/') && next == QLatin1Char('/')) {
+            state = State::LineComment;
+            ++k;
+        } else if (checkBrackets) {
+            // Digraphs are brackets too.
+            if (ch == QLatin1Char('<') && (next == QLatin1Char('%') || next == QLatin1Char(':'))) {
+                ch = next == QLatin1Char('%') ? QLatin1Char('{') : QLatin1Char('[');
+                ++k;
+            } else if ((ch == QLatin1Char('%') || ch == QLatin1Char(':'))
+                && next == QLatin1Char('>')) {
+                ch = ch == QLatin1Char('%') ? QLatin1Char('}') : QLatin1Char(']');
+                ++k;
+            }
+            if (ch == QLatin1Char('{') || ch == QLatin1Char('(') || ch == QLatin1Char('[')) {
+                open.append(ch);
+            } else if (ch == QLatin1Char('}') || ch == QLatin1Char(')') || ch == QLatin1Char(']')) {
+                if (open.isEmpty())
+                    return { QStringLiteral("多余的“%1”").arg(ch),
+                        QStringLiteral("a \"%1\" without its opening").arg(ch) };
+                const QChar last = open.back();
+                if (last != opening(ch))
+                    return { QStringLiteral("与“%1”不配对的“%2”").arg(last).arg(ch),
+                        QStringLiteral("a \"%1\" closing \"%2\"").arg(ch).arg(last) };
+                open.chop(1);
+            }
+        }
+    }
+    switch (state) {
+    case State::String:
+        return { QStringLiteral("未结束的字符串"),
+            QStringLiteral("an unterminated string literal") };
+    case State::Character:
+        return { QStringLiteral("未结束的字符常量"),
+            QStringLiteral("an unterminated character constant") };
+    case State::BlockComment:
+        return { QStringLiteral("未结束的注释"), QStringLiteral("an unterminated comment") };
+    case State::Code:
+    case State::LineComment:
+        break;
+    }
+    if (!open.isEmpty()) {
+        const QChar last = open.back();
+        return { QStringLiteral("未闭合的“%1”").arg(last),
+            QStringLiteral("an unclosed \"%1\"").arg(last) };
+    }
+    return {};
+}
+
+} // namespace
+
+quint32 crc32(const char *data, qint64 size)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xffffffffu;
+    for (qint64 k = 0; k < size; ++k)
+        crc = table[(crc ^ uchar(data[k])) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+ExternalWriter::ExternalWriter(const ConversionRequest &request)
+    : m_request(request)
+{ }
+
+QString ExternalWriter::refusal(const GlyphPlan &plan) const
+{
+    if (m_request.funText.trimmed().isEmpty())
+        return QStringLiteral(
+            "外部字体的读取函数为空：请在“设置外部字体读取函数”中填写驱动函数"
+            "（命令行用 --fun-text）/The external font's read function is empty: "
+            "set it in \"设置外部字体读取函数\" (on the command line: --fun-text)");
+    const QString &inc = m_request.incText;
+    if (inc.contains(QLatin1Char('\n')) || inc.contains(QLatin1Char('\r')))
+        return QStringLiteral("头文件“%1”含有换行/The header line \"%1\" holds a line break")
+            .arg(shownText(inc));
+    const SourceProblem incProblem = sourceProblem(inc, false);
+    if (!incProblem.isEmpty())
+        return QStringLiteral("头文件“%1”含有%2/The header line \"%1\" has %3")
+            .arg(shownText(inc), incProblem.chinese, incProblem.english);
+    const SourceProblem funProblem = sourceProblem(m_request.funText, true);
+    if (!funProblem.isEmpty())
+        return QStringLiteral("驱动函数“%1”含有%2/The read function \"%1\" has %3")
+            .arg(shownText(m_request.funText), funProblem.chinese, funProblem.english);
+
+    // Entries and boxes no larger than the full cells.
+    qint64 imageBound
+        = ExternalImage::HeaderSize + qint64(plan.characters.size()) * ExternalImage::EntrySize;
+    for (int advance : plan.advances)
+        imageBound += qint64(bytesPerLine(advance, plan.bpp)) * plan.ySize;
+    if (imageBound > ImageLimit)
+        return QStringLiteral("外部字体映像可能超过1 GB/The external font image could exceed 1 GB "
+                              "(%1 MB at most)")
+            .arg(imageBound / (1000 * 1000));
+    return QString();
+}
+
+qint64 ExternalWriter::estimatedLength(const GlyphPlan &plan) const
+{
+    // The fixed text, and a line per run at most.
+    return 8192 + 12 * m_request.fontName.size() + m_request.incText.size()
+        + m_request.funText.size() + qint64(plan.characters.size()) * 32;
+}
+
+void ExternalWriter::begin(const GlyphPlan &plan, TextSink &out)
+{
+    Q_UNUSED(out);
+    m_plan = &plan;
+    m_glyphs.clear();
+    m_glyphs.reserve(plan.characters.size());
+    m_bitmaps.clear();
+    m_image.clear();
+    m_largestBitmap = 0;
+}
+
+void ExternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
+{
+    Q_UNUSED(out);
+    const ushort code = glyph.character.unicode();
+    // With the ASCII block, control characters of the text are drawn but have no code in the
+    // font, as in the internal type.
+    if (m_request.includeAscii && code < 0x20)
+        return;
+    StoredGlyph stored { code, uchar(glyph.advance), inkBox(glyph), m_bitmaps.size(), 0 };
+    if (!stored.box.isEmpty()) {
+        const QByteArray packed = packedBox(glyph, stored.box, m_plan->bpp);
+        stored.bitmapSize = packed.size();
+        m_bitmaps += packed;
+        m_largestBitmap = qMax(m_largestBitmap, stored.bitmapSize);
+    }
+    m_glyphs.push_back(stored);
+}
+
+void ExternalWriter::finish(int drawn, TextSink &out)
+{
+    if (drawn == 0)
+        return;
+    std::vector<StoredGlyph> glyphs = std::move(m_glyphs);
+    std::sort(glyphs.begin(), glyphs.end(),
+        [](const StoredGlyph &a, const StoredGlyph &b) { return a.code < b.code; });
+    buildImage(glyphs);
+    out.write(sourceText(glyphs));
+}
+
+void ExternalWriter::buildImage(std::vector<StoredGlyph> &glyphs)
+{
+    using namespace ExternalImage;
+    const int count = int(glyphs.size());
+    const int bitmapsStart = HeaderSize + count * EntrySize;
+    m_image = QByteArray(bitmapsStart, '\0');
+    m_image.reserve(bitmapsStart + m_bitmaps.size());
+    for (int k = 0; k < count; ++k) {
+        const StoredGlyph &g = glyphs[k];
+        const int at = HeaderSize + k * EntrySize;
+        putLe(m_image, at, g.bitmapSize > 0 ? quint32(m_image.size()) : 0, 4);
+        m_image[at + 4] = char(g.advance);
+        m_image[at + 5] = char(g.box.left);
+        m_image[at + 6] = char(g.box.top);
+        m_image[at + 7] = char(g.box.width);
+        m_image[at + 8] = char(g.box.height);
+        m_image.append(m_bitmaps.constData() + g.bitmapStart, g.bitmapSize);
+    }
+    m_bitmaps.clear();
+
+    for (int k = 0; k < 4; ++k)
+        m_image[k] = Magic[k];
+    putLe(m_image, 4, FormatVersion, 2);
+    putLe(m_image, 6, quint32(count), 2);
+    putLe(m_image, 8, quint32(m_image.size()), 4);
+    putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
+}
+
+QString ExternalWriter::sourceText(const std::vector<StoredGlyph> &glyphs) const
+{
+    using namespace ExternalImage;
+    const quint32 crc = quint32(uchar(m_image.at(12))) | quint32(uchar(m_image.at(13))) << 8
+        | quint32(uchar(m_image.at(14))) << 16 | quint32(uchar(m_image.at(15))) << 24;
+    const int bppIndex = qBound(0, m_request.bppIndex, 2);
+    const int buffer = qMax(HeaderSize, qMax(EntrySize, m_largestBitmap));
+    // Markers are replaced in the fixed pieces only, never in the user's texts; the name last,
+    // so that a marker in it stays as it is.
+    const auto filled = [&](QString piece) {
+        piece.replace(QStringLiteral("@BPP@"), QString::number(m_plan->bpp));
+        piece.replace(QStringLiteral("@FORMAT@"), FixedText::bitmapFormat(bppIndex));
+        piece.replace(QStringLiteral("@HEIGHT@"), QString::number(m_plan->ySize));
+        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(glyphs.size()));
+        piece.replace(QStringLiteral("@SIZE@"), QString::number(m_image.size()));
+        piece.replace(
+            QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
+        piece.replace(QStringLiteral("@BUFFER@"), QString::number(buffer));
+        piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
+        return piece;
+    };
+
+    const QFont &font = m_request.font;
+    QString text = FixedText::headerComment() + LineFeed;
+    text += QStringLiteral("#include \"Quorva.h\"\n");
+    if (!m_request.incText.isEmpty())
+        text += m_request.incText + LineFeed;
+    text += filled(sourceIntro);
+
+    text += QStringLiteral("//字体类型：") + m_request.typeText + LineFeed;
+    text += QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
+        + QLatin1Char(',') + QString::number(font.pointSize()) + LineFeed;
+    text += QStringLiteral("//字模高度：%1,垂直偏移：%2\n\n")
+                .arg(m_request.glyphHeight)
+                .arg(m_request.vOffset);
+
+    text += filled(headerTable);
+    const auto byteLine = [&](int from, int length, const QString &comment) {
+        QStringList bytes;
+        for (int k = from; k < from + length; ++k)
+            bytes << hexByte(uchar(m_image.at(k)));
+        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
+            + (from + length < HeaderSize ? QStringLiteral(",") : QString());
+        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
+    };
+    byteLine(0, 4, QStringLiteral("\"QVEF\""));
+    byteLine(4, 2, QStringLiteral("format %1").arg(FormatVersion));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(glyphs.size()));
+    byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
+    byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
+    text += QStringLiteral("};\n\n");
+
+    text += filled(runsTable);
+    for (std::size_t k = 0; k < glyphs.size();) {
+        std::size_t last = k;
+        while (last + 1 < glyphs.size() && glyphs[last + 1].code == glyphs[last].code + 1)
+            ++last;
+        const QString entry = QStringLiteral("    {") + hexCode(glyphs[k].code)
+            + QStringLiteral(", ") + QString::number(k) + QStringLiteral("},");
+        text += entry.leftJustified(20) + QStringLiteral("/* ..") + hexCode(glyphs[last].code)
+            + QStringLiteral(" */\n");
+        k = last + 1;
+    }
+    text += QStringLiteral("};\n");
+
+    text += filled(readHead);
+    text += QStringLiteral("    ") + m_request.funText + LineFeed;
+    text += filled(glue);
+    return text;
+}
