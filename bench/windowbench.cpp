@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,7 +64,7 @@ int main(int argc, char *argv[])
     });
     window.show();
     window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setPlainText(text);
-    QTextBrowser *output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"));
+    QPlainTextEdit *output = window.findChild<QPlainTextEdit *>(QStringLiteral("tb_output"));
     const int total = conversionCharacters(text, true).size();
     QCoreApplication::processEvents();
 
