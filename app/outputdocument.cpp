@@ -10,11 +10,12 @@
 namespace {
 
 constexpr int PieceLength = 1 << 20; // characters a piece collects before the next begins
+constexpr int PieceSlack = 1 << 17;  // room for the write that fills a piece
 constexpr int LinesPerBlock = 32;    // lines a block of the document holds
-constexpr int BlocksPerProgress = 64; // blocks built between two progress calls
 
 const QChar LineFeed = QLatin1Char('\n');
 const QChar LineSeparator = QChar(QChar::LineSeparator);
+const QChar ParagraphSeparator = QChar(QChar::ParagraphSeparator);
 
 } // namespace
 
@@ -22,7 +23,7 @@ void OutputPieces::write(const QString &text)
 {
     if (m_pieces.isEmpty() || m_pieces.last().size() >= PieceLength) {
         m_pieces.append(QString());
-        m_pieces.last().reserve(PieceLength + qMin(text.size(), PieceLength));
+        m_pieces.last().reserve(PieceLength + PieceSlack);
     }
     m_pieces.last() += text;
     m_length += text.size();
@@ -35,54 +36,66 @@ qint64 OutputPieces::lengthLimit() const
 
 QTextDocument *buildOutputDocument(OutputPieces &pieces, const OutputBuildProgress &progress)
 {
+    // No layout while building: a layout would lay out every block as it is inserted. The box's
+    // layout comes with showOutputDocument() and lays out only the blocks it shows.
     auto *document = new QTextDocument;
     document->setUndoRedoEnabled(false);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     QTextCursor cursor(document);
-    bool firstBlock = true;
-    const auto addBlock = [&](const QString &text) {
-        if (!firstBlock)
-            cursor.insertBlock();
-        firstBlock = false;
-        cursor.insertText(text);
-    };
 
+    // Each piece goes in whole, its line feeds turned into line separators and, every
+    // LinesPerBlock lines, a paragraph separator, where the cursor begins a new block.
     const qint64 total = pieces.length();
     qint64 done = 0;
-    int blocks = 0;
     int lines = 0;
-    QString carry; // the lines of a block that began in an earlier piece
     for (QString &piece : pieces.pieces()) {
+        if (progress && !progress(done, total)) {
+            delete document;
+            return nullptr;
+        }
         QChar *data = piece.data();
         const int size = piece.size();
-        int start = 0;
         for (int i = 0; i < size; ++i) {
             if (data[i] != LineFeed)
                 continue;
             if (++lines < LinesPerBlock) {
                 data[i] = LineSeparator;
-                continue;
-            }
-            // The block ends here; its line feed becomes the break between two blocks.
-            lines = 0;
-            carry.append(data + start, i - start);
-            addBlock(carry);
-            carry.clear();
-            start = i + 1;
-            if (++blocks % BlocksPerProgress == 0 && progress
-                && !progress(done + start, total)) {
-                delete document;
-                return nullptr;
+            } else {
+                data[i] = ParagraphSeparator;
+                lines = 0;
             }
         }
-        carry.append(data + start, size - start);
+        cursor.insertText(piece);
         done += size;
         piece = QString();
     }
     pieces.pieces().clear();
-    addBlock(carry);
     return document;
 }
+
+namespace {
+
+// The box counts a block as one line until it has laid it out, and counts every block so again
+// whenever it lays out the whole document anew (when its width changes): told how many lines each
+// block holds, its scroll bar spans the whole text from the start. Every block of a built
+// document holds LinesPerBlock lines but the last.
+bool lineCountsLost(const QTextDocument *document)
+{
+    const QTextBlock first = document->firstBlock();
+    return first.lineCount() == 1 && first != document->lastBlock()
+        && first.text().contains(LineSeparator);
+}
+
+void restoreLineCounts(QTextDocument *document)
+{
+    const QTextBlock last = document->lastBlock();
+    for (QTextBlock block = document->firstBlock(); block != last; block = block.next())
+        block.setLineCount(LinesPerBlock);
+    QTextBlock(last).setLineCount(last.text().count(LineSeparator) + 1);
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
+}
+
+} // namespace
 
 void showOutputDocument(QPlainTextEdit *box, QTextDocument *document)
 {
@@ -91,14 +104,17 @@ void showOutputDocument(QPlainTextEdit *box, QTextDocument *document)
     const bool previousOurs = previous->parent() == box;
     document->setDefaultFont(box->font());
     document->setParent(box);
+    auto *layout = new QPlainTextDocumentLayout(document);
+    document->setDocumentLayout(layout);
+    // A new layout of the whole document ends in update(), before anything is painted; its first
+    // block then counts one line even when it holds more.
+    QObject::connect(layout, &QAbstractTextDocumentLayout::update, document, [document] {
+        if (lineCountsLost(document))
+            restoreLineCounts(document);
+    });
     box->setDocument(document);
     if (previousOurs)
         delete previous;
-
-    // The box counts a block as one line until it has laid it out; told how many lines each
-    // block holds, its scroll bar spans the whole text from the start.
-    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
-        block.setLineCount(block.text().count(LineSeparator) + 1);
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
-    emit layout->documentSizeChanged(layout->documentSize());
+    if (lineCountsLost(document))
+        restoreLineCounts(document);
 }

@@ -36,10 +36,11 @@ constexpr qint64 OutputBoxLengthLimit = 160 * 1000 * 1000;
 // Called with the characters moved so far and the whole length; returning false stops the build.
 using OutputBuildProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// Builds a document for a plain-text box whose plain text is the pieces joined. Every line ends
-// in a line separator inside a block of OutputLinesPerBlock lines, so that the document has few
-// blocks and is built quickly; its plain text turns those separators into line feeds. The
-// pieces are emptied on the way. Returns nullptr when progress stopped the build.
+// Builds a document for a plain-text box whose plain text is the pieces joined. A block of the
+// document holds several lines, parted by line separators, so that it has few blocks and is
+// built quickly; its plain text (and a copy from the box) turns those separators into line
+// feeds. The pieces are emptied on the way, each let go of once it is in the document. progress
+// is asked before each piece. Returns nullptr when progress stopped the build.
 QTextDocument *buildOutputDocument(OutputPieces &pieces, const OutputBuildProgress &progress);
 
 // Puts the built document into the box (which takes it over) and lets go of the box's previous

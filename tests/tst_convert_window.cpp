@@ -33,6 +33,7 @@ private slots:
     void cleanup();
     void outputIsTheGeneratedFile_data();
     void outputIsTheGeneratedFile();
+    void outputBoxHoldsTheWholeFile();
     void previewLabelShowsLastCharacter();
     void progressDialogTexts();
     void cancel_data();
@@ -122,6 +123,44 @@ void TestConvertWindow::outputIsTheGeneratedFile()
     QVERIFY(!output->isUndoRedoEnabled());
     QVERIFY(m_messages.isEmpty());
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
+}
+
+// The box takes a long file in blocks of several lines; what the user scrolls through, selects
+// and copies from it is still the file line for line, and typing does not change it.
+void TestConvertWindow::outputBoxHoldsTheWholeFile()
+{
+    QString input;
+    for (ushort code = 0x4e00; code < 0x4e00 + 400; ++code)
+        input.append(QChar(code));
+    setInput(input);
+    const ConversionResult expected = writeFontSource(m_window->conversionRequest());
+    const int lines = expected.text.count(QLatin1Char('\n')) + 1;
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    convert();
+
+    auto *output = child<QPlainTextEdit>(m_window, "tb_output");
+    QVERIFY(output->isReadOnly());
+    QVERIFY(output->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(output->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(output->document()->blockCount() < lines); // several lines to a block
+    // The scroll bar spans every line, also after the box was laid out anew at another width.
+    for (int width : { 900, 1200, 700 }) {
+        m_window->resize(width, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(output->document()->lineCount(), lines);
+        const int shown = output->viewport()->height() / output->fontMetrics().lineSpacing();
+        QVERIFY2(output->verticalScrollBar()->maximum() >= lines - shown - 2,
+                 qPrintable(QString::number(output->verticalScrollBar()->maximum())));
+    }
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_X);
+    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected.text);
+    QCOMPARE(output->toPlainText(), expected.text);
 }
 
 void TestConvertWindow::previewLabelShowsLastCharacter()
