@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int ProgressIntervalMs = 50; // how often the progress dialog repaints
+constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
 constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
 
 } // namespace
@@ -170,8 +170,10 @@ void MainWindow::writeFontSource()
                 progress.setRange(0, drawSteps + buildSteps);
                 progress.setValue(0);
                 progress.show();
+                QCoreApplication::processEvents(); // the dialog appears before the first glyph
                 sinceRepaint.start();
-            } else if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+            } else if (sinceRepaint.elapsed() >= ProgressIntervalMs || position == total - 1) {
+                // Before the last glyph too: the end of the file follows without events.
                 progress.setValue(position);
                 sinceRepaint.restart();
             }

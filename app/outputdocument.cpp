@@ -21,12 +21,16 @@ const QChar ParagraphSeparator = QChar(QChar::ParagraphSeparator);
 
 void OutputPieces::write(const QString &text)
 {
+    m_length += text.size();
+    if (text.size() >= PieceLength) { // a long text is a piece of its own, shared, not copied
+        m_pieces.append(text);
+        return;
+    }
     if (m_pieces.isEmpty() || m_pieces.last().size() >= PieceLength) {
         m_pieces.append(QString());
         m_pieces.last().reserve(PieceLength + PieceSlack);
     }
     m_pieces.last() += text;
-    m_length += text.size();
 }
 
 qint64 OutputPieces::lengthLimit() const

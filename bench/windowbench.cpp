@@ -81,6 +81,9 @@ int main(int argc, char *argv[])
     heartbeat.setInterval(heartbeatMs);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if (lastBeat >= 0 && now - lastBeat > 50 * 1000000)
+            std::fprintf(stderr, "pause %lld ms ended at %.3f s\n", (now - lastBeat) / 1000000,
+                         now / 1e9);
         if (lastBeat >= 0 && now - lastBeat > longestPause) {
             longestPause = now - lastBeat;
             longestPauseEnd = now;
