@@ -156,8 +156,8 @@ void MainWindow::writeFontSource()
     connect(&progress, &QDialog::rejected, this, [&rejected] { rejected = true; });
     const auto stopAsked = [&] { return rejected || progress.wasCanceled(); };
 
-    // The bar gives each character one step of the glyph pass and the building of the box a
-    // quarter as many steps in all.
+    // The bar gives each character one step of the glyph pass and the building of the box half
+    // as many steps in all, about the share of the time each takes.
     QElapsedTimer sinceRepaint;
     int drawSteps = 0;
     int buildSteps = 0;
@@ -166,7 +166,7 @@ void MainWindow::writeFontSource()
         ::writeFontSource(request, pieces, [&](int position, int total) {
             if (position == 0) {
                 drawSteps = total;
-                buildSteps = total / 4 + 1;
+                buildSteps = total / 2 + 1;
                 progress.setRange(0, drawSteps + buildSteps);
                 progress.setValue(0);
                 progress.show();
@@ -224,11 +224,12 @@ void MainWindow::writeFontSource()
         }
         return !stopAsked();
     });
+    if (document)
+        progress.setValue(progress.maximum());
     if (!document || stopAsked()) {
         delete document;
         return; // cancelled: the box, its flash image and the preview stay as they were
     }
-    progress.setValue(progress.maximum());
     showOutputDocument(ui->tb_output, document);
     m_outputBinary = result.binary;
     setupGlyphFont(result);
