@@ -505,6 +505,10 @@ void TestConvertWindow::refusals_data()
     QTest::newRow("font name a C keyword") << "A" << "int" << 12 << 999 << true << "C keyword";
     QTest::newRow("font name the file uses")
         << "A" << "CreateFont" << 12 << 999 << true << "already uses";
+    // The window holds the file twice while a conversion ends; a file the box cannot take is
+    // refused before drawing, with its size, and left to the command line.
+    QTest::newRow("file larger than the output box takes")
+        << hanziRange() << "myFont" << 48 << 999 << true << "160 MB";
     QTest::newRow("pixel size the renderer does not draw")
         << "A" << "myFont" << 50000 << 10 << false << "66667";
 }
