@@ -6,6 +6,7 @@
 
 #include "outputdocument.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTextDocument>
@@ -206,8 +207,11 @@ void MainWindow::writeFontSource()
         if (result.drawn == 0)
             return;
         // The file of the characters drawn so far goes into the box. The dialog is gone with
-        // the cancel; building takes a fraction of the time drawing took, without events.
+        // the cancel; building takes a fraction of the time drawing took, without events and
+        // under a busy cursor.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
+        QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         setupGlyphFont(result);
         return;
