@@ -4,33 +4,17 @@
 #include "fontsource/missingreport.h"
 #include "forms/mainwindowform.h"
 
+#include "outputdocument.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
-constexpr int LinesPerChunk = 2000;   // lines inserted into the output box between event passes
-constexpr int ProgressIntervalMs = 50; // how often the progress dialog repaints during drawing
+constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
 constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
-
-// Splits text into pieces of about LinesPerChunk lines; the pieces join back to the text.
-QVector<QStringRef> chunksOf(const QString &text)
-{
-    QVector<QStringRef> chunks;
-    int start = 0;
-    int lines = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\n') && ++lines == LinesPerChunk) {
-            chunks.append(text.midRef(start, i + 1 - start));
-            start = i + 1;
-            lines = 0;
-        }
-    }
-    if (start < text.size() || chunks.isEmpty())
-        chunks.append(text.midRef(start));
-    return chunks;
-}
 
 } // namespace
 
@@ -134,6 +118,10 @@ ConversionRequest MainWindow::conversionRequest() const
 
 void MainWindow::on_btn_convert_clicked()
 {
+    // The conversion is modal, so the button takes no click meanwhile; a click made in code
+    // (or one that slips through) does nothing until the running conversion has ended.
+    if (m_converting)
+        return;
     // A stored type the selector does not hold leaves it without a current item: nothing is
     // generated.
     if (ui->combo_type->currentIndex() >= 0)
@@ -142,10 +130,18 @@ void MainWindow::on_btn_convert_clicked()
     saveSettings();
 }
 
+// One modal operation from the click until the file is in the output box: the glyph pass, then
+// building the box's document, under one progress dialog whose bar runs through both. A cancel
+// (the button, Escape or the dialog's close button) in the glyph pass ends the file after the
+// characters drawn so far, and that file goes into the box; a cancel while the document is being
+// built keeps the box's previous file. The box takes a new document only once it is complete, so
+// the box, "复制" and "保存" always give one whole file.
 void MainWindow::writeFontSource()
 {
     using Status = ConversionResult::Status;
     const ConversionRequest request = conversionRequest();
+    m_converting = true;
+    const auto converted = qScopeGuard([this] { m_converting = false; });
 
     QProgressDialog progress(this);
     progress.setWindowTitle(tr("正在转换/Convert..."));
@@ -157,23 +153,32 @@ void MainWindow::writeFontSource()
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    bool rejected = false; // Escape closes the dialog without cancelling it
+    connect(&progress, &QDialog::rejected, this, [&rejected] { rejected = true; });
+    const auto stopAsked = [&] { return rejected || progress.wasCanceled(); };
 
+    // The bar gives each character one step of the glyph pass and the building of the box half
+    // as many steps in all, about the share of the time each takes.
     QElapsedTimer sinceRepaint;
-    int fillSteps = 0;
+    int drawSteps = 0;
+    int buildSteps = 0;
+    OutputPieces pieces;
     const ConversionResult result =
-        ::writeFontSource(request, [&](int position, int total) {
+        ::writeFontSource(request, pieces, [&](int position, int total) {
             if (position == 0) {
-                // Drawing takes one step per character, filling the box one per chunk.
-                fillSteps = total / 64 + 1;
-                progress.setRange(0, total + fillSteps);
+                drawSteps = total;
+                buildSteps = total / 2 + 1;
+                progress.setRange(0, drawSteps + buildSteps);
                 progress.setValue(0);
                 progress.show();
+                QCoreApplication::processEvents(); // the dialog appears before the first glyph
                 sinceRepaint.start();
-            } else if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+            } else if (sinceRepaint.elapsed() >= ProgressIntervalMs || position == total - 1) {
+                // Before the last glyph too: the end of the file follows without events.
                 progress.setValue(position);
                 sinceRepaint.restart();
             }
-            return !progress.wasCanceled();
+            return !stopAsked();
         });
 
     switch (result.status) {
@@ -188,21 +193,50 @@ void MainWindow::writeFontSource()
         return;
     case Status::TooLarge:
         setupGlyphFont(result);
-        showMessage(QMessageBox::Information, tr("错误提示/Error"), result.message);
+        showMessage(QMessageBox::Information, tr("错误提示/Error"),
+                    result.overLengthLimit
+                        ? tr("生成的文件约%1 MB，超过输出框可容纳的%2 MB，请用命令行生成/The "
+                             "generated file would be about %1 MB, more than the %2 MB the "
+                             "output box holds; the command line writes it")
+                              .arg(result.estimatedLength / (1000 * 1000))
+                              .arg(OutputBoxLengthLimit / (1000 * 1000))
+                        : result.message);
         return;
     case Status::Cancelled:
+        // Cancelled before the first character: no file, the box keeps the one it has.
+        if (result.drawn == 0)
+            return;
+        // The file of the characters drawn so far goes into the box. The dialog is gone with
+        // the cancel; building takes a fraction of the time drawing took, without events and
+        // under a busy cursor.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
+        QApplication::restoreOverrideCursor();
+        m_outputBinary = result.binary;
         setupGlyphFont(result);
         return;
     case Status::Done:
         break;
     }
 
-    setupGlyphFont(result);
-    const int drawn = progress.maximum() - fillSteps;
-    progress.setValue(drawn);
-    progress.setCancelButton(nullptr); // the text is complete; filling the box is not stopped
+    progress.setValue(drawSteps);
+    sinceRepaint.restart();
+    QTextDocument *document = buildOutputDocument(pieces, [&](qint64 done, qint64 total) {
+        if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+            progress.setValue(drawSteps + int(buildSteps * done / qMax<qint64>(1, total)));
+            sinceRepaint.restart();
+        }
+        return !stopAsked();
+    });
+    if (document)
+        progress.setValue(progress.maximum());
+    if (!document || stopAsked()) {
+        delete document;
+        return; // cancelled: the box, its flash image and the preview stay as they were
+    }
+    showOutputDocument(ui->tb_output, document);
     m_outputBinary = result.binary;
-    fillOutput(result.text, progress, drawn);
+    setupGlyphFont(result);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {
         progress.hide(); // the warning comes after the text is in the box, not over the progress
@@ -218,21 +252,4 @@ void MainWindow::setupGlyphFont(const ConversionResult &result)
         return;
     ui->label_img->resize(result.lastAdvance, result.fontHeight);
     ui->label_img->setText(result.lastCharacter);
-}
-
-// Puts the text into the output box a chunk at a time, letting the window repaint in between.
-void MainWindow::fillOutput(const QString &text, QProgressDialog &progress, int firstStep)
-{
-    QTextBrowser *output = ui->tb_output;
-    output->setUndoRedoEnabled(false);
-    output->clear();
-    QTextCursor cursor(output->document());
-    const QVector<QStringRef> chunks = chunksOf(text);
-    progress.setMaximum(firstStep + chunks.size());
-    int step = firstStep;
-    for (const QStringRef &chunk : chunks) {
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(chunk.toString());
-        progress.setValue(++step);
-    }
 }

@@ -83,7 +83,6 @@ private:
     // Conversion (mainwindow.cpp).
     void writeFontSource();
     void setupGlyphFont(const ConversionResult &result);
-    void fillOutput(const QString &text, class QProgressDialog &progress, int firstStep);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
 
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
@@ -99,6 +98,7 @@ private:
     SettingsRecord m_settings;
     bool m_backUpSettingsFile = false; // the start could not read the file: keep it before a save
     QByteArray m_outputBinary; // the flash image that goes with the text in the output box
+    bool m_converting = false; // a conversion is running (its dialog's events are processed)
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
     OpenNamesProvider m_openNamesProvider;

@@ -1,6 +1,8 @@
 // Times one conversion of the real main window on the offscreen platform: from the click on
-// "开始转换" until the text is in the output box and the event loop is idle, the glyph pass, and
-// the longest pause of the event loop measured with a timer heartbeat.
+// "开始转换" until the text is in the output box and the event loop is idle, the glyph pass, the
+// longest pause of the event loop measured with a timer heartbeat, and when the text can be
+// copied (the click has returned, the window takes input again, and the box's plain text, what
+// "复制" and "保存" take, has been read once).
 //
 // windowbench TEXT_FILE BPP FAMILY POINT_SIZE HEARTBEAT_MS [OUTPUT_FILE]
 #include "app/mainwindow.h"
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,7 +66,7 @@ int main(int argc, char *argv[])
     });
     window.show();
     window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"))->setPlainText(text);
-    QTextBrowser *output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"));
+    QPlainTextEdit *output = window.findChild<QPlainTextEdit *>(QStringLiteral("tb_output"));
     const int total = conversionCharacters(text, true).size();
     QCoreApplication::processEvents();
 
@@ -80,6 +81,9 @@ int main(int argc, char *argv[])
     heartbeat.setInterval(heartbeatMs);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if (lastBeat >= 0 && now - lastBeat > 50 * 1000000)
+            std::fprintf(stderr, "pause %lld ms ended at %.3f s\n", (now - lastBeat) / 1000000,
+                         now / 1e9);
         if (lastBeat >= 0 && now - lastBeat > longestPause) {
             longestPause = now - lastBeat;
             longestPauseEnd = now;
@@ -98,10 +102,14 @@ int main(int argc, char *argv[])
             });
         }
     });
-    QAbstractTextDocumentLayout *layout = output->document()->documentLayout();
     const auto layoutWorked = [&] { lastLayout = clock.nsecsElapsed(); };
-    QObject::connect(layout, &QAbstractTextDocumentLayout::update, layoutWorked);
-    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, layoutWorked);
+    // The box may lay out the document it has or one it is given.
+    const auto watchLayout = [&] {
+        QAbstractTextDocumentLayout *layout = output->document()->documentLayout();
+        QObject::connect(layout, &QAbstractTextDocumentLayout::update, layoutWorked);
+        QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, layoutWorked);
+    };
+    watchLayout();
 
     clock.start();
     heartbeat.start();
@@ -109,6 +117,15 @@ int main(int argc, char *argv[])
     QTest::mouseClick(
         window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
     const qint64 clickReturned = clock.nsecsElapsed();
+    // One pass of the event loop closes the last pause of the conversion; reading the text for
+    // the copy is the user's command, not a pause of the conversion.
+    QCoreApplication::processEvents();
+    const qint64 conversionPause = longestPause;
+    const QString copied = output->toPlainText();
+    const qint64 copyReady = clock.nsecsElapsed();
+    lastBeat = copyReady;
+    longestPause = 0;
+    watchLayout();
 
     // Let the window finish what the conversion left to the event loop (laying out the text).
     QElapsedTimer quiet;
@@ -124,7 +141,7 @@ int main(int argc, char *argv[])
     heartbeat.stop();
     const qint64 done = qMax(clickReturned, lastLayout);
 
-    const QByteArray result = output->toPlainText().toUtf8();
+    const QByteArray result = copied.toUtf8();
     if (args.size() > 6) {
         QFile out(args.at(6));
         if (out.open(QIODevice::WriteOnly))
@@ -135,8 +152,9 @@ int main(int argc, char *argv[])
     std::printf("glyph_pass_s %.3f\n",
         glyphStart >= 0 && glyphEnd >= 0 ? (glyphEnd - glyphStart) / 1e9 : -1.0);
     std::printf("click_returned_s %.3f\n", clickReturned / 1e9);
+    std::printf("copy_ready_s %.3f\n", copyReady / 1e9);
     std::printf("conversion_s %.3f\n", done / 1e9);
-    std::printf("longest_pause_ms %lld\n", longestPause / 1000000);
+    std::printf("longest_pause_ms %lld\n", qMax(conversionPause, longestPause) / 1000000);
     std::printf("longest_pause_ended_s %.3f\n", longestPauseEnd / 1e9);
     std::printf("glyph_pass_from_s %.3f\n", glyphStart / 1e9);
     return result.isEmpty() ? 1 : 0;

@@ -136,7 +136,9 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
     const std::unique_ptr<FontWriter> writer = makeFontWriter(request);
     result.message = writer->refusal(plan);
     const qint64 estimate = writer->estimatedLength(plan);
+    result.estimatedLength = estimate;
     if (result.message.isEmpty() && out.lengthLimit() >= 0 && estimate > out.lengthLimit()) {
+        result.overLengthLimit = true;
         result.message =
             QStringLiteral("生成的文件过大（约%1 MB）/The generated file would be too large "
                            "(about %1 MB)")

@@ -57,6 +57,8 @@ struct ConversionResult
     QString text;        // the file, when no sink was given
     QByteArray binary;   // data that goes with the source (the external type's flash image)
     int drawn = 0;       // characters drawn into the file
+    qint64 estimatedLength = 0; // about how many characters the whole file has (0: not planned)
+    bool overLengthLimit = false; // TooLarge because the sink cannot hold that many characters
     QString message;     // why a TooLarge or InvalidRequest conversion was refused
 
     // State of the preview label after the conversion: the font it draws with and the last

@@ -153,9 +153,15 @@ void MainWindow::setupUi(QMainWindow *window)
     font12Normal.setPointSize(12);
     font12Normal.setWeight(QFont::Normal);
 
-    tb_output = new QTextBrowser(layoutWidget1);
+    // A read-only plain-text box: a font file of half a million lines goes in quickly. Lines of
+    // code are not wrapped; the text can be selected with the mouse and the keyboard.
+    tb_output = new QPlainTextEdit(layoutWidget1);
     tb_output->setObjectName(QStringLiteral("tb_output"));
     tb_output->setFont(font12);
+    tb_output->setReadOnly(true);
+    tb_output->setUndoRedoEnabled(false);
+    tb_output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    tb_output->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     verticalLayout_2->addWidget(tb_output);
 
     widget_img = new QWidget(layoutWidget1);

@@ -39,7 +39,7 @@ public:
     QWidget *layoutWidget1;
     QVBoxLayout *verticalLayout_2;
     QLabel *label_2;
-    QTextBrowser *tb_output;
+    QPlainTextEdit *tb_output;
     QWidget *widget_img;
     QLabel *label_img;
     QCheckBox *check_ascii;

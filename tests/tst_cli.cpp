@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTextBrowser>
+#include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -118,7 +118,7 @@ QByteArray windowOutput(const QString &dir, const QByteArray &config, const QStr
         adjust(window);
     QTest::mouseClick(
         window.findChild<QPushButton *>(QStringLiteral("btn_convert")), Qt::LeftButton);
-    return window.findChild<QTextBrowser *>(QStringLiteral("tb_output"))->toPlainText().toUtf8();
+    return window.findChild<QPlainTextEdit *>(QStringLiteral("tb_output"))->toPlainText().toUtf8();
 }
 
 QByteArray windowOutput(const QString &dir, const Settings &s)

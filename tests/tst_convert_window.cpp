@@ -3,8 +3,26 @@
 #include "fontsource/fontsourcewriter.h"
 #include "testsupport.h"
 
+#include "glyph/glyphrenderer.h"
+#include "glyph/glyphsampler.h"
+
 #include <QtTest>
 #include <QtWidgets>
+
+#include <functional>
+
+
+namespace {
+
+// Where a conversion is when the test acts: drawing the glyphs or building the output box.
+enum class Phase { Drawing, Building };
+// How the test cancels: not at all, the dialog's button, Escape, the title bar's close button.
+enum class CancelBy { None, Button, Escape, CloseButton };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Phase)
+Q_DECLARE_METATYPE(CancelBy)
 
 class TestConvertWindow : public QObject
 {
@@ -15,9 +33,15 @@ private slots:
     void cleanup();
     void outputIsTheGeneratedFile_data();
     void outputIsTheGeneratedFile();
+    void outputBoxHoldsTheWholeFile();
     void previewLabelShowsLastCharacter();
     void progressDialogTexts();
-    void cancelLeavesOutputUntouched();
+    void cancel_data();
+    void cancel();
+    void secondClickDoesNothing();
+    void copyAndSaveAroundCancel_data();
+    void copyAndSaveAroundCancel();
+    void glyphPassCancelFileRoundTrips();
     void refusals_data();
     void refusals();
 
@@ -33,6 +57,12 @@ private:
         font.setPointSize(pointSize);
         child<QPlainTextEdit>(m_window, "pte_input")->setFont(font);
     }
+
+    // Runs a conversion and, once its progress dialog is in the given phase, calls during and
+    // then cancels the way given (nothing for None). Returns whether the phase was reached.
+    bool convertAndCancel(Phase phase, CancelBy by, const std::function<void()> &during = {});
+    // The number of characters the last conversion drew, from the preview label.
+    int drawnCharacters() const;
 
     WorkingFolder *m_folder = nullptr;
     MainWindow *m_window = nullptr;
@@ -88,11 +118,49 @@ void TestConvertWindow::outputIsTheGeneratedFile()
     const ConversionResult expected = writeFontSource(m_window->conversionRequest());
     QCOMPARE(expected.status, ConversionResult::Status::Done);
     convert();
-    auto *output = child<QTextBrowser>(m_window, "tb_output");
+    auto *output = child<QPlainTextEdit>(m_window, "tb_output");
     QCOMPARE(output->toPlainText(), expected.text);
     QVERIFY(!output->isUndoRedoEnabled());
     QVERIFY(m_messages.isEmpty());
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
+}
+
+// The box takes a long file in blocks of several lines; what the user scrolls through, selects
+// and copies from it is still the file line for line, and typing does not change it.
+void TestConvertWindow::outputBoxHoldsTheWholeFile()
+{
+    QString input;
+    for (ushort code = 0x4e00; code < 0x4e00 + 400; ++code)
+        input.append(QChar(code));
+    setInput(input);
+    const ConversionResult expected = writeFontSource(m_window->conversionRequest());
+    const int lines = expected.text.count(QLatin1Char('\n')) + 1;
+    m_window->resize(900, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    convert();
+
+    auto *output = child<QPlainTextEdit>(m_window, "tb_output");
+    QVERIFY(output->isReadOnly());
+    QVERIFY(output->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(output->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(output->document()->blockCount() < lines); // several lines to a block
+    // The scroll bar spans every line, also after the box was laid out anew at another width.
+    for (int width : { 900, 1200, 700 }) {
+        m_window->resize(width, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(output->document()->lineCount(), lines);
+        const int shown = output->viewport()->height() / output->fontMetrics().lineSpacing();
+        QVERIFY2(output->verticalScrollBar()->maximum() >= lines - shown - 2,
+                 qPrintable(QString::number(output->verticalScrollBar()->maximum())));
+    }
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_X);
+    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(output, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected.text);
+    QCOMPARE(output->toPlainText(), expected.text);
 }
 
 void TestConvertWindow::previewLabelShowsLastCharacter()
@@ -136,22 +204,280 @@ void TestConvertWindow::progressDialogTexts()
     QVERIFY(!m_window->findChild<QProgressDialog *>()); // gone with the conversion
 }
 
-void TestConvertWindow::cancelLeavesOutputUntouched()
+bool TestConvertWindow::convertAndCancel(Phase phase, CancelBy by,
+                                         const std::function<void()> &during)
 {
-    auto *output = child<QTextBrowser>(m_window, "tb_output");
+    const int total = conversionCharacters(m_window->conversionRequest().text,
+                                           child<QCheckBox>(m_window, "check_ascii")->isChecked())
+                          .size();
+    bool reached = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *dialog = m_window->findChild<QProgressDialog *>();
+        if (reached || !dialog || !dialog->isVisible())
+            return;
+        // The bar gives the glyph pass one step per character, then goes on while the box's
+        // document is built.
+        const int value = dialog->value();
+        if (phase == Phase::Drawing ? value <= 0 || value >= total : value < total)
+            return;
+        reached = true;
+        if (during)
+            during();
+        switch (by) {
+        case CancelBy::None:
+            break;
+        case CancelBy::Button:
+            dialog->findChild<QPushButton *>()->click();
+            break;
+        case CancelBy::Escape:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        case CancelBy::CloseButton: // what the title bar's button sends
+            dialog->close();
+            break;
+        }
+    });
+    watch.start();
+    convert();
+    return reached;
+}
+
+int TestConvertWindow::drawnCharacters() const
+{
+    const QString characters = conversionCharacters(
+        m_window->conversionRequest().text, child<QCheckBox>(m_window, "check_ascii")->isChecked());
+    return characters.indexOf(child<QLabel>(m_window, "label_img")->text()) + 1;
+}
+
+// A cancel in the glyph pass ends the file after the characters drawn so far, and that file goes
+// into the box; a cancel while the box's document is built keeps the box's previous file. Either
+// way the window took no input meanwhile, and the controls are captured and saved afterwards.
+void TestConvertWindow::cancel_data()
+{
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<CancelBy>("by");
+
+    QTest::newRow("drawing, cancel button") << Phase::Drawing << CancelBy::Button;
+    QTest::newRow("drawing, Escape") << Phase::Drawing << CancelBy::Escape;
+    QTest::newRow("drawing, close button") << Phase::Drawing << CancelBy::CloseButton;
+    QTest::newRow("building, cancel button") << Phase::Building << CancelBy::Button;
+    QTest::newRow("building, Escape") << Phase::Building << CancelBy::Escape;
+    QTest::newRow("building, close button") << Phase::Building << CancelBy::CloseButton;
+}
+
+void TestConvertWindow::cancel()
+{
+    QFETCH(Phase, phase);
+    QFETCH(CancelBy, by);
+
+    auto *output = child<QPlainTextEdit>(m_window, "tb_output");
+    auto *input = child<QPlainTextEdit>(m_window, "pte_input");
     output->setPlainText(QStringLiteral("previous text"));
+    child<QLabel>(m_window, "label_img")->setText(QStringLiteral("x"));
     setInput(hanziRange());
     child<QSpinBox>(m_window, "spin_fontH")->setValue(20);
-    QTimer::singleShot(0, this, [this] {
-        if (auto *dialog = m_window->findChild<QProgressDialog *>())
-            dialog->cancel();
-    });
-    convert();
-    QCOMPARE(output->toPlainText(), QStringLiteral("previous text"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    // Input through the window system, as a user's: a click on "清空" and typing into the input
+    // box must not reach the window while the conversion runs.
+    const auto tryInput = [this, input] {
+        QWindow *window = m_window->windowHandle();
+        auto *clear = child<QPushButton>(m_window, "btn_clrText");
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          clear->mapTo(m_window, clear->rect().center()));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          input->mapTo(m_window, input->rect().center()));
+        QTest::keyClick(window, Qt::Key_A);
+    };
+    QVERIFY(convertAndCancel(phase, by, tryInput));
+
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+    QCOMPARE(input->toPlainText(), hanziRange());
     QVERIFY(m_messages.isEmpty());
-    // The controls are still captured and saved.
+    if (phase == Phase::Building) {
+        QCOMPARE(output->toPlainText(), QStringLiteral("previous text"));
+        QCOMPARE(child<QLabel>(m_window, "label_img")->text(), QStringLiteral("x"));
+    } else {
+        const int drawn = drawnCharacters();
+        const int total = conversionCharacters(hanziRange(), true).size();
+        QVERIFY2(drawn > 0 && drawn < total, qPrintable(QString::number(drawn)));
+        const ConversionResult expected = writeFontSource(
+            m_window->conversionRequest(), [drawn](int position, int) { return position < drawn; });
+        QCOMPARE(expected.drawn, drawn);
+        QCOMPARE(output->toPlainText(), expected.text);
+    }
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
     QCOMPARE(m_window->settings().FontHeight, 20);
+}
+
+// "开始转换" clicked again while a conversion runs (in code, which modality does not stop) does
+// nothing: the box ends with the one file of the first conversion.
+void TestConvertWindow::secondClickDoesNothing()
+{
+    setInput(hanziRange());
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(0);
+    const ConversionResult expected = writeFontSource(m_window->conversionRequest());
+    int dialogs = 0;
+    bool returnedAtOnce = false;
+    const auto clickAgain = [&] {
+        auto *dialog = m_window->findChild<QProgressDialog *>();
+        const int value = dialog->value();
+        QElapsedTimer clock;
+        clock.start();
+        child<QPushButton>(m_window, "btn_convert")->click();
+        returnedAtOnce = clock.elapsed() < 50 && dialog->value() == value;
+        dialogs = m_window->findChildren<QProgressDialog *>().size();
+    };
+    for (Phase phase : { Phase::Drawing, Phase::Building }) {
+        child<QPlainTextEdit>(m_window, "tb_output")->clear();
+        QVERIFY(convertAndCancel(phase, CancelBy::None, clickAgain));
+        QVERIFY(returnedAtOnce);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(child<QPlainTextEdit>(m_window, "tb_output")->toPlainText(), expected.text);
+    }
+}
+
+// "复制" and "保存" give one complete file whenever they are used: during the conversion (in code)
+// the box's previous file, after a cancel the file the box then holds. The external type's flash
+// image is saved with the text it belongs to.
+void TestConvertWindow::copyAndSaveAroundCancel_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<Phase>("phase");
+
+    QTest::newRow("internal, drawing") << int(FontType::Internal) << Phase::Drawing;
+    QTest::newRow("internal, building") << int(FontType::Internal) << Phase::Building;
+    QTest::newRow("external, drawing") << int(FontType::External) << Phase::Drawing;
+    QTest::newRow("external, building") << int(FontType::External) << Phase::Building;
+}
+
+void TestConvertWindow::copyAndSaveAroundCancel()
+{
+    QFETCH(int, type);
+    QFETCH(Phase, phase);
+
+    if (type == int(FontType::External)) {
+        ModalCloser closer([](QWidget *dialog) {
+            child<QLineEdit>(dialog, "edit_fun")->setText("memcpy(g_font_buf,pFontAddr+offset,size);");
+            dialog->close();
+        });
+        m_window->findChild<QAction *>("action_extFun")->trigger();
+        QCOMPARE(closer.seen, QStringLiteral("ExtFun"));
+    }
+    child<QComboBox>(m_window, "combo_type")->setCurrentIndex(type);
+    setInput(QStringLiteral("中文"));
+    convert();
+    const ConversionResult previous = writeFontSource(m_window->conversionRequest());
+    QCOMPARE(child<QPlainTextEdit>(m_window, "tb_output")->toPlainText(), previous.text);
+
+    QString saveName;
+    m_window->setSaveNameProvider([&saveName](const QString &) { return saveName; });
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto copyAndSave = [&](const QString &name) {
+        clipboard->clear();
+        child<QPushButton>(m_window, "btn_copy")->click();
+        saveName = m_folder->filePath(name + QStringLiteral(".c"));
+        child<QPushButton>(m_window, "btn_save")->click();
+    };
+    const auto checkSaved = [&](const QString &name, const ConversionResult &file) {
+        QCOMPARE(clipboard->text(), file.text);
+        QCOMPARE(QString::fromUtf8(readAll(m_folder->filePath(name + QStringLiteral(".c")))),
+                 file.text);
+        const QString image = m_folder->filePath(name + QStringLiteral(".bin"));
+        QCOMPARE(QFileInfo::exists(image), !file.binary.isEmpty());
+        QCOMPARE(readAll(image), file.binary);
+    };
+
+    setInput(hanziRange());
+    QVERIFY(convertAndCancel(phase, CancelBy::Button,
+                             [&] { copyAndSave(QStringLiteral("during")); }));
+    checkSaved(QStringLiteral("during"), previous);
+
+    copyAndSave(QStringLiteral("after"));
+    if (phase == Phase::Building) {
+        checkSaved(QStringLiteral("after"), previous);
+    } else {
+        const int drawn = drawnCharacters();
+        const ConversionResult partial = writeFontSource(
+            m_window->conversionRequest(), [drawn](int position, int) { return position < drawn; });
+        QVERIFY(partial.drawn > 96 && partial.drawn < 96 + hanziRange().size());
+        checkSaved(QStringLiteral("after"), partial);
+    }
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The file a glyph-pass cancel leaves in the box compiles and draws back every character drawn
+// before the cancel; the others are not in it.
+void TestConvertWindow::glyphPassCancelFileRoundTrips()
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    if (gcc.isEmpty())
+        QSKIP("gcc is not installed");
+    const QString fixtures = QStringLiteral(FONTGEN_TEST_DATA "/roundtrip");
+    child<QLineEdit>(m_window, "lineEdit_fontName")->setText(QStringLiteral("rtFont"));
+    child<QComboBox>(m_window, "combo_bpp")->setCurrentIndex(2);
+    setInput(hanziRange());
+    QVERIFY(convertAndCancel(Phase::Drawing, CancelBy::Button));
+    const int drawn = drawnCharacters();
+    const QString characters = conversionCharacters(hanziRange(), true);
+    QVERIFY(drawn > 96 && drawn < characters.size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("font.c")),
+                     child<QPlainTextEdit>(m_window, "tb_output")->toPlainText().toUtf8()));
+    // Every drawn character, and as many after the cancel.
+    const int asked = qMin(characters.size(), 2 * drawn);
+    QByteArray codes;
+    for (int k = 0; k < asked; ++k)
+        codes += QByteArray::number(characters.at(k).unicode(), 16) + '\n';
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("font.codes")), codes));
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(gcc, { QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+                         QStringLiteral("-Wno-missing-braces"), QStringLiteral("-I") + fixtures,
+                         QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-o"),
+                         QStringLiteral("font"), QStringLiteral("font.c"),
+                         fixtures + QStringLiteral("/driver.c") });
+    QVERIFY(process.waitForFinished(300000));
+    QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+    process.start(dir.filePath(QStringLiteral("font")), { QStringLiteral("font.codes") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QList<QByteArray> lines = process.readAll().trimmed().split('\n');
+
+    const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
+    const QFontMetrics metrics(font);
+    SampleParams params;
+    params.bpp = 4;
+    params.glyphHeight = m_window->conversionRequest().glyphHeight;
+    params.coverage = m_window->conversionRequest().coverage;
+    GlyphRenderer renderer(drawingFont(font, 4));
+    QCOMPARE(lines.size(), 1 + asked);
+    QCOMPARE(lines[0], "height " + QByteArray::number(metrics.height()));
+    for (int k = 0; k < asked; ++k) {
+        const QChar ch = characters.at(k);
+        QByteArray expected = QByteArray::number(ch.unicode(), 16).rightJustified(4, '0');
+        if (k < drawn) {
+            const int advance = metrics.horizontalAdvance(QString(ch));
+            const int height = advance > 0 ? metrics.height() : 0;
+            renderer.render(QString(ch), advance, height);
+            QByteArray levels;
+            sampleGlyph(renderer.image(), advance, height, params, &levels);
+            for (char &level : levels)
+                level = "0123456789abcdef"[int(level)];
+            expected += ' ' + QByteArray::number(advance) + ' '
+                + QByteArray::number(metrics.height()) + ' ' + levels;
+        } else {
+            expected += " absent";
+        }
+        QCOMPARE(lines[k + 1], expected);
+    }
 }
 
 void TestConvertWindow::refusals_data()
@@ -179,6 +505,10 @@ void TestConvertWindow::refusals_data()
     QTest::newRow("font name a C keyword") << "A" << "int" << 12 << 999 << true << "C keyword";
     QTest::newRow("font name the file uses")
         << "A" << "CreateFont" << 12 << 999 << true << "already uses";
+    // The window holds the file twice while a conversion ends; a file the box cannot take is
+    // refused before drawing, with its size, and left to the command line.
+    QTest::newRow("file larger than the output box takes")
+        << hanziRange() << "myFont" << 48 << 999 << true << "160 MB";
     QTest::newRow("pixel size the renderer does not draw")
         << "A" << "myFont" << 50000 << 10 << false << "66667";
 }
@@ -192,7 +522,7 @@ void TestConvertWindow::refusals()
     QFETCH(bool, ascii);
     QFETCH(QString, messagePart);
 
-    auto *output = child<QTextBrowser>(m_window, "tb_output");
+    auto *output = child<QPlainTextEdit>(m_window, "tb_output");
     output->setPlainText(QStringLiteral("previous text"));
     setInput(input);
     setConversionFont(pointSize);

@@ -199,7 +199,7 @@ void TestLayout::widgetTree_data()
     row("layoutWidget1", "QWidget", "splitter");
     row("verticalLayout_2", "QVBoxLayout", "layoutWidget1");
     row("label_2", "QLabel", "layoutWidget1");
-    row("tb_output", "QTextBrowser", "layoutWidget1");
+    row("tb_output", "QPlainTextEdit", "layoutWidget1");
     row("widget_img", "QWidget", "layoutWidget1");
     row("label_img", "QLabel", "widget_img");
     row("check_ascii", "QCheckBox", "widget_img");
@@ -773,7 +773,7 @@ void TestLayout::reachesSlotByName()
     QFETCH(QString, expected);
 
     auto *inputBox = child<QPlainTextEdit>(m_window.get(), "pte_input");
-    auto *outputBox = child<QTextBrowser>(m_window.get(), "tb_output");
+    auto *outputBox = child<QPlainTextEdit>(m_window.get(), "tb_output");
     child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
     inputBox->setPlainText(input);
     outputBox->setPlainText(output);

@@ -197,7 +197,7 @@ void TestMissing::windowWarning()
     WorkingFolder folder;
     QVERIFY(folder.isValid());
     MainWindow window;
-    auto *output = window.findChild<QTextBrowser *>(QStringLiteral("tb_output"));
+    auto *output = window.findChild<QPlainTextEdit *>(QStringLiteral("tb_output"));
     auto *input = window.findChild<QPlainTextEdit *>(QStringLiteral("pte_input"));
     QVERIFY(output && input);
     QVector<Message> messages;

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -131,7 +130,7 @@ void TestOutput::saveWritesTextAndRemembersFolder()
 {
     QVERIFY(QDir(m_folder->path()).mkdir("out"));
     const QString folder = QFileInfo(path("out")).absoluteFilePath();
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(generatedText);
 
     saveTo(folder + "/myFont.c");
     QCOMPARE(m_proposals, QStringList { "/myFont.c" });
@@ -146,7 +145,7 @@ void TestOutput::saveWritesTextAndRemembersFolder()
     // the one of the last conversion. An existing file is replaced whole.
     child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("otherFont");
     const QString shorter = QStringLiteral("// 短\n");
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(shorter);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(shorter);
     answerSaveDialog(folder + "/myFont.c");
     m_window->findChild<QAction *>("action_save")->trigger();
     QCOMPARE(m_proposals, (QStringList { "/myFont.c", folder + "/otherFont.c" }));
@@ -160,7 +159,7 @@ void TestOutput::saveWritesTextAndRemembersFolder()
 void TestOutput::saveNameRelativeToWorkingFolder()
 {
     QVERIFY(QDir(m_folder->path()).mkpath("rel/sub"));
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(generatedText);
     saveTo("rel/sub/font.c");
     QCOMPARE(readAll(path("rel/sub/font.c")), generatedText.toUtf8());
     QCOMPARE(m_window->settings().DirText, QFileInfo(path("rel/sub")).absoluteFilePath());
@@ -183,7 +182,7 @@ void TestOutput::saveDoesNothing()
     QFETCH(QString, answer);
     QFETCH(int, dialogs);
 
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(output);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(output);
     saveTo(answer);
     QCOMPARE(m_proposals.size(), dialogs);
     QVERIFY(m_messages.isEmpty());
@@ -234,7 +233,7 @@ void TestOutput::failedSaveChangesNothing()
     }
     const QByteArray oldBytes = "/* the old file */\n";
     QVERIFY(writeAll(path("old/old.c"), oldBytes));
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(generatedText);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(generatedText);
     saveTo(path("first/font.c"));
     const QString firstFolder = m_window->settings().DirText;
     QCOMPARE(firstFolder, QFileInfo(path("first")).absoluteFilePath());
@@ -298,7 +297,7 @@ void TestOutput::externalSaveMatchesCommandLine()
 {
     const QString text = QStringLiteral("外部字体，存储在闪存中。");
     convertExternal(text);
-    const QString shown = child<QTextBrowser>(m_window.get(), "tb_output")->toPlainText();
+    const QString shown = child<QPlainTextEdit>(m_window.get(), "tb_output")->toPlainText();
     QVERIFY(shown.contains("#include \"Quorva.h\"\n#include \"w25q64.h\"\n"));
     QVERIFY(shown.contains("\n//字体类型：外部字体\n"));
 
@@ -399,7 +398,7 @@ void TestOutput::copy()
     QFETCH(QString, output);
 
     QGuiApplication::clipboard()->setText("stale");
-    child<QTextBrowser>(m_window.get(), "tb_output")->setPlainText(output);
+    child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(output);
     child<QPushButton>(m_window.get(), "btn_copy")->click();
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), output);
 }
@@ -456,7 +455,7 @@ void TestOutput::outputFont()
 {
     QFETCH(bool, choose);
 
-    auto *output = child<QTextBrowser>(m_window.get(), "tb_output");
+    auto *output = child<QPlainTextEdit>(m_window.get(), "tb_output");
     const QFont before = output->font();
     const QFont inputBefore = child<QPlainTextEdit>(m_window.get(), "pte_input")->font();
     const QFont chosen("DejaVu Sans Mono", 17);

@@ -186,7 +186,7 @@ void TestWindowSettings::startFromFile()
 
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    const QString output = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
     QCOMPARE(output.isEmpty(), type < 0 || fontName.isEmpty());
     if (!output.isEmpty()) {
         QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
@@ -219,7 +219,7 @@ void TestWindowSettings::unreadableFileIsSilent()
     QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    QVERIFY(!child<QTextBrowser>(m_window, "tb_output")->toPlainText().isEmpty());
+    QVERIFY(!child<QPlainTextEdit>(m_window, "tb_output")->toPlainText().isEmpty());
     QCOMPARE(errorMessages(), QStringList());
     QVERIFY(QFileInfo(configPath()).isDir());
 }
@@ -333,7 +333,7 @@ void TestWindowSettings::windowAndCliOnSameFiles()
     startWindow(config);
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
-    const QString windowText = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    const QString windowText = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
 
     const QString output = m_folder->filePath(QStringLiteral("cli.c"));
     const QString config2 = m_folder->filePath(QStringLiteral("cli-config.ini"));
@@ -383,7 +383,7 @@ void TestWindowSettings::unusableStoredFontIsIgnored()
 
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    const QString output = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
     QVERIFY(output.contains(QStringLiteral("\n//微软雅黑,Regular,12\n")));
     QVERIFY(!output.contains(QStringLiteral("#error")));
     QCOMPARE(errorMessages(), QStringList());
@@ -402,7 +402,7 @@ void TestWindowSettings::pipeInPlaceOfTheFile()
     QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
-    QVERIFY(!child<QTextBrowser>(m_window, "tb_output")->toPlainText().isEmpty());
+    QVERIFY(!child<QPlainTextEdit>(m_window, "tb_output")->toPlainText().isEmpty());
     QCOMPARE(errorMessages(), QStringList());
     QVERIFY(QFileInfo(configPath()).exists() && !QFileInfo(configPath()).isFile());
 }
@@ -458,7 +458,7 @@ void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont()
     const QString text = QStringLiteral("Ag中");
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
-    const QString windowText = child<QTextBrowser>(m_window, "tb_output")->toPlainText();
+    const QString windowText = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
     QCOMPARE(storedRecord().Dpi, QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 72)).pixelSize());
 
     QProcess cli;
