@@ -30,6 +30,7 @@ constexpr int SizeDelayMs = 150;     // quiet time before the size pass starts a
 constexpr int SizeSliceGlyphs = 400; // glyphs of the size pass per turn of the event loop
 constexpr int ListedMissing = 20;
 constexpr int DefaultZoom = 2;
+constexpr int StripMaxZoom = 3; // so that several rows fit in view
 
 QString tr(const char *text)
 {
@@ -169,8 +170,9 @@ PreviewWin::PreviewWin(QWidget *parent) : QWidget(parent, Qt::Window)
     stripLayout->addWidget(scroll_compare);
     splitter->addWidget(scroll_picture);
     splitter->addWidget(strip);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({ 360, 240 });
     layout->addWidget(splitter, 1);
 
     label_size = new QLabel(this);
@@ -370,7 +372,7 @@ void PreviewWin::rebuildStrip()
     if (!m_glyphs.isValid() || firstLine.isEmpty())
         return;
     PreviewStyle rowStyle = style();
-    rowStyle.zoom = qMin(rowStyle.zoom, 4);
+    rowStyle.zoom = qMin(rowStyle.zoom, StripMaxZoom);
     const QVector<ComparisonRow> rows = comparisonRows(m_request, m_mode, firstLine, rowStyle);
     for (int i = 0; i < rows.size(); ++i) {
         const ComparisonRow &row = rows[i];
