@@ -326,14 +326,14 @@ void PreviewWin::refresh()
             const QString missing = m_glyphs.missing();
             if (!missing.isEmpty())
                 lines << tr("红框：字体缺少%1个字符，转换时会报告/Framed in red: the font lacks "
-                            "%1: ")
+                            "%1 character(s), which a conversion reports: ")
                                  .arg(missing.size())
                              + listedMissingCharacters(missing, ListedMissing)
                              + (missing.size() > ListedMissing ? QStringLiteral(" …") : QString());
             const QString outside = m_glyphs.outsideFont();
             if (!outside.isEmpty())
                 lines << tr("橙框：%1个字符不在要转换的文字中，字体里没有它们/Framed in orange: "
-                            "%1 not among the characters converted: ")
+                            "%1 character(s) the font will not hold: ")
                                  .arg(outside.size())
                              + listedMissingCharacters(outside, ListedMissing)
                              + (outside.size() > ListedMissing ? QStringLiteral(" …") : QString());
