@@ -66,7 +66,8 @@ void MainWindow::showPreview()
     if (!m_preview) {
         m_preview = new PreviewWin(this);
         if (!m_settings.PreviewGeometry.isEmpty())
-            m_preview->restoreGeometry(QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1()));
+            m_preview->restoreGeometry(
+                QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1()));
         m_preview->setZoom(m_settings.PreviewZoom > 0 ? m_settings.PreviewZoom : m_preview->zoom());
         m_preview->setColors(m_settings.PreviewColors);
         QString sample = m_settings.PreviewText;

@@ -36,7 +36,8 @@ QString sample300()
         if (hanzi % 30 == 29)
             text.append(QLatin1Char('\n'));
     }
-    const QString ascii = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
+    const QString ascii
+        = QStringLiteral("The quick brown fox jumps over the lazy dog, 0123456789.");
     while (text.size() < 300)
         text.append(ascii.at((text.size()) % ascii.size()));
     return text.left(300);
@@ -127,12 +128,13 @@ int main(int argc, char *argv[])
         { "bits per pixel", [&] { bpp->setCurrentIndex((bpp->currentIndex() + 1) % 3); } },
         { "type", [&] { type->setCurrentIndex((type->currentIndex() + 1) % 3); } },
         { "ASCII switch", [&] { ascii->setChecked(!ascii->isChecked()); } },
-        { "conversion font size", [&] {
-             const int base = args.at(2).toInt();
-             QFont f = input->font();
-             f.setPointSize(f.pointSize() == base ? base + 1 : base);
-             input->setFont(f);
-         } },
+        { "conversion font size",
+            [&] {
+                const int base = args.at(2).toInt();
+                QFont f = input->font();
+                f.setPointSize(f.pointSize() == base ? base + 1 : base);
+                input->setFont(f);
+            } },
     };
 
     std::printf("sample_characters %d\n", int(sample.size()));
@@ -162,8 +164,9 @@ int main(int argc, char *argv[])
                 beat.stop();
             }
             const Figures f = figures(ms);
-            std::printf("zoom %d, %-22s median %6.1f ms  worst %6.1f ms  longest turn after %5.1f ms\n",
-                        zoom, change.name, f.median, f.worst, longestTurn / 1e6);
+            std::printf(
+                "zoom %d, %-22s median %6.1f ms  worst %6.1f ms  longest turn after %5.1f ms\n",
+                zoom, change.name, f.median, f.worst, longestTurn / 1e6);
         }
     }
     return 0;

@@ -89,9 +89,9 @@ FlashSizes FlashSizeCounter::sizes() const
     // 6 bytes a range, the descriptor (two u8 and a u16, three pointers) and the operations.
     constexpr int CompactGlyphFixed = 5;
     constexpr int CompactRange = 6;
-    sizes.compact = qMax<qint64>(bitmaps, 1) + count * (CompactGlyphFixed + offsetBytesFor(lastOffset))
-        + ranges * CompactRange + structWithPointers(4, 3, m_pointerSize)
-        + OperationsPointers * m_pointerSize;
+    sizes.compact = qMax<qint64>(bitmaps, 1)
+        + count * (CompactGlyphFixed + offsetBytesFor(lastOffset)) + ranges * CompactRange
+        + structWithPointers(4, 3, m_pointerSize) + OperationsPointers * m_pointerSize;
 
     // "外部字体": the image holds the header, an entry and the ink box of each glyph; the C file
     // keeps a copy of the header, 4 bytes a run, the operations and a 16-entry CRC table of

@@ -10,11 +10,11 @@
 
 struct FlashSizes
 {
-    int glyphs = 0;               // characters a lookup finds
-    qint64 internal = 0;          // "内部字体": glyph arrays, table, range chain, descriptor
-    qint64 compact = 0;           // "紧凑内部字体": bitmaps, glyph table, ranges, descriptor
-    qint64 externalImage = 0;     // "外部字体": the .bin for the external flash
-    qint64 externalInternal = 0;  // "外部字体": what its C file keeps in internal flash
+    int glyphs = 0; // characters a lookup finds
+    qint64 internal = 0; // "内部字体": glyph arrays, table, range chain, descriptor
+    qint64 compact = 0; // "紧凑内部字体": bitmaps, glyph table, ranges, descriptor
+    qint64 externalImage = 0; // "外部字体": the .bin for the external flash
+    qint64 externalInternal = 0; // "外部字体": what its C file keeps in internal flash
 };
 
 // Counts the sizes of a plan's glyphs. The internal type's size follows from the plan alone; the

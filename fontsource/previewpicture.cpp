@@ -123,11 +123,11 @@ QRgb blendedColor(int level, int top, QRgb ink, QRgb background)
         return from + ((to - from) * level * 2 + (to >= from ? top : -top)) / (2 * top);
     };
     return qRgb(channel(qRed(background), qRed(ink)), channel(qGreen(background), qGreen(ink)),
-                channel(qBlue(background), qBlue(ink)));
+        channel(qBlue(background), qBlue(ink)));
 }
 
-QImage drawPreview(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
-                   const PreviewStyle &style)
+QImage drawPreview(
+    const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style)
 {
     if (layout.size.isEmpty())
         return QImage();
@@ -151,9 +151,9 @@ QImage drawPreview(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
         }
     }
     const int zoom = qBound(MinPreviewZoom, style.zoom, MaxPreviewZoom);
-    QImage picture = zoom == 1 ? device
-                               : device.scaled(device.size() * zoom, Qt::IgnoreAspectRatio,
-                                               Qt::FastTransformation);
+    QImage picture = zoom == 1
+        ? device
+        : device.scaled(device.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 
     QPainter painter(&picture);
     if (style.grid && zoom >= GridFromZoom) {
@@ -170,8 +170,8 @@ QImage drawPreview(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
             const PreviewGlyph *glyph = glyphs.glyph(cell.character);
             if (!glyph || glyph->advance == 0 || !(glyph->missing || glyph->outsideFont))
                 continue;
-            const QRect box(cell.position * zoom,
-                            QSize(glyph->advance, glyphs.lineHeight()) * zoom);
+            const QRect box(
+                cell.position * zoom, QSize(glyph->advance, glyphs.lineHeight()) * zoom);
             QPen pen(QColor(glyph->missing ? MissingFrameColor : OutsideFrameColor));
             pen.setWidth(penWidth);
             pen.setJoinStyle(Qt::MiterJoin);
@@ -200,7 +200,7 @@ QString coverageModeName(int mode)
 }
 
 QVector<ComparisonRow> comparisonRows(const ConversionRequest &request, int currentMode,
-                                      const QString &line, const PreviewStyle &style)
+    const QString &line, const PreviewStyle &style)
 {
     QVector<ComparisonRow> rows;
     const int bppIndex = qBound(0, request.bppIndex, 2);

@@ -18,8 +18,8 @@ struct PreviewGlyph
 {
     int advance = 0;
     int rows = 0;
-    QByteArray levels;        // rows x advance levels, row after row, as the file stores them
-    bool missing = false;     // the font lacks it: a conversion names it in its warning
+    QByteArray levels; // rows x advance levels, row after row, as the file stores them
+    bool missing = false; // the font lacks it: a conversion names it in its warning
     bool outsideFont = false; // the conversion would not write it, or no lookup finds it
 };
 
@@ -70,8 +70,8 @@ PreviewLayout layOutPreview(const QString &text, const PreviewGlyphs &glyphs, in
 
 struct PreviewStyle
 {
-    int zoom = 1;       // 1 to 8: every device pixel becomes zoom x zoom
-    bool grid = true;   // lines between the pixels, drawn from 4x up
+    int zoom = 1; // 1 to 8: every device pixel becomes zoom x zoom
+    bool grid = true; // lines between the pixels, drawn from 4x up
     QRgb ink = qRgb(255, 255, 255);
     QRgb background = qRgb(0, 0, 0);
     bool frames = true; // red frames round missing characters, orange round those not in the font
@@ -87,8 +87,8 @@ extern const QRgb OutsideFrameColor;
 QRgb blendedColor(int level, int top, QRgb ink, QRgb background);
 
 // The picture of a layout at the style's zoom; a null image when it has no pixels.
-QImage drawPreview(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
-                   const PreviewStyle &style);
+QImage drawPreview(
+    const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style);
 
 // One row of the comparison strip: the line drawn with one coverage mode and bit depth.
 struct ComparisonRow
@@ -103,7 +103,7 @@ struct ComparisonRow
 // The four coverage modes at the request's bit depth, then 1, 2 and 4 bpp with its mode
 // (currentMode, whose function the request carries).
 QVector<ComparisonRow> comparisonRows(const ConversionRequest &request, int currentMode,
-                                      const QString &line, const PreviewStyle &style);
+    const QString &line, const PreviewStyle &style);
 
 // The short name of a coverage mode, as the comparison rows show it.
 QString coverageModeName(int mode);

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int StripCharacters = 40;  // of the sample's first line, in each comparison row
-constexpr int SizeDelayMs = 150;     // quiet time before the size pass starts again
+constexpr int StripCharacters = 40; // of the sample's first line, in each comparison row
+constexpr int SizeDelayMs = 150; // quiet time before the size pass starts again
 constexpr int SizeSliceGlyphs = 400; // glyphs of the size pass per turn of the event loop
 constexpr int ListedMissing = 20;
 constexpr int DefaultZoom = 2;
@@ -87,7 +87,8 @@ private:
 
 } // namespace
 
-PreviewWin::PreviewWin(QWidget *parent) : QWidget(parent, Qt::Window)
+PreviewWin::PreviewWin(QWidget *parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("PreviewWin"));
     setWindowTitle(tr("预览"));
@@ -179,9 +180,8 @@ PreviewWin::PreviewWin(QWidget *parent) : QWidget(parent, Qt::Window)
     label_size->setObjectName(QStringLiteral("label_size"));
     label_size->setWordWrap(true);
     label_size->setTextFormat(Qt::RichText);
-    label_size->setToolTip(
-        tr("字模和表格在32位目标上占用的闪存字节数；字体函数的代码另需几百字节。"
-           "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
+    label_size->setToolTip(tr("字模和表格在32位目标上占用的闪存字节数；字体函数的代码另需几百字节。"
+                              "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
     layout->addWidget(label_size);
 
     m_refreshTimer.setSingleShot(true);
@@ -193,11 +193,12 @@ PreviewWin::PreviewWin(QWidget *parent) : QWidget(parent, Qt::Window)
     m_sizeStep.setInterval(0);
     connect(&m_sizeStep, &QTimer::timeout, this, &PreviewWin::sizeStep);
 
-    connect(pte_sample, &QPlainTextEdit::textChanged, this, [this] { scheduleRefresh(true, true); });
+    connect(
+        pte_sample, &QPlainTextEdit::textChanged, this, [this] { scheduleRefresh(true, true); });
     connect(spin_zoom, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [this] { scheduleRefresh(false, true); });
+        [this] { scheduleRefresh(false, true); });
     connect(combo_colors, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { scheduleRefresh(false, true); });
+        [this] { scheduleRefresh(false, true); });
     connect(check_grid, &QCheckBox::toggled, this, [this] { scheduleRefresh(false, true); });
 
     QMetaObject::connectSlotsByName(this);
@@ -327,16 +328,16 @@ void PreviewWin::refresh()
             if (!missing.isEmpty())
                 lines << tr("红框：字体缺少%1个字符，转换时会报告/Framed in red: the font lacks "
                             "%1 character(s), which a conversion reports: ")
-                                 .arg(missing.size())
-                             + listedMissingCharacters(missing, ListedMissing)
-                             + (missing.size() > ListedMissing ? QStringLiteral(" …") : QString());
+                             .arg(missing.size())
+                        + listedMissingCharacters(missing, ListedMissing)
+                        + (missing.size() > ListedMissing ? QStringLiteral(" …") : QString());
             const QString outside = m_glyphs.outsideFont();
             if (!outside.isEmpty())
                 lines << tr("橙框：%1个字符不在要转换的文字中，字体里没有它们/Framed in orange: "
                             "%1 character(s) the font will not hold: ")
-                                 .arg(outside.size())
-                             + listedMissingCharacters(outside, ListedMissing)
-                             + (outside.size() > ListedMissing ? QStringLiteral(" …") : QString());
+                             .arg(outside.size())
+                        + listedMissingCharacters(outside, ListedMissing)
+                        + (outside.size() > ListedMissing ? QStringLiteral(" …") : QString());
             const QString used = substitutedFamily(m_request.font);
             if (!used.isEmpty())
                 lines << substitutionReport(m_request.font.family(), used);
@@ -434,19 +435,18 @@ QString PreviewWin::sizeLine() const
     const QString bytes = tr("%1 字节");
     QString line = head + tr("%1个字符").arg(thousands(m_sizePlan.characters.size()));
     line += QStringLiteral(" · ")
-        + item(int(FontType::Internal),
-               tr("内部字体 ") + bytes.arg(thousands(sizes.internal)));
+        + item(int(FontType::Internal), tr("内部字体 ") + bytes.arg(thousands(sizes.internal)));
     if (!m_sizeCounter->complete()) {
-        const int percent = int(qint64(m_sizeCounter->added()) * 100
-                                / qMax(1, m_sizePlan.characters.size()));
+        const int percent
+            = int(qint64(m_sizeCounter->added()) * 100 / qMax(1, m_sizePlan.characters.size()));
         return line + QStringLiteral(" · ") + tr("紧凑内部字体、外部字体：计算中 %1%").arg(percent);
     }
     line += QStringLiteral(" · ")
         + item(int(FontType::Compact), tr("紧凑内部字体 ") + bytes.arg(thousands(sizes.compact)));
     line += QStringLiteral(" · ")
         + item(int(FontType::External),
-               tr("外部字体 .bin ") + bytes.arg(thousands(sizes.externalImage)) + tr(" + 内部 ")
-                   + bytes.arg(thousands(sizes.externalInternal)));
+            tr("外部字体 .bin ") + bytes.arg(thousands(sizes.externalImage)) + tr(" + 内部 ")
+                + bytes.arg(thousands(sizes.externalInternal)));
     return line;
 }
 
@@ -469,5 +469,5 @@ void PreviewWin::on_btn_export_clicked()
         return;
     if (!image.save(path, "PNG"))
         QMessageBox::warning(this, tr("错误提示/Error"),
-                             tr("无法写入图片“%1”/Cannot write the picture \"%1\"").arg(path));
+            tr("无法写入图片“%1”/Cannot write the picture \"%1\"").arg(path));
 }

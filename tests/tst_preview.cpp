@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -127,12 +127,11 @@ void TestPreview::layout_data()
     QTest::newRow("one line") << QStringLiteral("中文字") << 0
                               << QVector<QPoint> { { 0, 0 }, { 1, 0 }, { 2, 0 } } << 1;
     QTest::newRow("line feed, carriage return dropped")
-        << QStringLiteral("中\r\n文\n\n字") << 0
-        << QVector<QPoint> { { 0, 0 }, { 0, 1 }, { 0, 3 } } << 4;
-    QTest::newRow("wrapped at two glyphs") << QStringLiteral("中文字体") << 40
-                                           << QVector<QPoint> { { 0, 0 }, { 1, 0 }, { 0, 1 },
-                                                  { 1, 1 } }
-                                           << 2;
+        << QStringLiteral("中\r\n文\n\n字") << 0 << QVector<QPoint> { { 0, 0 }, { 0, 1 }, { 0, 3 } }
+        << 4;
+    QTest::newRow("wrapped at two glyphs")
+        << QStringLiteral("中文字体") << 40
+        << QVector<QPoint> { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } << 2;
     QTest::newRow("a glyph wider than the wrap stays on its line")
         << QStringLiteral("中文") << 10 << QVector<QPoint> { { 0, 0 }, { 0, 1 } } << 2;
 }
@@ -210,14 +209,15 @@ void TestPreview::zoomGridAndFrames()
     const int aLeft = glyphs.glyph(QChar(0x4e2d))->advance * 4;
     QCOMPARE(framed.pixel(0, 0), MissingFrameColor);
     QCOMPARE(framed.pixel(aLeft, framed.height() - 1), OutsideFrameColor);
-    QCOMPARE(framed.pixel(aLeft / 2, framed.height() / 2), plain.pixel(aLeft / 8, plain.height() / 2));
+    QCOMPARE(
+        framed.pixel(aLeft / 2, framed.height() / 2), plain.pixel(aLeft / 8, plain.height() / 2));
 
     style.ink = qRgb(0, 0, 0);
     style.background = qRgb(255, 255, 255);
     style.frames = false;
     const QImage inverted = drawPreview(glyphs, layout, style);
-    const QImage normal = drawPreview(glyphs, layout, PreviewStyle { 4, false, qRgb(255, 255, 255),
-                                                                 qRgb(0, 0, 0), false });
+    const QImage normal = drawPreview(
+        glyphs, layout, PreviewStyle { 4, false, qRgb(255, 255, 255), qRgb(0, 0, 0), false });
     QImage expected = normal;
     expected.invertPixels();
     QCOMPARE(inverted, expected);
@@ -286,7 +286,8 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         QVERIFY(writeAll(source, result.text.toUtf8()));
         const QString object = source + QStringLiteral(".o");
         const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Os"),
-            QStringLiteral("-w"), QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"),
+            QStringLiteral("-w"),
+            QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"),
             QStringLiteral("-Dsz_ADDR=0x90000000"), QStringLiteral("-c"), source,
             QStringLiteral("-o"), object }; // the external image mapped where a firmware might
         // A 32-bit build where the compiler has a 32-bit C library (the external type includes
@@ -295,8 +296,9 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         if (!m32)
             QVERIFY2(run(gcc, compile, &output), output.constData());
         const FlashSizes sizes = (m32 ? counter32 : counterHere).sizes();
-        QVERIFY(run(nm, { QStringLiteral("-S"), QStringLiteral("-t"), QStringLiteral("d"),
-                          QStringLiteral("--defined-only"), object },
+        QVERIFY(run(nm,
+            { QStringLiteral("-S"), QStringLiteral("-t"), QStringLiteral("d"),
+                QStringLiteral("--defined-only"), object },
             &output));
         qint64 data = 0; // read-only data and data: the bitmaps and tables
         for (const QByteArray &line : output.split('\n')) {
@@ -314,7 +316,8 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         case FontType::External:
             QCOMPARE(sizes.externalImage, qint64(result.binary.size()));
             QCOMPARE(sizes.externalInternal, data);
-            QCOMPARE(sizes.glyphs, int(quint8(result.binary.at(6)) | quint8(result.binary.at(7)) << 8));
+            QCOMPARE(
+                sizes.glyphs, int(quint8(result.binary.at(6)) | quint8(result.binary.at(7)) << 8));
             break;
         }
     }
@@ -387,12 +390,11 @@ void TestPreview::followsTheMainWindowControls()
     QCOMPARE(preview->windowTitle(), QStringLiteral("预览"));
     QCOMPARE(preview->sampleText(), QStringLiteral("你好，世界！预览")); // from the input box
     QSignalSpy updated(preview, &PreviewWin::pictureUpdated);
-    // The picture after the update a change brings; a change that brings none leaves the old
-    // picture, which the comparisons catch.
+    // The picture after the update a change brings; a null picture when none comes.
     const auto settle = [&]() -> QImage {
         updated.clear();
-        QTest::qWaitFor([&] { return updated.count() > 0; }, 5000);
-        return preview->picture();
+        return QTest::qWaitFor([&] { return updated.count() > 0; }, 5000) ? preview->picture()
+                                                                           : QImage();
     };
     auto *input = child<QPlainTextEdit>(m_window.get(), "pte_input");
     const QImage start = settle();
@@ -404,8 +406,11 @@ void TestPreview::followsTheMainWindowControls()
     const QImage moved = settle();
     QCOMPARE(moved.height(), 14);
     child<QSpinBox>(m_window.get(), "spin_vh")->setValue(0);
-    QVERIFY(settle() != moved);
+    const QImage back = settle();
+    QVERIFY(!back.isNull() && back != moved);
 
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
+    QVERIFY(colorsOf(settle()).size() > 4);
     child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(0);
     QCOMPARE(colorsOf(settle()).size(), 2);
     child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
@@ -421,18 +426,18 @@ void TestPreview::followsTheMainWindowControls()
     // that is not in the input box.
     child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
     preview->setSampleText(QStringLiteral("你好A"));
-    settle();
+    QVERIFY(!settle().isNull());
     QCOMPARE(preview->glyphs().outsideFont(), QStringLiteral("A"));
     QVERIFY(preview->missingLine().contains(QStringLiteral("A U+0041")));
     input->setPlainText(QStringLiteral("你好A"));
-    settle();
+    QVERIFY(!settle().isNull());
     QVERIFY(preview->glyphs().outsideFont().isEmpty());
     QVERIFY(preview->missingLine().isEmpty());
 
     // A font that lacks the ideographs: framed in red and named, as the conversion names them.
     font.setFamily(QStringLiteral("DejaVu Sans"));
     input->setFont(font);
-    settle();
+    QVERIFY(!settle().isNull());
     QCOMPARE(preview->glyphs().missing(), QStringLiteral("你好"));
     QVERIFY(preview->missingLine().contains(QStringLiteral("你 U+4F60, 好 U+597D")));
     QCOMPARE(preview->picture().pixel(0, 0), MissingFrameColor);
