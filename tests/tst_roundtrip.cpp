@@ -543,8 +543,19 @@ void TestRoundTrip::previewDrawsTheFileLevels()
         inked += drawn.count('0') < drawn.size() - 12 ? 1 : 0;
         QCOMPARE(drawn, lines[i + 1]);
     }
-    // Not hollow: most cells have ink.
+    // Not hollow: most cells have ink; under sub-pixel anti-aliasing (the second run of this
+    // test) another coverage mode gives other levels at 2 and 4 bpp.
     QVERIFY(inked > characters.size() / 2);
+    if (qEnvironmentVariableIntValue("FONTGEN_TEST_SUBPIXEL") == 1 && coverageMode != 0
+        && bppIndex > 0) {
+        ConversionRequest average = request;
+        average.coverage = coverageForMode(0);
+        const PreviewGlyphs other = PreviewGlyphs::sample(average, characters);
+        bool differs = false;
+        for (QChar ch : characters)
+            differs |= other.glyph(ch)->levels != glyphs.glyph(ch)->levels;
+        QVERIFY(differs);
+    }
 }
 
 QTEST_MAIN(TestRoundTrip)
