@@ -224,7 +224,7 @@ void TestLayout::widgetTree_data()
     row("menu_set", "QMenu", "menuBar");
     row("menu_help", "QMenu", "menuBar");
     for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
-             "action_outfont", "action_extFun", "action_anti" })
+             "action_outfont", "action_extFun", "action_anti", "action_preview" })
         row(action, "QAction", "MainWindow");
 }
 
