@@ -74,6 +74,8 @@ private slots:
 
     void init();
     void cleanup();
+    void sampleStartsFromTheInput_data();
+    void sampleStartsFromTheInput();
     void followsTheMainWindowControls();
     void rowsChooseModeAndDepth();
     void sizeLineAndExport();
@@ -377,6 +379,38 @@ PreviewWin *TestPreview::openPreview()
     if (preview)
         preview->setZoom(1);
     return preview;
+}
+
+// A first preview takes the first 200 characters of the input box, or a Chinese and ASCII
+// sample when the box holds nothing but blanks.
+void TestPreview::sampleStartsFromTheInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("sample");
+
+    QString long250;
+    for (int k = 0; k < 250; ++k)
+        long250.append(QChar(0x4e00 + k));
+    QTest::newRow("empty") << QString() << PreviewWin::pangram();
+    QTest::newRow("blanks") << QStringLiteral(" \n ") << PreviewWin::pangram();
+    QTest::newRow("250 characters") << long250 << long250.left(200);
+    QTest::newRow("short, with a line break") << QStringLiteral("中\nA") << QStringLiteral("中\nA");
+}
+
+void TestPreview::sampleStartsFromTheInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, sample);
+
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(input);
+    child<QAction>(m_window.get(), "action_preview")->trigger();
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->sampleText(), sample);
+    QVERIFY(PreviewWin::pangram().contains(QStringLiteral("天")));
+    QVERIFY(PreviewWin::pangram().contains(QStringLiteral("fox")));
 }
 
 // Each conversion control reaches the picture: through the controls themselves, with the event
