@@ -428,7 +428,7 @@ void TestPreview::followsTheMainWindowControls()
     const auto settle = [&]() -> QImage {
         updated.clear();
         return QTest::qWaitFor([&] { return updated.count() > 0; }, 5000) ? preview->picture()
-                                                                           : QImage();
+                                                                          : QImage();
     };
     auto *input = child<QPlainTextEdit>(m_window.get(), "pte_input");
     const QImage start = settle();
