@@ -31,6 +31,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     loadSettings();
     setCoverageMode(m_settings.FunSel);
     pushSettingsToControls();
+    setUpPreview();
 }
 
 MainWindow::~MainWindow()
@@ -65,6 +66,7 @@ void MainWindow::setCoverageMode(int mode)
 {
     m_settings.FunSel = isValidCoverageMode(mode) ? mode : 0;
     m_coverage = m_coverageTable[m_settings.FunSel];
+    schedulePreviewUpdate();
 }
 
 void MainWindow::pushSettingsToControls()

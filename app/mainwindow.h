@@ -78,6 +78,7 @@ private slots:
     void on_action_addFromFiles_triggered();
     void on_action_addFromFolder_triggered();
     void on_menu_charset_triggered(QAction *action);
+    void on_action_preview_triggered();
 
 private:
     // Conversion (mainwindow.cpp).
@@ -92,6 +93,13 @@ private:
     void loadSettings();
     void saveSettings();
 
+    // Preview window (mainwindow_preview.cpp).
+    void setUpPreview();
+    void showPreview();
+    void schedulePreviewUpdate();
+    void updatePreview();
+    void capturePreviewState();
+
     Ui::MainWindow *ui;
     CoverageFunc m_coverage = coverageAverage;
     CoverageFunc m_coverageTable[CoverageModeCount];
@@ -103,4 +111,6 @@ private:
     SaveNameProvider m_saveNameProvider;
     OpenNamesProvider m_openNamesProvider;
     QString m_charFilesFolder; // where the file dialogs of the character commands start
+    class PreviewWin *m_preview = nullptr; // made when first opened
+    class QTimer *m_previewTimer = nullptr; // gathers the changes of one event into one update
 };

@@ -29,5 +29,6 @@ void MainWindow::saveSettings()
         m_backUpSettingsFile = false;
     }
     m_settings.Dpi = logicalFontDpi();
+    capturePreviewState();
     saveSettingsFile(settingsFileName, m_settings);
 }

@@ -6,34 +6,14 @@
 #include "externalwriter.h"
 #include "glyphpass.h"
 #include "internalwriter.h"
+#include "missingreport.h"
 #include "textsink.h"
-
-#include <QRawFont>
 
 #include <vector>
 
 namespace {
 
 const QChar LineFeed = QLatin1Char('\n');
-
-bool isControl(QChar ch)
-{
-    return ch.category() == QChar::Other_Control;
-}
-
-// The characters the face the font resolves to cannot draw itself; the substitute faces Qt
-// draws them from otherwise are not asked. Surrogate halves are no characters of their own: the
-// characters above U+FFFF they stand for are reported apart.
-QString missingFrom(const QFont &font, const QStringRef &characters)
-{
-    const QRawFont raw = QRawFont::fromFont(font);
-    QString missing;
-    for (QChar ch : characters) {
-        if (!isControl(ch) && !ch.isSurrogate() && !raw.supportsCharacter(ch))
-            missing.append(ch);
-    }
-    return missing;
-}
 
 } // namespace
 
@@ -174,7 +154,7 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
         });
     writer->finish(result.drawn, out);
     result.binary = writer->binary();
-    result.missingCharacters = missingFrom(plan.drawFont, plan.characters.leftRef(result.drawn));
+    result.missingCharacters = charactersMissingFrom(plan.drawFont, plan.characters.leftRef(result.drawn));
     result.status = result.drawn < plan.characters.size() ? Status::Cancelled : Status::Done;
     return result;
 }

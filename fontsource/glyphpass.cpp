@@ -48,7 +48,13 @@ ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan 
         message = refused->message;
         return refused->status;
     }
+    return planDrawing(request, plan, message);
+}
 
+ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan &plan,
+                                     QString &message)
+{
+    using Status = ConversionResult::Status;
     plan.bpp = bppForIndex(request.bppIndex);
     plan.drawFont = drawingFont(request.font, plan.bpp);
     const QFontMetrics metrics(request.font);

@@ -39,6 +39,12 @@ struct SampledGlyph
 ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
                                     QString &message);
 
+// The drawing part of a plan for the characters already in plan.characters: bit depth, font,
+// metrics, sampling and every advance, as planGlyphs sets them. Returns Done, or TooLarge with
+// the message when a glyph would not fit the tables' u8 fields.
+ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan &plan,
+                                     QString &message);
+
 // Draws and samples the plan's characters in order and hands each to visit. progress is asked
 // before each glyph and stops the pass when it returns false. Returns how many were drawn.
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,

@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QSet>
 #include <QStringList>
 
@@ -19,6 +20,18 @@ QString listedCharacter(QChar ch)
 }
 
 } // namespace
+
+QString charactersMissingFrom(const QFont &font, const QStringRef &characters)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    QString missing;
+    for (QChar ch : characters) {
+        if (ch.category() != QChar::Other_Control && !ch.isSurrogate()
+            && !raw.supportsCharacter(ch))
+            missing.append(ch);
+    }
+    return missing;
+}
 
 QString listedMissingCharacters(const QString &missing, int maxListed)
 {

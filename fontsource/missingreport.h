@@ -8,6 +8,12 @@
 #include <QString>
 #include <QVector>
 
+// The characters the face the font resolves to cannot draw itself, in their order; the substitute
+// faces Qt draws them from otherwise are not asked. Control characters and surrogate halves are
+// left out: the characters above U+FFFF they stand for are reported apart. A conversion reports
+// these for the font it draws with, and the preview frames them.
+QString charactersMissingFrom(const QFont &font, const QStringRef &characters);
+
 // How many characters the font lacks and the first maxListed of them with their codes, for
 // example "丂 U+4E02", Chinese first and English after a slash; empty when nothing is missing.
 // The window shows it in a message box, the command line prints it on standard error. With a

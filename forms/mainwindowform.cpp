@@ -60,6 +60,9 @@ void MainWindow::setupUi(QMainWindow *window)
     action_addFromFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     action_addFromFolder = new QAction(window);
     action_addFromFolder->setObjectName(QStringLiteral("action_addFromFolder"));
+    action_preview = new QAction(window);
+    action_preview->setObjectName(QStringLiteral("action_preview"));
+    action_preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -261,6 +264,7 @@ void MainWindow::setupUi(QMainWindow *window)
     menu_set->addAction(action_outfont);
     menu_set->addAction(action_extFun);
     menu_set->addAction(action_anti);
+    menu_set->addAction(action_preview);
     menu_set->addSeparator();
     menu_set->addAction(menu_charset->menuAction());
     menu_help->addAction(action_note);
@@ -286,6 +290,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_anti->setText(tr("设置抗锯齿属性"));
     action_addFromFiles->setText(tr("从文件加入文字..."));
     action_addFromFolder->setText(tr("从文件夹加入文字..."));
+    action_preview->setText(tr("预览"));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));
     btn_clrText->setText(tr("清空文字"));

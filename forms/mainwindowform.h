@@ -17,6 +17,7 @@ public:
     QAction *action_anti;
     QAction *action_addFromFiles;
     QAction *action_addFromFolder;
+    QAction *action_preview;
     QWidget *centralWidget;
     QVBoxLayout *verticalLayout_3;
     QSplitter *splitter;

@@ -70,6 +70,11 @@ void setFallbackSettings(SettingsRecord &record)
     record.Ansi = true;
     record.FontName = QStringLiteral("myFont");
     record.Dpi = 0;
+    record.PreviewOpen = false;
+    record.PreviewGeometry.clear();
+    record.PreviewText.clear();
+    record.PreviewZoom = 0;
+    record.PreviewColors = 0;
 }
 
 SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
@@ -103,6 +108,13 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     if (point != object.constEnd() && point.value().isDouble())
         record.FontPoint = wholeInt(point.value().toDouble());
     takeNumber(object, "Dpi", record.Dpi);
+    const auto open = object.constFind(QLatin1String("PreviewOpen"));
+    if (open != object.constEnd() && open.value().isBool())
+        record.PreviewOpen = open.value().toBool();
+    takeString(object, "PreviewGeometry", record.PreviewGeometry);
+    takeString(object, "PreviewText", record.PreviewText);
+    takeNumber(object, "PreviewZoom", record.PreviewZoom);
+    takeNumber(object, "PreviewColors", record.PreviewColors);
     return SettingsParse::Object;
 }
 
@@ -125,6 +137,13 @@ QByteArray serializeSettings(const SettingsRecord &record)
     object.insert(QStringLiteral("FontPoint"), record.FontPoint);
     if (record.Dpi > 0)
         object.insert(QStringLiteral("Dpi"), record.Dpi);
+    if (record.PreviewZoom > 0) {
+        object.insert(QStringLiteral("PreviewOpen"), record.PreviewOpen);
+        object.insert(QStringLiteral("PreviewGeometry"), record.PreviewGeometry);
+        object.insert(QStringLiteral("PreviewText"), record.PreviewText);
+        object.insert(QStringLiteral("PreviewZoom"), record.PreviewZoom);
+        object.insert(QStringLiteral("PreviewColors"), record.PreviewColors);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

@@ -24,6 +24,14 @@ struct SettingsRecord
     // The window's logical DPI at its last save, so that the command line draws point sizes as the
     // window did; 0 when the file does not hold it. The window itself does not read it.
     int Dpi = 0;
+    // The preview window's own state. PreviewZoom stays 0 until the preview has been opened, and
+    // while it is 0 none of these keys is written, so files of users who never open it stay as
+    // they were.
+    bool PreviewOpen = false;
+    QString PreviewGeometry; // the window's geometry (QWidget::saveGeometry) in base64
+    QString PreviewText;     // the sample text; empty: taken from the input box when it opens
+    int PreviewZoom = 0;     // 1 to 8
+    int PreviewColors = 0;   // 0: white ink on black, 1: black ink on white
 };
 
 enum class SettingsParse {
@@ -40,7 +48,8 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record);
 // The values a missing or unreadable settings file leaves; the three font fields stay.
 void setFallbackSettings(SettingsRecord &record);
 
-// The whole record as indented JSON with sorted keys; "Dpi" only when it is set.
+// The whole record as indented JSON with sorted keys; "Dpi" only when it is set, the preview's
+// keys only once it has been opened (PreviewZoom above 0).
 QByteArray serializeSettings(const SettingsRecord &record);
 
 // The largest settings file that is read; a larger one reads as unreadable.

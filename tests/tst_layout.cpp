@@ -224,7 +224,7 @@ void TestLayout::widgetTree_data()
     row("menu_set", "QMenu", "menuBar");
     row("menu_help", "QMenu", "menuBar");
     for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
-             "action_outfont", "action_extFun", "action_anti" })
+             "action_outfont", "action_extFun", "action_anti", "action_preview" })
         row(action, "QAction", "MainWindow");
 }
 
@@ -555,8 +555,8 @@ void TestLayout::menus_data()
                           << QStringList { "action_addFromFiles", "action_addFromFolder", "|",
                                  "action_save", "action_exit" };
     QTest::newRow("设置") << "menu_set"
-                          << QStringList { "action_outfont", "action_extFun", "action_anti", "|",
-                                 "menu_charset" };
+                          << QStringList { "action_outfont", "action_extFun", "action_anti",
+                                 "action_preview", "|", "menu_charset" };
     QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
 }
 
@@ -578,9 +578,12 @@ void TestLayout::menus()
         actual << (action->isSeparator() ? QStringLiteral("|")
                 : action->menu()         ? action->menu()->objectName()
                                          : action->objectName());
-        // Only "从文件加入文字..." has a shortcut.
-        const bool open = action->objectName() == QLatin1String("action_addFromFiles");
-        QCOMPARE(action->shortcut(), open ? QKeySequence(QStringLiteral("Ctrl+O")) : QKeySequence());
+        // Only "从文件加入文字..." and "预览" have a shortcut.
+        const QString name = action->objectName();
+        QCOMPARE(action->shortcut(),
+            name == QLatin1String("action_addFromFiles") ? QKeySequence(QStringLiteral("Ctrl+O"))
+                : name == QLatin1String("action_preview") ? QKeySequence(QStringLiteral("Ctrl+P"))
+                                                           : QKeySequence());
         QVERIFY(action->statusTip().isEmpty());
     }
     QCOMPARE(actual, actions);

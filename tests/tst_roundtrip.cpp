@@ -3,6 +3,7 @@
 // type reads its image as few times as it promises and knows when the image is not its own.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/previewpicture.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
 
@@ -122,6 +123,8 @@ private slots:
     void croppedTypesDrawTheInternalCells();
     void externalReadsAndChecks_data();
     void externalReadsAndChecks();
+    void previewDrawsTheFileLevels_data();
+    void previewDrawsTheFileLevels();
 
 private:
     // Compiles source with a driver (driver.c unless given) and the given flags (warnings,
@@ -444,6 +447,115 @@ void TestRoundTrip::externalReadsAndChecks()
         expected << "header " + QByteArray::number(k) + " 0";
     expected << "damaged 1 0";
     QCOMPARE(lines, expected);
+}
+
+// The preview draws each character with exactly the levels a firmware gets from the generated
+// file: the picture (1x, white ink on black, no grid or frames) is read back into levels cell by
+// cell and compared with the cells the driver draws through the file's own functions.
+void TestRoundTrip::previewDrawsTheFileLevels_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("coverageMode");
+    QTest::addColumn<int>("glyphHeight");
+    QTest::addColumn<int>("vOffset");
+
+    // Every bit depth with every coverage mode, each with another height and offset: the full
+    // font height, cropped (odd and even difference) and moved, taller than the font, moved up.
+    const struct {
+        int height;
+        int offset;
+    } shapes[] = { { 999, 0 }, { 12, 3 }, { 40, -2 }, { 17, 0 }, { 9, -2 }, { 999, 4 } };
+    int shape = 0;
+    for (int bppIndex = 0; bppIndex < 3; ++bppIndex) {
+        for (int mode = 0; mode < CoverageModeCount; ++mode) {
+            const auto &s = shapes[shape++ % 6];
+            QTest::addRow("%d bpp, mode %d, height %d, offset %d", bppForIndex(bppIndex), mode,
+                s.height, s.offset)
+                << bppIndex << mode << s.height << s.offset;
+        }
+    }
+}
+
+void TestRoundTrip::previewDrawsTheFileLevels()
+{
+    QFETCH(int, bppIndex);
+    QFETCH(int, coverageMode);
+    QFETCH(int, glyphHeight);
+    QFETCH(int, vOffset);
+
+    // ASCII and a hundred ideographs spread over the CJK block.
+    QString cjk;
+    for (ushort code = 0x4e00; cjk.size() < 100; code += 209)
+        cjk.append(QChar(code));
+    ConversionRequest request;
+    request.text = cjk;
+    request.includeAscii = true;
+    request.fontName = QStringLiteral("rtFont");
+    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
+    request.font.setPointSize(12);
+    request.bppIndex = bppIndex;
+    request.glyphHeight = glyphHeight;
+    request.vOffset = vOffset;
+    request.coverage = coverageForMode(coverageMode);
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("font.c")), result.text));
+    const QString characters = conversionCharacters(request.text, true);
+    QByteArray codes;
+    for (QChar ch : characters)
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    QList<QByteArray> lines;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("font.c"), internalFlags, codes, &lines));
+    QCOMPARE(lines.size(), characters.size() + 1);
+
+    const PreviewGlyphs glyphs = PreviewGlyphs::sample(request, characters);
+    QVERIFY2(glyphs.isValid(), qPrintable(glyphs.message()));
+    QCOMPARE(QByteArray("height ") + QByteArray::number(glyphs.lineHeight()), lines.first());
+    QVERIFY(glyphs.missing().isEmpty());
+    QVERIFY(glyphs.outsideFont().isEmpty());
+    const PreviewLayout layout = layOutPreview(characters, glyphs);
+    QCOMPARE(layout.cells.size(), characters.size());
+    PreviewStyle style;
+    style.grid = false;
+    style.frames = false;
+    const QImage picture = drawPreview(glyphs, layout, style);
+    const int top = glyphs.topLevel();
+    int inked = 0;
+    for (int i = 0; i < layout.cells.size(); ++i) {
+        const PreviewCell &cell = layout.cells[i];
+        const int width = glyphs.glyph(cell.character)->advance;
+        const int height = width > 0 ? glyphs.lineHeight() : 0;
+        QByteArray drawn = QByteArray::number(cell.character.unicode(), 16).rightJustified(4, '0')
+            + ' ' + QByteArray::number(width) + ' ' + QByteArray::number(glyphs.lineHeight())
+            + ' ';
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb pixel = picture.pixel(cell.position + QPoint(x, y));
+                QCOMPARE(qRed(pixel), qBlue(pixel));
+                const int level = (qRed(pixel) * top + 127) / 255;
+                QCOMPARE(blendedColor(level, top, qRgb(255, 255, 255), qRgb(0, 0, 0)), pixel);
+                drawn += "0123456789abcdef"[level];
+            }
+        }
+        inked += drawn.count('0') < drawn.size() - 12 ? 1 : 0;
+        QCOMPARE(drawn, lines[i + 1]);
+    }
+    // Not hollow: most cells have ink; under sub-pixel anti-aliasing (the second run of this
+    // test) another coverage mode gives other levels at 2 and 4 bpp.
+    QVERIFY(inked > characters.size() / 2);
+    if (qEnvironmentVariableIntValue("FONTGEN_TEST_SUBPIXEL") == 1 && coverageMode != 0
+        && bppIndex > 0) {
+        ConversionRequest average = request;
+        average.coverage = coverageForMode(0);
+        const PreviewGlyphs other = PreviewGlyphs::sample(average, characters);
+        bool differs = false;
+        for (QChar ch : characters)
+            differs |= other.glyph(ch)->levels != glyphs.glyph(ch)->levels;
+        QVERIFY(differs);
+    }
 }
 
 QTEST_MAIN(TestRoundTrip)

@@ -1,12 +1,16 @@
-// Draws the main window after a small conversion, and each dialog, into PNG files.
+// Draws the main window after a small conversion, its preview window and each dialog into PNG
+// files.
 #include "app/mainwindow.h"
 #include "forms/about.h"
 #include "forms/extfun.h"
 #include "forms/notewin.h"
+#include "forms/previewwin.h"
 #include "forms/setantiwin.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,6 +72,26 @@ int main(int argc, char *argv[])
             ok &= save(*menu, out, QString::fromLatin1(name).replace('_', '-') + ".png");
             menu->hide();
         }
+
+        // The preview of a Chinese sample at 4x with the pixel grid, then its comparison strip
+        // at 2 bpp, after the size pass has run.
+        window.findChild<QAction *>(QStringLiteral("action_preview"))->trigger();
+        auto *preview = window.findChild<PreviewWin *>();
+        window.findChild<QComboBox *>(QStringLiteral("combo_bpp"))->setCurrentIndex(1);
+        preview->resize(900, 720);
+        const QString sample = QStringLiteral("你好，世界！\n字模预览 Quorva");
+        input->setPlainText(sample);
+        preview->setSampleText(sample);
+        preview->setZoom(4);
+        QElapsedTimer waited;
+        waited.start();
+        while (!preview->sizesComplete() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ok &= save(*preview, out, QStringLiteral("preview.png"));
+        preview->setZoom(2);
+        QApplication::processEvents();
+        ok &= save(*preview->findChild<QWidget *>(QStringLiteral("widget_compare")), out,
+                   QStringLiteral("preview-strip.png"));
     }
     {
         About dialog(nullptr);

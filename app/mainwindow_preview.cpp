@@ -1,0 +1,115 @@
+// The preview window: opened from "设置" → "预览" (Ctrl+P), it follows the conversion controls and
+// its state goes into the settings file with the window's other settings.
+#include "mainwindow.h"
+
+#include "forms/mainwindowform.h"
+#include "forms/previewwin.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int SampleFromInput = 200; // characters of the input box a first sample takes
+
+// Calls back when the watched widget's font changes (the conversion font is the input box's).
+class FontChangeWatcher : public QObject
+{
+public:
+    FontChangeWatcher(QObject *parent, std::function<void()> changed)
+        : QObject(parent)
+        , m_changed(std::move(changed))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+} // namespace
+
+// Every control the conversion reads leads to one preview update at the next turn of the event
+// loop, however many of them change at once.
+void MainWindow::setUpPreview()
+{
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(0);
+    connect(m_previewTimer, &QTimer::timeout, this, &MainWindow::updatePreview);
+
+    const auto changed = [this] { schedulePreviewUpdate(); };
+    connect(ui->spin_fontH, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    connect(ui->spin_vh, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    connect(ui->combo_bpp, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(ui->combo_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(ui->check_ascii, &QCheckBox::toggled, this, changed);
+    connect(ui->pte_input, &QPlainTextEdit::textChanged, this, changed);
+    ui->pte_input->installEventFilter(new FontChangeWatcher(this, changed));
+
+    if (m_settings.PreviewOpen)
+        QTimer::singleShot(0, this, &MainWindow::showPreview);
+}
+
+void MainWindow::on_action_preview_triggered()
+{
+    showPreview();
+}
+
+void MainWindow::showPreview()
+{
+    if (!m_preview) {
+        m_preview = new PreviewWin(this);
+        if (!m_settings.PreviewGeometry.isEmpty())
+            m_preview->restoreGeometry(
+                QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1()));
+        m_preview->setZoom(m_settings.PreviewZoom > 0 ? m_settings.PreviewZoom : m_preview->zoom());
+        m_preview->setColors(m_settings.PreviewColors);
+        QString sample = m_settings.PreviewText;
+        if (sample.isEmpty())
+            sample = ui->pte_input->toPlainText().left(SampleFromInput);
+        if (sample.trimmed().isEmpty())
+            sample = PreviewWin::pangram();
+        m_preview->setSampleText(sample);
+        // A row of the comparison strip is chosen as the coverage-mode dialog and the bit-depth
+        // selector would choose it.
+        connect(m_preview, &PreviewWin::rowChosen, this, [this](int mode, int bppIndex) {
+            setCoverageMode(mode);
+            ui->combo_bpp->setCurrentIndex(bppIndex);
+        });
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+    updatePreview();
+}
+
+void MainWindow::schedulePreviewUpdate()
+{
+    if (m_preview && m_preview->isVisible() && m_previewTimer)
+        m_previewTimer->start();
+}
+
+void MainWindow::updatePreview()
+{
+    m_previewTimer->stop();
+    if (m_preview && m_preview->isVisible())
+        m_preview->setRequest(conversionRequest(), m_settings.FunSel);
+}
+
+// Kept once the preview has been opened in this run; otherwise what the file held stays.
+void MainWindow::capturePreviewState()
+{
+    if (!m_preview)
+        return;
+    m_settings.PreviewOpen = m_preview->isVisible();
+    m_settings.PreviewGeometry = QString::fromLatin1(m_preview->saveGeometry().toBase64());
+    m_settings.PreviewText = m_preview->sampleText();
+    m_settings.PreviewZoom = m_preview->zoom();
+    m_settings.PreviewColors = m_preview->colors();
+}

@@ -1,0 +1,227 @@
+// Sampling, laying out and painting the preview of a sample text.
+#include "previewpicture.h"
+
+#include "coderanges.h"
+#include "glyphpass.h"
+#include "missingreport.h"
+#include "requestcheck.h"
+
+#include <QPainter>
+
+#include <vector>
+
+const QRgb MissingFrameColor = qRgb(255, 0, 0);
+const QRgb OutsideFrameColor = qRgb(255, 160, 0);
+
+namespace {
+
+bool isLineBreak(QChar ch)
+{
+    return ch == QLatin1Char('\n') || ch == QLatin1Char('\r');
+}
+
+// A placeholder for the font name: the name plays no part in drawing, so a name the conversion
+// would refuse must not keep the preview from drawing.
+const QString PreviewFontName = QStringLiteral("preview");
+
+} // namespace
+
+PreviewGlyphs PreviewGlyphs::sample(const ConversionRequest &request, const QString &text)
+{
+    PreviewGlyphs result;
+    ConversionRequest checked = request;
+    checked.fontName = PreviewFontName;
+    if (const std::optional<ConversionResult> refused = refusedRequest(checked)) {
+        result.m_message = refused->message;
+        return result;
+    }
+
+    GlyphPlan plan;
+    std::vector<bool> seen(0x10000, false);
+    for (QChar ch : text) {
+        if (isLineBreak(ch) || seen[ch.unicode()])
+            continue;
+        seen[ch.unicode()] = true;
+        plan.characters.append(ch);
+    }
+    QString message;
+    if (planDrawing(request, plan, message) != ConversionResult::Status::Done) {
+        result.m_message = message;
+        return result;
+    }
+    result.m_bpp = plan.bpp;
+    result.m_lineHeight = plan.ySize;
+
+    // What the generated font holds: the conversion's characters that a lookup finds.
+    std::vector<bool> inFont(0x10000, false);
+    for (QChar ch : conversionCharacters(request.text, request.includeAscii)) {
+        if (foundByLookup(ch.unicode(), request.includeAscii))
+            inFont[ch.unicode()] = true;
+    }
+    result.m_missing = charactersMissingFrom(plan.drawFont, QStringRef(&plan.characters));
+    std::vector<bool> missing(0x10000, false);
+    for (QChar ch : qAsConst(result.m_missing))
+        missing[ch.unicode()] = true;
+
+    result.m_glyphs.reserve(plan.characters.size());
+    runGlyphPass(plan, {}, [&](const SampledGlyph &sampled) {
+        PreviewGlyph glyph;
+        glyph.advance = sampled.advance;
+        glyph.rows = sampled.rows;
+        glyph.levels = sampled.levels;
+        const ushort code = sampled.character.unicode();
+        glyph.missing = missing[code];
+        glyph.outsideFont = !inFont[code];
+        if (glyph.outsideFont)
+            result.m_outside.append(sampled.character);
+        result.m_glyphs.insert(code, glyph);
+    });
+    return result;
+}
+
+const PreviewGlyph *PreviewGlyphs::glyph(QChar ch) const
+{
+    const auto it = m_glyphs.constFind(ch.unicode());
+    return it == m_glyphs.constEnd() ? nullptr : &it.value();
+}
+
+PreviewLayout layOutPreview(const QString &text, const PreviewGlyphs &glyphs, int wrapWidth)
+{
+    PreviewLayout layout;
+    if (!glyphs.isValid() || text.isEmpty())
+        return layout;
+    const int lineHeight = glyphs.lineHeight();
+    int x = 0;
+    int line = 0;
+    int width = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\r'))
+            continue;
+        if (ch == QLatin1Char('\n')) {
+            x = 0;
+            ++line;
+            continue;
+        }
+        const PreviewGlyph *glyph = glyphs.glyph(ch);
+        const int advance = glyph ? glyph->advance : 0;
+        if (wrapWidth > 0 && x > 0 && x + advance > wrapWidth) {
+            x = 0;
+            ++line;
+        }
+        layout.cells.append({ QPoint(x, line * lineHeight), ch });
+        x += advance;
+        width = qMax(width, x);
+    }
+    layout.size = QSize(width, (line + 1) * lineHeight);
+    return layout;
+}
+
+QRgb blendedColor(int level, int top, QRgb ink, QRgb background)
+{
+    const auto channel = [level, top](int from, int to) {
+        return from + ((to - from) * level * 2 + (to >= from ? top : -top)) / (2 * top);
+    };
+    return qRgb(channel(qRed(background), qRed(ink)), channel(qGreen(background), qGreen(ink)),
+        channel(qBlue(background), qBlue(ink)));
+}
+
+QImage drawPreview(
+    const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style)
+{
+    if (layout.size.isEmpty())
+        return QImage();
+    const int top = glyphs.topLevel();
+    QVector<QRgb> palette(top + 1);
+    for (int level = 0; level <= top; ++level)
+        palette[level] = blendedColor(level, top, style.ink, style.background);
+
+    // Device pixels first, one per level, then every pixel made a zoom x zoom square.
+    QImage device(layout.size, QImage::Format_RGB32);
+    device.fill(style.background);
+    for (const PreviewCell &cell : layout.cells) {
+        const PreviewGlyph *glyph = glyphs.glyph(cell.character);
+        if (!glyph)
+            continue;
+        const auto *levels = reinterpret_cast<const uchar *>(glyph->levels.constData());
+        for (int y = 0; y < glyph->rows; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(device.scanLine(cell.position.y() + y));
+            for (int x = 0; x < glyph->advance; ++x)
+                line[cell.position.x() + x] = palette[levels[y * glyph->advance + x]];
+        }
+    }
+    const int zoom = qBound(MinPreviewZoom, style.zoom, MaxPreviewZoom);
+    QImage picture = zoom == 1
+        ? device
+        : device.scaled(device.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+
+    QPainter painter(&picture);
+    if (style.grid && zoom >= GridFromZoom) {
+        QColor gridColor(128, 128, 128, 96);
+        painter.setPen(gridColor);
+        for (int x = zoom; x < picture.width(); x += zoom)
+            painter.drawLine(x, 0, x, picture.height() - 1);
+        for (int y = zoom; y < picture.height(); y += zoom)
+            painter.drawLine(0, y, picture.width() - 1, y);
+    }
+    if (style.frames) {
+        const int penWidth = qMax(1, zoom / 4);
+        for (const PreviewCell &cell : layout.cells) {
+            const PreviewGlyph *glyph = glyphs.glyph(cell.character);
+            if (!glyph || glyph->advance == 0 || !(glyph->missing || glyph->outsideFont))
+                continue;
+            const QRect box(
+                cell.position * zoom, QSize(glyph->advance, glyphs.lineHeight()) * zoom);
+            QPen pen(QColor(glyph->missing ? MissingFrameColor : OutsideFrameColor));
+            pen.setWidth(penWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            // Inside the cell, so neighbouring cells keep their pixels.
+            const int inset = penWidth / 2;
+            painter.drawRect(box.adjusted(inset, inset, -penWidth + inset, -penWidth + inset));
+        }
+    }
+    return picture;
+}
+
+QString coverageModeName(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("2、中间值");
+    case 2:
+        return QStringLiteral("3、最大值");
+    case 3:
+        return QStringLiteral("4、最大2个值的平均值");
+    default:
+        return QStringLiteral("1、平均值（默认）");
+    }
+}
+
+QVector<ComparisonRow> comparisonRows(const ConversionRequest &request, int currentMode,
+    const QString &line, const PreviewStyle &style)
+{
+    QVector<ComparisonRow> rows;
+    const int bppIndex = qBound(0, request.bppIndex, 2);
+    const auto addRow = [&](int mode, int depth) {
+        ConversionRequest variant = request;
+        variant.coverage = coverageForMode(mode);
+        variant.bppIndex = depth;
+        ComparisonRow row;
+        row.coverageMode = mode;
+        row.bppIndex = depth;
+        row.current = mode == currentMode && depth == bppIndex;
+        row.name = coverageModeName(mode) + QStringLiteral(" · %1 bpp").arg(bppForIndex(depth));
+        const PreviewGlyphs glyphs = PreviewGlyphs::sample(variant, line);
+        PreviewStyle plain = style;
+        plain.frames = false;
+        row.picture = drawPreview(glyphs, layOutPreview(line, glyphs), plain);
+        rows.append(row);
+    };
+    for (int mode = 0; mode < CoverageModeCount; ++mode)
+        addRow(mode, bppIndex);
+    for (int depth = 0; depth < 3; ++depth)
+        addRow(currentMode, depth);
+    return rows;
+}

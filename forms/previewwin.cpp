@@ -1,0 +1,473 @@
+// The preview window, built in code: sample box, zoom and colours, the picture, the missing
+// characters, the comparison strip and the size line.
+#include "previewwin.h"
+
+#include "fontsource/missingreport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+constexpr int StripCharacters = 40; // of the sample's first line, in each comparison row
+constexpr int SizeDelayMs = 150; // quiet time before the size pass starts again
+constexpr int SizeSliceGlyphs = 400; // glyphs of the size pass per turn of the event loop
+constexpr int ListedMissing = 20;
+constexpr int DefaultZoom = 2;
+constexpr int StripMaxZoom = 3; // so that several rows fit in view
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PreviewWin", text);
+}
+
+// 12345 as "12,345".
+QString thousands(qint64 value)
+{
+    QString digits = QString::number(value);
+    for (int at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+// A row of the comparison strip: its name above its picture; a click chooses it.
+class ComparisonRowWidget : public QWidget
+{
+public:
+    ComparisonRowWidget(const ComparisonRow &row, std::function<void()> chosen, QWidget *parent)
+        : QWidget(parent)
+        , m_chosen(std::move(chosen))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(tr("点击选用此抗锯齿方式和位深"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 2, 4, 2);
+        layout->setSpacing(2);
+        auto *name = new QLabel(row.name + (row.current ? tr("（当前）") : QString()), this);
+        QFont font = name->font();
+        font.setBold(row.current);
+        name->setFont(font);
+        auto *picture = new QLabel(this);
+        picture->setPixmap(QPixmap::fromImage(row.picture));
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(name);
+        layout->addWidget(picture);
+        if (row.current)
+            setStyleSheet(QStringLiteral("ComparisonRowWidget, QWidget { background: #fff3d6; }"));
+        setAutoFillBackground(row.current);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+            m_chosen();
+    }
+
+private:
+    std::function<void()> m_chosen;
+};
+
+} // namespace
+
+PreviewWin::PreviewWin(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("PreviewWin"));
+    setWindowTitle(tr("预览"));
+    resize(900, 680);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+
+    auto *sampleLabel = new QLabel(tr("示例文字:"), this);
+    sampleLabel->setObjectName(QStringLiteral("label_sample"));
+    layout->addWidget(sampleLabel);
+    pte_sample = new QPlainTextEdit(this);
+    pte_sample->setObjectName(QStringLiteral("pte_sample"));
+    pte_sample->setMaximumHeight(72);
+    layout->addWidget(pte_sample);
+
+    auto *controls = new QHBoxLayout();
+    controls->setObjectName(QStringLiteral("horizontalLayout"));
+    auto *zoomLabel = new QLabel(tr("放大:"), this);
+    zoomLabel->setObjectName(QStringLiteral("label_zoom"));
+    controls->addWidget(zoomLabel);
+    spin_zoom = new QSpinBox(this);
+    spin_zoom->setObjectName(QStringLiteral("spin_zoom"));
+    spin_zoom->setRange(MinPreviewZoom, MaxPreviewZoom);
+    spin_zoom->setSuffix(QStringLiteral("x"));
+    spin_zoom->setValue(DefaultZoom);
+    controls->addWidget(spin_zoom);
+    auto *colorsLabel = new QLabel(tr("颜色:"), this);
+    colorsLabel->setObjectName(QStringLiteral("label_colors"));
+    controls->addWidget(colorsLabel);
+    combo_colors = new QComboBox(this);
+    combo_colors->setObjectName(QStringLiteral("combo_colors"));
+    combo_colors->addItems({ tr("白字黑底"), tr("黑字白底") });
+    controls->addWidget(combo_colors);
+    check_grid = new QCheckBox(tr("像素网格（4x起）"), this);
+    check_grid->setObjectName(QStringLiteral("check_grid"));
+    check_grid->setChecked(true);
+    controls->addWidget(check_grid);
+    controls->addStretch(1);
+    btn_export = new QPushButton(tr("导出图片..."), this);
+    btn_export->setObjectName(QStringLiteral("btn_export"));
+    controls->addWidget(btn_export);
+    layout->addLayout(controls);
+
+    // The picture above the comparison strip; the user moves the line between them.
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    scroll_picture = new QScrollArea(splitter);
+    scroll_picture->setObjectName(QStringLiteral("scroll_picture"));
+    scroll_picture->setBackgroundRole(QPalette::Dark);
+    label_picture = new QLabel();
+    label_picture->setObjectName(QStringLiteral("label_picture"));
+    label_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll_picture->setWidget(label_picture);
+    scroll_picture->setWidgetResizable(false);
+
+    auto *strip = new QWidget(splitter);
+    strip->setObjectName(QStringLiteral("widget_strip"));
+    auto *stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    label_missing = new QLabel(strip);
+    label_missing->setObjectName(QStringLiteral("label_missing"));
+    label_missing->setWordWrap(true);
+    label_missing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label_missing->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    stripLayout->addWidget(label_missing);
+    label_compare = new QLabel(tr("抗锯齿方式与位深对比（示例的第一行，点击一行即选用）:"), strip);
+    label_compare->setObjectName(QStringLiteral("label_compare"));
+    stripLayout->addWidget(label_compare);
+    scroll_compare = new QScrollArea(strip);
+    scroll_compare->setObjectName(QStringLiteral("scroll_compare"));
+    widget_compare = new QWidget();
+    widget_compare->setObjectName(QStringLiteral("widget_compare"));
+    compareLayout = new QVBoxLayout(widget_compare);
+    compareLayout->setContentsMargins(0, 0, 0, 0);
+    compareLayout->setSpacing(2);
+    scroll_compare->setWidget(widget_compare);
+    scroll_compare->setWidgetResizable(true);
+    stripLayout->addWidget(scroll_compare);
+    splitter->addWidget(scroll_picture);
+    splitter->addWidget(strip);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({ 360, 240 });
+    layout->addWidget(splitter, 1);
+
+    label_size = new QLabel(this);
+    label_size->setObjectName(QStringLiteral("label_size"));
+    label_size->setWordWrap(true);
+    label_size->setTextFormat(Qt::RichText);
+    label_size->setToolTip(tr("字模和表格在32位目标上占用的闪存字节数；字体函数的代码另需几百字节。"
+                              "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
+    layout->addWidget(label_size);
+
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(0);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &PreviewWin::refresh);
+    m_sizeDelay.setSingleShot(true);
+    m_sizeDelay.setInterval(SizeDelayMs);
+    connect(&m_sizeDelay, &QTimer::timeout, this, &PreviewWin::restartSizes);
+    m_sizeStep.setInterval(0);
+    connect(&m_sizeStep, &QTimer::timeout, this, &PreviewWin::sizeStep);
+
+    connect(
+        pte_sample, &QPlainTextEdit::textChanged, this, [this] { scheduleRefresh(true, true); });
+    connect(spin_zoom, QOverload<int>::of(&QSpinBox::valueChanged), this,
+        [this] { scheduleRefresh(false, true); });
+    connect(combo_colors, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        [this] { scheduleRefresh(false, true); });
+    connect(check_grid, &QCheckBox::toggled, this, [this] { scheduleRefresh(false, true); });
+
+    QMetaObject::connectSlotsByName(this);
+}
+
+PreviewWin::~PreviewWin() = default;
+
+QString PreviewWin::pangram()
+{
+    return QStringLiteral("天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。\n"
+                          "The quick brown fox jumps over the lazy dog. 0123456789");
+}
+
+void PreviewWin::setRequest(const ConversionRequest &request, int coverageMode)
+{
+    m_request = request;
+    m_mode = coverageMode;
+    m_hasRequest = true;
+    scheduleRefresh(true, true);
+    m_sizeStep.stop();
+    m_sizeCounter.reset();
+    m_sizeMessage = tr("计算中…");
+    label_size->setText(sizeLine());
+    m_sizeDelay.start();
+}
+
+QString PreviewWin::sampleText() const
+{
+    return pte_sample->toPlainText();
+}
+
+void PreviewWin::setSampleText(const QString &text)
+{
+    pte_sample->setPlainText(text);
+}
+
+int PreviewWin::zoom() const
+{
+    return spin_zoom->value();
+}
+
+void PreviewWin::setZoom(int zoom)
+{
+    spin_zoom->setValue(qBound(MinPreviewZoom, zoom, MaxPreviewZoom));
+}
+
+int PreviewWin::colors() const
+{
+    return combo_colors->currentIndex();
+}
+
+void PreviewWin::setColors(int colors)
+{
+    combo_colors->setCurrentIndex(colors == 1 ? 1 : 0);
+}
+
+void PreviewWin::setExportNameProvider(ExportNameProvider provider)
+{
+    m_exportNameProvider = std::move(provider);
+}
+
+QImage PreviewWin::picture()
+{
+    if (m_refreshTimer.isActive())
+        refresh();
+    return m_picture;
+}
+
+const PreviewGlyphs &PreviewWin::glyphs()
+{
+    if (m_refreshTimer.isActive())
+        refresh();
+    return m_glyphs;
+}
+
+QString PreviewWin::missingLine()
+{
+    if (m_refreshTimer.isActive())
+        refresh();
+    return m_missingLine;
+}
+
+void PreviewWin::scheduleRefresh(bool resample, bool strip)
+{
+    m_resample |= resample;
+    m_stripDirty |= strip;
+    m_refreshTimer.start();
+}
+
+PreviewStyle PreviewWin::style() const
+{
+    PreviewStyle style;
+    style.zoom = zoom();
+    style.grid = check_grid->isChecked();
+    if (colors() == 1)
+        std::swap(style.ink, style.background);
+    return style;
+}
+
+// Lines wrap at the visible width, in device pixels.
+int PreviewWin::wrapWidth() const
+{
+    // The scroll area's inside with room for a scroll bar, which stays the same whether the bar
+    // shows or not, so a wrap never makes the bar come and go.
+    const int available = scroll_picture->contentsRect().width()
+        - scroll_picture->verticalScrollBar()->sizeHint().width();
+    return qMax(1, available / zoom());
+}
+
+void PreviewWin::refresh()
+{
+    m_refreshTimer.stop();
+    if (!m_hasRequest)
+        return;
+    const QString text = sampleText();
+    if (m_resample) {
+        m_resample = false;
+        m_glyphs = PreviewGlyphs::sample(m_request, text);
+        QStringList lines;
+        if (!m_glyphs.isValid()) {
+            lines << m_glyphs.message();
+        } else {
+            if (m_glyphs.lineHeight() == 0)
+                lines << tr("字模高度为0：字体没有像素行/The glyph height is 0: the font has no "
+                            "rows");
+            const QString missing = m_glyphs.missing();
+            if (!missing.isEmpty())
+                lines << tr("红框：字体缺少%1个字符，转换时会报告/Framed in red: the font lacks "
+                            "%1 character(s), which a conversion reports: ")
+                             .arg(missing.size())
+                        + listedMissingCharacters(missing, ListedMissing)
+                        + (missing.size() > ListedMissing ? QStringLiteral(" …") : QString());
+            const QString outside = m_glyphs.outsideFont();
+            if (!outside.isEmpty())
+                lines << tr("橙框：%1个字符不在要转换的文字中，字体里没有它们/Framed in orange: "
+                            "%1 character(s) the font will not hold: ")
+                             .arg(outside.size())
+                        + listedMissingCharacters(outside, ListedMissing)
+                        + (outside.size() > ListedMissing ? QStringLiteral(" …") : QString());
+            const QString used = substitutedFamily(m_request.font);
+            if (!used.isEmpty())
+                lines << substitutionReport(m_request.font.family(), used);
+        }
+        m_missingLine = lines.join(QLatin1Char('\n'));
+        label_missing->setText(m_missingLine);
+        label_missing->setVisible(!m_missingLine.isEmpty());
+    }
+    showPicture();
+    if (m_stripDirty) {
+        m_stripDirty = false;
+        rebuildStrip();
+    }
+    emit pictureUpdated();
+}
+
+void PreviewWin::showPicture()
+{
+    const PreviewLayout layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
+    m_picture = drawPreview(m_glyphs, layout, style());
+    label_picture->setPixmap(QPixmap::fromImage(m_picture));
+    label_picture->resize(m_picture.size());
+}
+
+void PreviewWin::rebuildStrip()
+{
+    QLayoutItem *item;
+    while ((item = compareLayout->takeAt(0)) != nullptr) {
+        delete item->widget();
+        delete item;
+    }
+    const QString firstLine = sampleText().section(QLatin1Char('\n'), 0, 0).left(StripCharacters);
+    if (!m_glyphs.isValid() || firstLine.isEmpty())
+        return;
+    PreviewStyle rowStyle = style();
+    rowStyle.zoom = qMin(rowStyle.zoom, StripMaxZoom);
+    const QVector<ComparisonRow> rows = comparisonRows(m_request, m_mode, firstLine, rowStyle);
+    for (int i = 0; i < rows.size(); ++i) {
+        const ComparisonRow &row = rows[i];
+        const int mode = row.coverageMode;
+        const int bppIndex = row.bppIndex;
+        auto *widget = new ComparisonRowWidget(
+            row, [this, mode, bppIndex] { emit rowChosen(mode, bppIndex); }, widget_compare);
+        widget->setObjectName(QStringLiteral("row_compare_%1").arg(i));
+        compareLayout->addWidget(widget);
+    }
+    compareLayout->addStretch(1);
+}
+
+// The size pass: plan the whole conversion, then draw its glyphs a slice at a time.
+void PreviewWin::restartSizes()
+{
+    m_sizeStep.stop();
+    m_sizeCounter.reset();
+    m_sizeMessage.clear();
+    ConversionRequest request = m_request;
+    request.fontName = QStringLiteral("preview"); // the name takes no flash of its own
+    m_sizePlan = GlyphPlan();
+    QString message;
+    const auto status = planGlyphs(request, m_sizePlan, message);
+    if (status == ConversionResult::Status::NothingToConvert)
+        m_sizeMessage = tr("输入框中没有要转换的文字");
+    else if (status != ConversionResult::Status::Done)
+        m_sizeMessage = message;
+    if (m_sizeMessage.isEmpty()) {
+        m_sizeCounter = std::make_unique<FlashSizeCounter>(m_sizePlan, request.includeAscii);
+        m_sizePosition = 0;
+        m_sizeStep.start();
+    }
+    label_size->setText(sizeLine());
+}
+
+void PreviewWin::sizeStep()
+{
+    if (!m_sizeCounter) {
+        m_sizeStep.stop();
+        return;
+    }
+    m_sizePosition = addGlyphs(*m_sizeCounter, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
+    if (m_sizeCounter->complete())
+        m_sizeStep.stop();
+    label_size->setText(sizeLine());
+}
+
+QString PreviewWin::sizeLine() const
+{
+    const QString head = tr("闪存（32位目标）：");
+    if (!m_sizeCounter)
+        return head + m_sizeMessage.toHtmlEscaped();
+    const FlashSizes sizes = m_sizeCounter->sizes();
+    const int type = int(m_request.type);
+    const auto item = [type](int itemType, const QString &text) {
+        return itemType == type ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
+    };
+    const QString bytes = tr("%1 字节");
+    QString line = head + tr("%1个字符").arg(thousands(m_sizePlan.characters.size()));
+    line += QStringLiteral(" · ")
+        + item(int(FontType::Internal), tr("内部字体 ") + bytes.arg(thousands(sizes.internal)));
+    if (!m_sizeCounter->complete()) {
+        const int percent
+            = int(qint64(m_sizeCounter->added()) * 100 / qMax(1, m_sizePlan.characters.size()));
+        return line + QStringLiteral(" · ") + tr("紧凑内部字体、外部字体：计算中 %1%").arg(percent);
+    }
+    line += QStringLiteral(" · ")
+        + item(int(FontType::Compact), tr("紧凑内部字体 ") + bytes.arg(thousands(sizes.compact)));
+    line += QStringLiteral(" · ")
+        + item(int(FontType::External),
+            tr("外部字体 .bin ") + bytes.arg(thousands(sizes.externalImage)) + tr(" + 内部 ")
+                + bytes.arg(thousands(sizes.externalInternal)));
+    return line;
+}
+
+void PreviewWin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    scheduleRefresh(false, false); // the lines wrap anew; the strip does not wrap
+}
+
+void PreviewWin::on_btn_export_clicked()
+{
+    const QImage image = picture();
+    if (image.isNull())
+        return;
+    const QString proposed = QDir::current().filePath(QStringLiteral("preview.png"));
+    const QString path = m_exportNameProvider
+        ? m_exportNameProvider(proposed)
+        : QFileDialog::getSaveFileName(this, tr("导出图片"), proposed, tr("PNG 图片 (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!image.save(path, "PNG"))
+        QMessageBox::warning(this, tr("错误提示/Error"),
+            tr("无法写入图片“%1”/Cannot write the picture \"%1\"").arg(path));
+}

@@ -1,0 +1,114 @@
+// The preview window: a sample text drawn as the generated font will draw it, with the
+// comparison of coverage modes and bit depths and the flash each output type takes.
+#pragma once
+
+#include "fontsource/flashsize.h"
+#include "fontsource/fontsourcewriter.h"
+#include "fontsource/previewpicture.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QVBoxLayout;
+
+class PreviewWin : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewWin(QWidget *parent);
+    ~PreviewWin() override;
+
+    // The conversion the main window's controls describe, and its coverage mode (0..3). The
+    // picture follows at the next turn of the event loop.
+    void setRequest(const ConversionRequest &request, int coverageMode);
+
+    QString sampleText() const;
+    void setSampleText(const QString &text);
+    int zoom() const;
+    void setZoom(int zoom);
+    int colors() const; // 0: white ink on black, 1: black ink on white
+    void setColors(int colors);
+
+    // What the window shows now, after any pending update has run.
+    QImage picture();
+    const PreviewGlyphs &glyphs();
+    QString missingLine();
+    QString sizeLine() const;
+    bool sizesComplete() const { return m_sizeCounter && m_sizeCounter->complete(); }
+
+    // Where "导出图片..." gets its file name; by default the save dialog. Returns an empty
+    // string when the user cancels.
+    using ExportNameProvider = std::function<QString(const QString &proposedPath)>;
+    void setExportNameProvider(ExportNameProvider provider);
+
+    // A sample for an empty input box: Chinese and ASCII.
+    static QString pangram();
+
+signals:
+    // A row of the comparison strip was clicked: its coverage mode and bit depth.
+    void rowChosen(int coverageMode, int bppIndex);
+    // The picture and the strip have been redrawn after a change.
+    void pictureUpdated();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void on_btn_export_clicked();
+
+private:
+    void scheduleRefresh(bool resample, bool strip);
+    void refresh();
+    void showPicture();
+    void rebuildStrip();
+    void restartSizes();
+    void sizeStep();
+    PreviewStyle style() const;
+    int wrapWidth() const;
+
+    QPlainTextEdit *pte_sample;
+    QSpinBox *spin_zoom;
+    QComboBox *combo_colors;
+    QCheckBox *check_grid;
+    QPushButton *btn_export;
+    QScrollArea *scroll_picture;
+    QLabel *label_picture;
+    QLabel *label_missing;
+    QLabel *label_compare;
+    QScrollArea *scroll_compare;
+    QWidget *widget_compare;
+    QVBoxLayout *compareLayout;
+    QLabel *label_size;
+
+    ConversionRequest m_request;
+    bool m_hasRequest = false;
+    int m_mode = 0;
+    PreviewGlyphs m_glyphs;
+    QImage m_picture;
+    QString m_missingLine;
+    bool m_resample = true;
+    bool m_stripDirty = true;
+    QTimer m_refreshTimer;
+
+    // The flash sizes: the glyph pass over the whole input runs a slice at a time.
+    GlyphPlan m_sizePlan;
+    std::unique_ptr<FlashSizeCounter> m_sizeCounter;
+    QString m_sizeMessage;
+    int m_sizePosition = 0;
+    QTimer m_sizeDelay;
+    QTimer m_sizeStep;
+
+    ExportNameProvider m_exportNameProvider;
+};

@@ -1,0 +1,583 @@
+// The preview: laying out and painting sampled levels, the flash each output type takes, and the
+// window following the main window's controls, choosing a row, exporting and keeping its state.
+#include "testsupport.h"
+
+#include "fontsource/flashsize.h"
+#include "fontsource/glyphpass.h"
+#include "fontsource/previewpicture.h"
+#include "forms/previewwin.h"
+#include "settings/settingsrecord.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Wqy = QStringLiteral("WenQuanYi Micro Hei");
+
+ConversionRequest wqyRequest(const QString &text, int bppIndex = 2)
+{
+    ConversionRequest request;
+    request.text = text;
+    request.font = QFont(Wqy);
+    request.font.setPointSize(12);
+    request.bppIndex = bppIndex;
+    return request;
+}
+
+QSet<QRgb> colorsOf(const QImage &image)
+{
+    QSet<QRgb> colors;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colors.insert(image.pixel(x, y));
+    return colors;
+}
+
+bool run(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return false;
+    *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blending_data();
+    void blending();
+    void layout_data();
+    void layout();
+    void zoomGridAndFrames();
+    void flashSizesMatchTheCompiledFiles_data();
+    void flashSizesMatchTheCompiledFiles();
+    void previewKeysInTheSettingsFile();
+
+    void init();
+    void cleanup();
+    void sampleStartsFromTheInput_data();
+    void sampleStartsFromTheInput();
+    void followsTheMainWindowControls();
+    void rowsChooseModeAndDepth();
+    void sizeLineAndExport();
+    void stateSurvivesASave();
+
+private:
+    PreviewWin *openPreview();
+
+    std::unique_ptr<WorkingFolder> m_folder;
+    std::unique_ptr<MainWindow> m_window;
+    QVector<CapturedMessage> m_messages;
+};
+
+void TestPreview::blending_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QRgb>("ink");
+    QTest::addColumn<QRgb>("background");
+    QTest::addColumn<QRgb>("expected");
+
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    QTest::newRow("1 bpp off") << 0 << 1 << white << black << black;
+    QTest::newRow("1 bpp on") << 1 << 1 << white << black << white;
+    QTest::newRow("2 bpp 1 of 3") << 1 << 3 << white << black << qRgb(85, 85, 85);
+    QTest::newRow("4 bpp 8 of 15, rounded") << 8 << 15 << white << black << qRgb(136, 136, 136);
+    QTest::newRow("black on white, 4 of 15") << 4 << 15 << black << white << qRgb(187, 187, 187);
+    QTest::newRow("colours, 2 of 3")
+        << 2 << 3 << qRgb(255, 128, 0) << qRgb(0, 0, 90) << qRgb(170, 85, 30);
+}
+
+void TestPreview::blending()
+{
+    QFETCH(int, level);
+    QFETCH(int, top);
+    QFETCH(QRgb, ink);
+    QFETCH(QRgb, background);
+    QFETCH(QRgb, expected);
+    QCOMPARE(blendedColor(level, top, ink, background), expected);
+}
+
+// Characters follow each other at their advance; a line feed or a glyph passing the wrap width
+// starts a line one glyph height further down.
+void TestPreview::layout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("wrapWidth");
+    QTest::addColumn<QVector<QPoint>>("positions"); // in units of (16 px, line height)
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("one line") << QStringLiteral("中文字") << 0
+                              << QVector<QPoint> { { 0, 0 }, { 1, 0 }, { 2, 0 } } << 1;
+    QTest::newRow("line feed, carriage return dropped")
+        << QStringLiteral("中\r\n文\n\n字") << 0 << QVector<QPoint> { { 0, 0 }, { 0, 1 }, { 0, 3 } }
+        << 4;
+    QTest::newRow("wrapped at two glyphs")
+        << QStringLiteral("中文字体") << 40
+        << QVector<QPoint> { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } } << 2;
+    QTest::newRow("a glyph wider than the wrap stays on its line")
+        << QStringLiteral("中文") << 10 << QVector<QPoint> { { 0, 0 }, { 0, 1 } } << 2;
+}
+
+void TestPreview::layout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, wrapWidth);
+    QFETCH(QVector<QPoint>, positions);
+    QFETCH(int, lines);
+
+    ConversionRequest request = wqyRequest(text);
+    request.glyphHeight = 18;
+    const PreviewGlyphs glyphs = PreviewGlyphs::sample(request, text);
+    QVERIFY(glyphs.isValid());
+    QCOMPARE(glyphs.lineHeight(), 18);
+    QCOMPARE(glyphs.glyph(QChar(0x4e2d))->advance, 16);
+    const PreviewLayout layout = layOutPreview(text, glyphs, wrapWidth);
+    QCOMPARE(layout.cells.size(), positions.size());
+    int widest = 0;
+    for (int i = 0; i < positions.size(); ++i) {
+        QCOMPARE(layout.cells[i].position, QPoint(positions[i].x() * 16, positions[i].y() * 18));
+        widest = qMax(widest, positions[i].x() * 16 + 16);
+    }
+    QCOMPARE(layout.size, QSize(widest, lines * 18));
+}
+
+// Zoom makes every pixel a square, the grid comes from 4x, and the frames mark what the font
+// lacks (red, as the conversion's warning names it) and what the font will not hold (orange).
+void TestPreview::zoomGridAndFrames()
+{
+    // DejaVu Sans has no ideographs; "A" is not among the characters converted.
+    ConversionRequest request = wqyRequest(QStringLiteral("中"));
+    request.font.setFamily(QStringLiteral("DejaVu Sans"));
+    request.includeAscii = false;
+    const QString text = QStringLiteral("中A");
+    const PreviewGlyphs glyphs = PreviewGlyphs::sample(request, text);
+    QVERIFY(glyphs.isValid());
+    QCOMPARE(glyphs.missing(), QStringLiteral("中"));
+    QCOMPARE(glyphs.outsideFont(), QStringLiteral("A"));
+    QVERIFY(glyphs.glyph(QChar(0x4e2d))->missing);
+    QVERIFY(!glyphs.glyph(QLatin1Char('A'))->missing);
+    const PreviewLayout layout = layOutPreview(text, glyphs);
+
+    PreviewStyle style;
+    style.frames = false;
+    style.grid = false;
+    const QImage plain = drawPreview(glyphs, layout, style);
+    QCOMPARE(plain.size(), layout.size);
+    for (int zoom : { 2, 3, 4, 8 }) {
+        style.zoom = zoom;
+        const QImage zoomed = drawPreview(glyphs, layout, style);
+        QCOMPARE(zoomed.size(), layout.size * zoom);
+        QCOMPARE(zoomed.scaled(layout.size, Qt::IgnoreAspectRatio, Qt::FastTransformation), plain);
+    }
+
+    style.grid = true;
+    style.zoom = 3;
+    QCOMPARE(colorsOf(drawPreview(glyphs, layout, style)), colorsOf(plain));
+    style.zoom = 4;
+    const QImage grid = drawPreview(glyphs, layout, style);
+    // The lines are the first row and column of each square; the rest shows the pixel.
+    QVERIFY(!colorsOf(grid).subtract(colorsOf(plain)).isEmpty());
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            QCOMPARE(grid.pixel(4 * x + 1, 4 * y + 1), plain.pixel(x, y));
+            if (x > 0 && plain.pixel(x, y) == qRgb(0, 0, 0))
+                QVERIFY(grid.pixel(4 * x, 4 * y + 1) != plain.pixel(x, y));
+        }
+    }
+
+    style.grid = false;
+    style.frames = true;
+    const QImage framed = drawPreview(glyphs, layout, style);
+    const int aLeft = glyphs.glyph(QChar(0x4e2d))->advance * 4;
+    QCOMPARE(framed.pixel(0, 0), MissingFrameColor);
+    QCOMPARE(framed.pixel(aLeft, framed.height() - 1), OutsideFrameColor);
+    QCOMPARE(
+        framed.pixel(aLeft / 2, framed.height() / 2), plain.pixel(aLeft / 8, plain.height() / 2));
+
+    style.ink = qRgb(0, 0, 0);
+    style.background = qRgb(255, 255, 255);
+    style.frames = false;
+    const QImage inverted = drawPreview(glyphs, layout, style);
+    const QImage normal = drawPreview(
+        glyphs, layout, PreviewStyle { 4, false, qRgb(255, 255, 255), qRgb(0, 0, 0), false });
+    QImage expected = normal;
+    expected.invertPixels();
+    QCOMPARE(inverted, expected);
+}
+
+// The sizes the preview shows are the bytes a compiler lays out for the bitmaps and tables of
+// each type's file (on a 32-bit target when gcc can build one, else on this machine), and the
+// external image's exact size.
+void TestPreview::flashSizesMatchTheCompiledFiles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("glyphHeight");
+
+    QString cjk;
+    for (ushort code = 0x4e00; code < 0x4e00 + 300; code += 3)
+        cjk.append(QChar(code));
+    cjk += QStringLiteral("一丁七万丈三上下"); // some in runs with the spread ones
+    QTest::newRow("ASCII and hanzi, 4 bpp") << cjk << true << 2 << 999;
+    QTest::newRow("hanzi without ASCII, 1 bpp") << cjk << false << 0 << 999;
+    QTest::newRow("control characters and blanks, 2 bpp, cropped")
+        << QStringLiteral("\t中\n文 \u3000") + cjk << true << 1 << 12;
+    QTest::newRow("no ASCII block, control characters")
+        << QStringLiteral("文A\n\tz") + cjk << false << 2 << 999;
+}
+
+void TestPreview::flashSizesMatchTheCompiledFiles()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ascii);
+    QFETCH(int, bppIndex);
+    QFETCH(int, glyphHeight);
+
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
+    if (gcc.isEmpty() || nm.isEmpty())
+        QSKIP("gcc and nm are needed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray output;
+
+    ConversionRequest request = wqyRequest(text, bppIndex);
+    request.includeAscii = ascii;
+    request.glyphHeight = glyphHeight;
+    request.fontName = QStringLiteral("sz");
+    request.funText = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
+    GlyphPlan plan;
+    QString message;
+    QCOMPARE(planGlyphs(request, plan, message), ConversionResult::Status::Done);
+    // In slices, as the window runs it; for a 32-bit target and for this machine.
+    FlashSizeCounter counter32(plan, ascii, 4);
+    FlashSizeCounter counterHere(plan, ascii, int(sizeof(void *)));
+    for (int at = 0; at < plan.characters.size();)
+        at = addGlyphs(counter32, plan, at, 37);
+    for (int at = 0; at < plan.characters.size();)
+        at = addGlyphs(counterHere, plan, at, 1000);
+    QVERIFY(counter32.complete() && counterHere.complete());
+
+    for (FontType type : { FontType::Internal, FontType::Compact, FontType::External }) {
+        request.type = type;
+        request.typeText = fontTypeText(type);
+        const ConversionResult result = writeFontSource(request);
+        QVERIFY2(result.status == ConversionResult::Status::Done, qPrintable(result.message));
+        const QString source = dir.filePath(QStringLiteral("sz%1.c").arg(int(type)));
+        QVERIFY(writeAll(source, result.text.toUtf8()));
+        const QString object = source + QStringLiteral(".o");
+        const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Os"),
+            QStringLiteral("-w"),
+            QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"),
+            QStringLiteral("-Dsz_ADDR=0x90000000"), QStringLiteral("-c"), source,
+            QStringLiteral("-o"), object }; // the external image mapped where a firmware might
+        // A 32-bit build where the compiler has a 32-bit C library (the external type includes
+        // <string.h>), else one for this machine.
+        const bool m32 = run(gcc, QStringList { QStringLiteral("-m32") } + compile, &output);
+        if (!m32)
+            QVERIFY2(run(gcc, compile, &output), output.constData());
+        const FlashSizes sizes = (m32 ? counter32 : counterHere).sizes();
+        QVERIFY(run(nm,
+            { QStringLiteral("-S"), QStringLiteral("-t"), QStringLiteral("d"),
+                QStringLiteral("--defined-only"), object },
+            &output));
+        qint64 data = 0; // read-only data and data: the bitmaps and tables
+        for (const QByteArray &line : output.split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() == 4 && QByteArray("rRdD").contains(fields[2]))
+                data += fields[1].toLongLong();
+        }
+        switch (type) {
+        case FontType::Internal:
+            QCOMPARE(sizes.internal, data);
+            break;
+        case FontType::Compact:
+            QCOMPARE(sizes.compact, data);
+            break;
+        case FontType::External:
+            QCOMPARE(sizes.externalImage, qint64(result.binary.size()));
+            QCOMPARE(sizes.externalInternal, data);
+            QCOMPARE(
+                sizes.glyphs, int(quint8(result.binary.at(6)) | quint8(result.binary.at(7)) << 8));
+            break;
+        }
+    }
+}
+
+// The preview's keys are read like the others (a wrong type is ignored) and written only once
+// the preview has been opened, so a file of a user who never opened it keeps its bytes.
+void TestPreview::previewKeysInTheSettingsFile()
+{
+    SettingsRecord record;
+    QVERIFY(!serializeSettings(record).contains("Preview"));
+    QCOMPARE(parseSettings("{\"PreviewOpen\": true, \"PreviewZoom\": 5.5, \"PreviewText\": "
+                           "\"字\\n体\", \"PreviewColors\": \"1\", \"PreviewGeometry\": 3}",
+                 record),
+        SettingsParse::Object);
+    QCOMPARE(record.PreviewOpen, true);
+    QCOMPARE(record.PreviewZoom, 6);
+    QCOMPARE(record.PreviewText, QStringLiteral("字\n体"));
+    QCOMPARE(record.PreviewColors, 0);
+    QVERIFY(record.PreviewGeometry.isEmpty());
+    SettingsRecord again;
+    QCOMPARE(parseSettings(serializeSettings(record), again), SettingsParse::Object);
+    QCOMPARE(again.PreviewOpen, true);
+    QCOMPARE(again.PreviewZoom, 6);
+    QCOMPARE(again.PreviewText, record.PreviewText);
+    QCOMPARE(serializeSettings(again), serializeSettings(record));
+}
+
+void TestPreview::init()
+{
+    m_folder = std::make_unique<WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void TestPreview::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+// A window with WenQuanYi Micro Hei as the conversion font and its preview open.
+PreviewWin *TestPreview::openPreview()
+{
+    if (!m_window) {
+        m_window = std::make_unique<MainWindow>();
+        captureMessages(*m_window, m_messages);
+        auto *input = child<QPlainTextEdit>(m_window.get(), "pte_input");
+        QFont font = input->font();
+        font.setFamily(Wqy);
+        font.setPointSize(12);
+        input->setFont(font);
+        input->setPlainText(QStringLiteral("你好，世界！预览"));
+        m_window->show();
+    }
+    child<QAction>(m_window.get(), "action_preview")->trigger();
+    auto *preview = m_window->findChild<PreviewWin *>();
+    if (preview)
+        preview->setZoom(1);
+    return preview;
+}
+
+// A first preview takes the first 200 characters of the input box, or a Chinese and ASCII
+// sample when the box holds nothing but blanks.
+void TestPreview::sampleStartsFromTheInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("sample");
+
+    QString long250;
+    for (int k = 0; k < 250; ++k)
+        long250.append(QChar(0x4e00 + k));
+    QTest::newRow("empty") << QString() << PreviewWin::pangram();
+    QTest::newRow("blanks") << QStringLiteral(" \n ") << PreviewWin::pangram();
+    QTest::newRow("250 characters") << long250 << long250.left(200);
+    QTest::newRow("short, with a line break") << QStringLiteral("中\nA") << QStringLiteral("中\nA");
+}
+
+void TestPreview::sampleStartsFromTheInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, sample);
+
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(input);
+    child<QAction>(m_window.get(), "action_preview")->trigger();
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview);
+    QCOMPARE(preview->sampleText(), sample);
+    QVERIFY(PreviewWin::pangram().contains(QStringLiteral("天")));
+    QVERIFY(PreviewWin::pangram().contains(QStringLiteral("fox")));
+}
+
+// Each conversion control reaches the picture: through the controls themselves, with the event
+// loop running as it does for a user.
+void TestPreview::followsTheMainWindowControls()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->windowTitle(), QStringLiteral("预览"));
+    QCOMPARE(preview->sampleText(), QStringLiteral("你好，世界！预览")); // from the input box
+    QSignalSpy updated(preview, &PreviewWin::pictureUpdated);
+    // The picture after the update a change brings; a null picture when none comes.
+    const auto settle = [&]() -> QImage {
+        updated.clear();
+        return QTest::qWaitFor([&] { return updated.count() > 0; }, 5000) ? preview->picture()
+                                                                          : QImage();
+    };
+    auto *input = child<QPlainTextEdit>(m_window.get(), "pte_input");
+    const QImage start = settle();
+    QCOMPARE(start.height(), QFontMetrics(input->font()).height()); // glyph height 999
+
+    child<QSpinBox>(m_window.get(), "spin_fontH")->setValue(14);
+    QCOMPARE(settle().height(), 14);
+    child<QSpinBox>(m_window.get(), "spin_vh")->setValue(3);
+    const QImage moved = settle();
+    QCOMPARE(moved.height(), 14);
+    child<QSpinBox>(m_window.get(), "spin_vh")->setValue(0);
+    const QImage back = settle();
+    QVERIFY(!back.isNull() && back != moved);
+
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
+    QVERIFY(colorsOf(settle()).size() > 4);
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(0);
+    QCOMPARE(colorsOf(settle()).size(), 2);
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
+    QVERIFY(colorsOf(settle()).size() > 4);
+
+    QFont font = input->font();
+    font.setPointSize(24);
+    input->setFont(font);
+    child<QSpinBox>(m_window.get(), "spin_fontH")->setValue(999);
+    QCOMPARE(settle().height(), QFontMetrics(font).height());
+
+    // Characters the conversion will not hold are framed: ASCII off, then a sample character
+    // that is not in the input box.
+    child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
+    preview->setSampleText(QStringLiteral("你好A"));
+    QVERIFY(!settle().isNull());
+    QCOMPARE(preview->glyphs().outsideFont(), QStringLiteral("A"));
+    QVERIFY(preview->missingLine().contains(QStringLiteral("A U+0041")));
+    input->setPlainText(QStringLiteral("你好A"));
+    QVERIFY(!settle().isNull());
+    QVERIFY(preview->glyphs().outsideFont().isEmpty());
+    QVERIFY(preview->missingLine().isEmpty());
+
+    // A font that lacks the ideographs: framed in red and named, as the conversion names them.
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    input->setFont(font);
+    QVERIFY(!settle().isNull());
+    QCOMPARE(preview->glyphs().missing(), QStringLiteral("你好"));
+    QVERIFY(preview->missingLine().contains(QStringLiteral("你 U+4F60, 好 U+597D")));
+    QCOMPARE(preview->picture().pixel(0, 0), MissingFrameColor);
+}
+
+// Clicking a comparison row chooses its coverage mode, as the coverage-mode dialog does, and its
+// bit depth in the main window's selector.
+void TestPreview::rowsChooseModeAndDepth()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    preview->picture();
+    const auto shownRow = [preview](const char *name) {
+        auto *row = preview->findChild<QWidget *>(QString::fromLatin1(name));
+        return row && row->isVisible() ? row : nullptr;
+    };
+    QTRY_VERIFY(shownRow("row_compare_6"));
+    QCOMPARE(m_window->coverageMode(), 0);
+    QWidget *row = shownRow("row_compare_2"); // mode 2
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(m_window->coverageMode(), 2);
+    QVERIFY(m_window->conversionRequest().coverage == coverageForMode(2));
+    // The strip is drawn anew: its bit-depth rows now use mode 2.
+    const auto depthRowOfMode2 = [&]() -> QWidget * {
+        QWidget *shown = shownRow("row_compare_6"); // 4 bpp
+        if (!shown)
+            return nullptr;
+        for (QLabel *label : shown->findChildren<QLabel *>()) {
+            if (label->text().startsWith(coverageModeName(2)))
+                return shown;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(depthRowOfMode2());
+    row = depthRowOfMode2();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(child<QComboBox>(m_window.get(), "combo_bpp")->currentIndex(), 2);
+    QCOMPARE(m_window->coverageMode(), 2);
+}
+
+// The size line names every type's flash, the chosen type in bold; the picture goes into a PNG
+// at the current zoom.
+void TestPreview::sizeLineAndExport()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->sizesComplete(), 20000);
+    QVERIFY(preview->sizeLine().contains(QStringLiteral("104个字符"))); // 96 ASCII and 8
+    QVERIFY(preview->sizeLine().contains(QStringLiteral("<b>内部字体 ")));
+    child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(2);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->sizesComplete()
+            && preview->sizeLine().contains(QStringLiteral("<b>外部字体 .bin ")),
+        20000);
+
+    preview->setZoom(3);
+    const QString path = m_folder->filePath(QStringLiteral("shot.png"));
+    QString proposed;
+    preview->setExportNameProvider([&](const QString &name) {
+        proposed = name;
+        return path;
+    });
+    QTest::mouseClick(child<QPushButton>(preview, "btn_export"), Qt::LeftButton);
+    QVERIFY(proposed.endsWith(QStringLiteral(".png")));
+    const QImage saved(path);
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), preview->picture());
+    QCOMPARE(saved.height(),
+        QFontMetrics(child<QPlainTextEdit>(m_window.get(), "pte_input")->font()).height() * 3);
+}
+
+// Open, sample, zoom and colours go into the settings file with the next save, and the next
+// start opens the preview as it was.
+void TestPreview::stateSurvivesASave()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    preview->setSampleText(QStringLiteral("样本 text"));
+    preview->setZoom(5);
+    preview->setColors(1);
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "btn_convert"), Qt::LeftButton);
+    SettingsRecord stored;
+    QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
+    QCOMPARE(stored.PreviewOpen, true);
+    QCOMPARE(stored.PreviewText, QStringLiteral("样本 text"));
+    QCOMPARE(stored.PreviewZoom, 5);
+    QCOMPARE(stored.PreviewColors, 1);
+    QVERIFY(!stored.PreviewGeometry.isEmpty());
+
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    m_window->show();
+    QTRY_VERIFY(m_window->findChild<PreviewWin *>());
+    preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->sampleText(), QStringLiteral("样本 text"));
+    QCOMPARE(preview->zoom(), 5);
+    QCOMPARE(preview->colors(), 1);
+
+    // Closed before the next save: the next start leaves it closed.
+    preview->close();
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "btn_convert"), Qt::LeftButton);
+    QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
+    QCOMPARE(stored.PreviewOpen, false);
+    QCOMPARE(stored.PreviewZoom, 5);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
