@@ -77,6 +77,18 @@ QStringList externalFlags()
         + QStringList { QStringLiteral("-DrtFont_ADDR=flash_image()"), fixtures + "/flash.c" };
 }
 
+// The request every round trip starts from: WenQuanYi Micro Hei at the given point size, font
+// name "rtFont", the rest as a first start leaves it.
+ConversionRequest harnessRequest(const QString &text, int pointSize = 12)
+{
+    ConversionRequest request;
+    request.text = text;
+    request.fontName = QStringLiteral("rtFont");
+    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
+    request.font.setPointSize(pointSize);
+    return request;
+}
+
 bool writeSource(const QString &path, const QString &text)
 {
     QFile source(path);
@@ -195,12 +207,8 @@ void TestRoundTrip::drawsBackTheSampledLevels()
     QFETCH(int, vOffset);
     QFETCH(int, coverageMode);
 
-    ConversionRequest request;
-    request.text = text;
+    ConversionRequest request = harnessRequest(text);
     request.includeAscii = ascii;
-    request.fontName = QStringLiteral("rtFont");
-    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
-    request.font.setPointSize(12);
     request.bppIndex = bppIndex;
     request.glyphHeight = glyphHeight;
     request.vOffset = vOffset;
@@ -306,12 +314,8 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
     QFETCH(bool, edgeGlyph);
     QFETCH(int, pointSize);
 
-    ConversionRequest request;
-    request.text = text;
+    ConversionRequest request = harnessRequest(text, pointSize);
     request.includeAscii = ascii;
-    request.fontName = QStringLiteral("rtFont");
-    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
-    request.font.setPointSize(pointSize);
     request.bppIndex = bppIndex;
     request.glyphHeight = glyphHeight;
     request.vOffset = vOffset;
@@ -412,11 +416,7 @@ void TestRoundTrip::externalReadsAndChecks()
     QFETCH(QString, funText);
     QFETCH(int, bppIndex);
 
-    ConversionRequest request;
-    request.text = QStringLiteral("\u3000") + spreadCjk();
-    request.fontName = QStringLiteral("rtFont");
-    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
-    request.font.setPointSize(12);
+    ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
     request.type = FontType::External;
     request.typeText = fontTypeText(FontType::External);
@@ -487,12 +487,8 @@ void TestRoundTrip::previewDrawsTheFileLevels()
     QString cjk;
     for (ushort code = 0x4e00; cjk.size() < 100; code += 209)
         cjk.append(QChar(code));
-    ConversionRequest request;
-    request.text = cjk;
+    ConversionRequest request = harnessRequest(cjk);
     request.includeAscii = true;
-    request.fontName = QStringLiteral("rtFont");
-    request.font = QFont(QStringLiteral("WenQuanYi Micro Hei"));
-    request.font.setPointSize(12);
     request.bppIndex = bppIndex;
     request.glyphHeight = glyphHeight;
     request.vOffset = vOffset;
