@@ -206,9 +206,9 @@ void MainWindow::setupUi(QMainWindow *window)
     spin_vh->setMaximum(99);
     label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 57, 21));
     label_coding->setFont(font12);
-    combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 49, 95, 25));
-    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(492, 49, 131, 25));
-    label_type = placed<QLabel>(widget_img, "label_type", QRect(440, 50, 52, 21));
+    combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 49, 92, 25));
+    combo_type = placed<QComboBox>(widget_img, "combo_type", QRect(483, 49, 127, 25));
+    label_type = placed<QLabel>(widget_img, "label_type", QRect(432, 50, 51, 21));
     label_type->setFont(font12);
     verticalLayout_2->addWidget(widget_img);
 

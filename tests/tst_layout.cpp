@@ -468,9 +468,9 @@ void TestLayout::settingsAreaGeometry_data()
     QTest::newRow("label_vh") << "label_vh" << QRect(140, 48, 86, 31);
     QTest::newRow("spin_vh") << "spin_vh" << QRect(226, 50, 51, 31);
     QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 57, 21);
-    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 95, 25);
-    QTest::newRow("combo_type") << "combo_type" << QRect(492, 49, 131, 25);
-    QTest::newRow("label_type") << "label_type" << QRect(440, 50, 52, 21);
+    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 92, 25);
+    QTest::newRow("combo_type") << "combo_type" << QRect(483, 49, 127, 25);
+    QTest::newRow("label_type") << "label_type" << QRect(432, 50, 51, 21);
 }
 
 void TestLayout::settingsAreaGeometry()
@@ -484,6 +484,12 @@ void TestLayout::settingsAreaGeometry()
 
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // At the size the window opens with, no control of the settings area is cut off at its edge.
+    QCOMPARE(m_window->size(), QSize(1101, 720));
+    const QWidget *area = widget->parentWidget();
+    QVERIFY2(area->rect().contains(geometry),
+             qPrintable(QStringLiteral("%1 ends at x %2, the settings area is %3 wide")
+                            .arg(name).arg(geometry.right() + 1).arg(area->width())));
     for (const QSize &size : { QSize(1500, 900), QSize(700, 500) }) {
         m_window->resize(size);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
