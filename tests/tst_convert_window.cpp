@@ -5,6 +5,7 @@
 
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
+#include "roundtripexpect.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -462,20 +463,9 @@ void TestConvertWindow::glyphPassCancelFileRoundTrips()
     QCOMPARE(lines[0], "height " + QByteArray::number(metrics.height()));
     for (int k = 0; k < asked; ++k) {
         const QChar ch = characters.at(k);
-        QByteArray expected = QByteArray::number(ch.unicode(), 16).rightJustified(4, '0');
-        if (k < drawn) {
-            const int advance = metrics.horizontalAdvance(QString(ch));
-            const int height = advance > 0 ? metrics.height() : 0;
-            renderer.render(QString(ch), advance, height);
-            QByteArray levels;
-            sampleGlyph(renderer.image(), advance, height, params, &levels);
-            for (char &level : levels)
-                level = "0123456789abcdef"[int(level)];
-            expected += ' ' + QByteArray::number(advance) + ' '
-                + QByteArray::number(metrics.height()) + ' ' + levels;
-        } else {
-            expected += " absent";
-        }
+        const QByteArray expected = k < drawn
+            ? expectedLine(ch, renderer, metrics, params, metrics.height())
+            : QByteArray::number(ch.unicode(), 16).rightJustified(4, '0') + " absent";
         QCOMPARE(lines[k + 1], expected);
     }
 }

@@ -6,6 +6,7 @@
 #include "fontsource/previewpicture.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
+#include "roundtripexpect.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -37,22 +38,6 @@ bool run(
         return false;
     *output = process.readAllStandardOutput() + process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// What the driver must print for one character: the advance, the glyph height and the levels
-// that the sampler computed, row after row, as hexadecimal digits.
-QByteArray expectedLine(QChar ch, GlyphRenderer &renderer, const QFontMetrics &metrics,
-    const SampleParams &params, int ySize)
-{
-    const int advance = metrics.horizontalAdvance(QString(ch));
-    const int height = advance > 0 ? metrics.height() : 0;
-    renderer.render(QString(ch), advance, height);
-    QByteArray levels;
-    sampleGlyph(renderer.image(), advance, height, params, &levels);
-    for (char &level : levels)
-        level = "0123456789abcdef"[int(level)];
-    return QByteArray::number(ch.unicode(), 16).rightJustified(4, '0') + ' '
-        + QByteArray::number(advance) + ' ' + QByteArray::number(ySize) + ' ' + levels;
 }
 
 // -Wall includes -Wunused-const-variable for C, so with -Werror an entry or glyph array that
