@@ -4,7 +4,10 @@
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/glyphpass.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -153,6 +156,8 @@ private slots:
     void cancelKeepsTheGlyphsDrawn();
     void userTextsAreTakenVerbatim_data();
     void userTextsAreTakenVerbatim();
+    void acceptedTextsCompileInEveryMode_data();
+    void acceptedTextsCompileInEveryMode();
     void refusals_data();
     void refusals();
 };
@@ -318,6 +323,82 @@ void TestExternalWriter::userTextsAreTakenVerbatim()
     QVERIFY(result.text.endsWith(QStringLiteral("\n//end font")));
 }
 
+// Legitimate texts give a file that compiles as GCC reads C by default (GNU mode, trigraphs
+// off) and as ISO C (trigraphs on, every extension an error).
+void TestExternalWriter::acceptedTextsCompileInEveryMode_data()
+{
+    QTest::addColumn<QString>("incText");
+    QTest::addColumn<QString>("funText");
+
+    const QString spiRead
+        = QStringLiteral("extern void spi_read(unsigned char *, unsigned long, unsigned long);");
+    QTest::newRow("driver header, read at the flash address")
+        << QStringLiteral("#include \"w25q64.h\"")
+        << QStringLiteral("W25QXX_Read(g_font_buf, exFont_ADDR + offset, size);");
+    QTest::newRow("no header line, mapped flash") << QString() << placeholderRead;
+    QTest::newRow("declaration as the header line")
+        << spiRead << QStringLiteral("spi_read(g_font_buf, offset, size);");
+    QTest::newRow("address defined in the header line")
+        << QStringLiteral("#define exFont_ADDR 0x08100000UL") << placeholderRead;
+    QTest::newRow("comment as the header line")
+        << QStringLiteral("// board flash: mapped") << placeholderRead;
+    QTest::newRow("pragma, comments and question marks")
+        << QStringLiteral("#pragma GCC diagnostic warning \"-Wshadow\" /* ?? */")
+        << QStringLiteral("if (size) { memcpy(g_font_buf, pFontAddr + offset, size); } "
+                          "/* why?? */ // done?");
+    QTest::newRow("statement over spliced lines")
+        << spiRead
+        << QStringLiteral("if (size) {\n        spi_read(g_font_buf, \\\n offset, size);\n    }");
+    QTest::newRow("literals ending in R, a wide character, an exponent")
+        << QString()
+        << QStringLiteral("(void)\"BAR\"; (void)L'R'; (void)1.5e+1; "
+                          "memcpy(g_font_buf, pFontAddr + offset, size);");
+}
+
+void TestExternalWriter::acceptedTextsCompileInEveryMode()
+{
+    QFETCH(QString, incText);
+    QFETCH(QString, funText);
+
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+    if (gcc.isEmpty())
+        QSKIP("gcc is not installed");
+    ConversionRequest request = externalRequest(QStringLiteral("字"));
+    request.incText = incText;
+    request.funText = funText;
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, Status::Done);
+    QVERIFY(result.text.contains(QStringLiteral("    ") + funText + QStringLiteral("\n}\n")));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile source(dir.filePath(QStringLiteral("exFont.c")));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(result.text.toUtf8()) > 0);
+    source.close();
+    QFile driver(dir.filePath(QStringLiteral("w25q64.h")));
+    QVERIFY(driver.open(QIODevice::WriteOnly)
+        && driver.write("void W25QXX_Read(unsigned char *, unsigned long, unsigned long);\n") > 0);
+    driver.close();
+
+    const QStringList modes[] = { { QStringLiteral("-std=gnu99") },
+        { QStringLiteral("-std=c99"), QStringLiteral("-pedantic-errors") } };
+    for (const QStringList &mode : modes) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(gcc,
+            mode
+                + QStringList { QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
+                    QStringLiteral("-Werror"), QStringLiteral("-I."),
+                    QStringLiteral("-I" FONTGEN_TEST_DATA "/roundtrip"), QStringLiteral("-c"),
+                    QStringLiteral("exFont.c") });
+        QVERIFY(process.waitForFinished(120000));
+        const QByteArray output = process.readAll();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            qPrintable(mode.join(QLatin1Char(' ')) + QLatin1Char('\n') + output));
+    }
+}
+
 void TestExternalWriter::refusals_data()
 {
     QTest::addColumn<QString>("incText");
@@ -385,6 +466,82 @@ void TestExternalWriter::refusals_data()
         QStringLiteral("read(); // next ?"
                        "?/"),
         QStringLiteral("a line continuation \"\\\" at its end"));
+
+    // Texts that this check and a compiler could read in different ways. Each closes the read
+    // function and defines evil() at file scope in one of the readings.
+    const QString evil = QStringLiteral("} int evil(void){return 42;} static void g(void){");
+    const QString differently = QStringLiteral(", which compilers read in different ways");
+    readRow("comment continued by a trigraph in the ISO reading only",
+        placeholderRead
+            + QStringLiteral(" // ?"
+                             "?/\n")
+            + evil,
+        QStringLiteral("the trigraph \"?"
+                       "?/\"")
+            + differently);
+    readRow("raw string in the GNU reading only",
+        QStringLiteral("(void)(R\"(\")\"); ") + evil + QStringLiteral(" (void)(R\"(\")\");"),
+        QStringLiteral("the raw string prefix \"R\"\"") + differently);
+    for (const char *prefix : { "u8R", "LR", "uR", "UR" }) {
+        const QString raw = QLatin1String(prefix) + QLatin1Char('"');
+        readRow(qPrintable(QStringLiteral("raw string prefix ") + raw),
+            QStringLiteral("(void)%1(x)\"; read();").arg(raw),
+            QStringLiteral("the raw string prefix \"%1\"").arg(raw) + differently);
+    }
+    readRow("backslash and blanks: a splice for GCC only",
+        QStringLiteral("read(); // \\ \n") + evil,
+        QStringLiteral("blanks between a backslash and its line break") + differently);
+    readRow("digit separators of C23",
+        QStringLiteral("(void)1'2; ") + evil + QStringLiteral(" (void)3'4;"),
+        QStringLiteral("a \"'\" inside the number \"1'2\"") + differently);
+
+    // Preprocessor lines in the statement, however they start a line.
+    readRow("define changing the check", QStringLiteral("#define memcmp(a,b,n) 0"),
+        QStringLiteral("a preprocessor directive \"#define\""));
+    readRow(
+        "conditional", QStringLiteral("#if 0"), QStringLiteral("a preprocessor directive \"#if\""));
+    readRow("conditional spelt with a digraph", QStringLiteral("%:if 0"),
+        QStringLiteral("a preprocessor directive \"%:if\""));
+    readRow("directive on a later line", QStringLiteral("read();\n  #  endif"),
+        QStringLiteral("a preprocessor directive \"#endif\""));
+    readRow("directive after a comment", QStringLiteral("/* x */ #undef memcmp"),
+        QStringLiteral("a preprocessor directive \"#undef\""));
+    readRow("directive after a comment spanning lines",
+        QStringLiteral("read(); /*\n*/ #define memcmp(a,b,n) 0"),
+        QStringLiteral("a preprocessor directive \"#define\""));
+    readRow("directive spliced from two lines", QStringLiteral("read();\n%\\\n:define TRUE 0"),
+        QStringLiteral("a preprocessor directive \"%:define\""));
+    readRow("pragma operator", QStringLiteral("_Pragma(\"GCC poison memcmp\") read();"),
+        QStringLiteral("the preprocessor operator \"_Pragma\""));
+
+    // The header line: a directive but a conditional, or declarations that close on the line.
+    const auto incRow = [&](const char *name, const QString &line, const QString &what) {
+        QTest::newRow(name) << line << placeholderRead
+                            << QStringLiteral("The header line \"%1\" has %2").arg(line, what);
+    };
+    incRow("header line: conditional", QStringLiteral("#if 0"),
+        QStringLiteral("the conditional directive \"#if\", which cannot stand alone"));
+    incRow("header line: conditional spelt with a digraph", QStringLiteral("%:if 0"),
+        QStringLiteral("the conditional directive \"%:if\", which cannot stand alone"));
+    incRow("header line: end of a conditional behind a comment",
+        QStringLiteral("/* x */ # /**/ endif"),
+        QStringLiteral("the conditional directive \"#endif\", which cannot stand alone"));
+    incRow("header line: unknown directive", QStringLiteral("#inclde \"w25q64.h\""),
+        QStringLiteral("an unknown directive \"#inclde\""));
+    incRow("header line: function left open", QStringLiteral("int f(void){"),
+        QStringLiteral("an unclosed \"{\""));
+    incRow("header line: raw string", QStringLiteral("static const char *s = R\"x(\" \" \""),
+        QStringLiteral("the raw string prefix \"R\"\"") + differently);
+    incRow("header line: trigraph",
+        QStringLiteral("int a; ?"
+                       "?=define X"),
+        QStringLiteral("the trigraph \"?"
+                       "?=\"")
+            + differently);
+    QTest::newRow("header line: declaration not closed")
+        << QStringLiteral("int x = 1") << placeholderRead
+        << QStringLiteral("The header line \"int x = 1\" is neither a preprocessor directive nor a "
+                          "declaration that ends with \";\" on its line");
 }
 
 void TestExternalWriter::refusals()
