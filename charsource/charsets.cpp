@@ -18,18 +18,16 @@ const QVector<BuiltInCharset> &builtInCharsets()
         // The 16-bit tables cannot hold the characters above U+FFFF: 3 of level 2 and 193 of
         // level 3 are left out, and the texts say so.
         { QStringLiteral("tgh-1"), QStringLiteral("通用规范汉字 一级 (3500)"),
-            QStringLiteral(
-                "General Standard Chinese Characters (2013), level 1, in the standard's order"),
+            QStringLiteral("通用规范汉字表 (General Standard Chinese Characters, 2013), level 1, "
+                           "in the standard's order"),
             tghHanzi1 },
         { QStringLiteral("tgh-2"),
             QStringLiteral("通用规范汉字 一二级 (6497，不含3个超出U+FFFF的字)"),
-            QStringLiteral("General Standard Chinese Characters (2013), levels 1-2, without "
-                           "the 3 of 6500 above U+FFFF"),
+            QStringLiteral("通用规范汉字表, levels 1-2, without the 3 of 6500 above U+FFFF"),
             tghHanzi2 },
         { QStringLiteral("tgh-3"),
             QStringLiteral("通用规范汉字 全部 (7909，不含196个超出U+FFFF的字)"),
-            QStringLiteral("General Standard Chinese Characters (2013), levels 1-3, without "
-                           "the 196 of 8105 above U+FFFF"),
+            QStringLiteral("通用规范汉字表, levels 1-3, without the 196 of 8105 above U+FFFF"),
             tghHanzi3 },
         { QStringLiteral("big5-hanzi1"), QStringLiteral("Big5 常用字 (5401)"),
             QStringLiteral("Big5 level-1 hanzi (Traditional Chinese)"), big5Hanzi1 },

@@ -839,15 +839,13 @@ void TestCli::charsetHelp()
     // The 通用规范汉字表 tiers, with what the 16-bit tables leave out.
     QVERIFY(lines.contains(QStringLiteral("gb2312-hanzi      6763 characters: GB 2312 level-1 and "
                                           "level-2 hanzi, the list of \"加入常用汉字\"")));
-    QVERIFY(lines.contains(QStringLiteral("tgh-1             3500 characters: General Standard "
-                                          "Chinese Characters (2013), level 1, in the standard's "
-                                          "order")));
-    QVERIFY(lines.contains(QStringLiteral("tgh-2             6497 characters: General Standard "
-                                          "Chinese Characters (2013), levels 1-2, without the 3 of "
-                                          "6500 above U+FFFF")));
-    QVERIFY(lines.contains(QStringLiteral("tgh-3             7909 characters: General Standard "
-                                          "Chinese Characters (2013), levels 1-3, without the 196 "
-                                          "of 8105 above U+FFFF")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-1             3500 characters: 通用规范汉字表 "
+                                          "(General Standard Chinese Characters, 2013), level 1, "
+                                          "in the standard's order")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-2             6497 characters: 通用规范汉字表, "
+                                          "levels 1-2, without the 3 of 6500 above U+FFFF")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-3             7909 characters: 通用规范汉字表, "
+                                          "levels 1-3, without the 196 of 8105 above U+FFFF")));
 }
 
 void TestCli::missingCharacters_data()
