@@ -1,7 +1,7 @@
 // Commands that shape the set of characters in the input box, one 16-bit code unit at a time.
 #include "mainwindow.h"
 
-#include "app/commonhanzi.h"
+#include "charsource/charsetlists.h"
 #include "forms/mainwindowform.h"
 
 #include <vector>
@@ -49,9 +49,10 @@ void MainWindow::on_btn_delRepeat_clicked()
     ui->pte_input->appendPlainText(kept);
 }
 
+// Every GB 2312 hanzi, levels 1 and 2, in code order: the list "加入字符集" also offers.
 void MainWindow::on_btn_comHz_clicked()
 {
-    ui->pte_input->appendPlainText(commonHanziList);
+    ui->pte_input->appendPlainText(gb2312Hanzi());
 }
 
 void MainWindow::on_btn_allHz_clicked()

@@ -7,8 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTextCodec>
 
+#include <algorithm>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -26,34 +33,96 @@ QString extensionOf(const QString &fileName)
     return QFileInfo(fileName).suffix().toLower();
 }
 
-// The files of a folder with a searched name, then its subfolders, each in name order.
-void searchFolder(const QString &folder, QVector<FoundFile> &files, QVector<SkippedFile> &skipped)
+#ifdef Q_OS_UNIX
+// A name in the file system's bytes, those outside ASCII as \xNN: what a user can find it by.
+QString shownBytes(const QByteArray &name)
 {
+    QString shown;
+    for (const char byte : name) {
+        const uchar c = uchar(byte);
+        shown += c >= 0x20 && c < 0x7F ? QString(QLatin1Char(char(c)))
+                                       : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+// The entries of a folder whose names the file system's encoding cannot spell (a GBK name on a
+// UTF-8 system): Qt's listing leaves them out, so they are found here and reported, as they
+// cannot be opened by a name Qt holds.
+void unspellableEntries(const QString &folder, QVector<SkippedFile> &skipped)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return;
+    QVector<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    const QString encoding = QString::fromLatin1(QTextCodec::codecForLocale()->name());
+    for (const QByteArray &name : qAsConst(names)) {
+        struct stat status;
+        const bool isFolder
+            = ::stat((native + '/' + name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        const QString decoded = QFile::decodeName(name);
+        if (isFolder ? isSkippedFolderName(decoded) : !isSearchedFileName(decoded))
+            continue;
+        skipped.append({ QDir(folder).filePath(shownBytes(name)), SkippedFile::Reason::Unreadable,
+            (isFolder ? QStringLiteral("the folder's name is not valid %1")
+                      : QStringLiteral("its name is not valid %1"))
+                .arg(encoding),
+            false });
+    }
+}
+#endif
+
+// The files of a folder with a searched name, then its subfolders, each in name order. A link to
+// a folder is followed unless the search has been through that folder already (a link back to
+// a folder above it, or a second link to the same folder), which is reported.
+void searchFolder(const QString &folder, QSet<QString> &searched, QVector<FoundFile> &files,
+    QVector<SkippedFile> &skipped)
+{
+    searched.insert(QFileInfo(folder).canonicalFilePath());
     const QDir dir(folder);
     if (!dir.isReadable()) {
         skipped.append({ folder, SkippedFile::Reason::Unreadable,
             QStringLiteral("the folder cannot be listed"), false });
         return;
     }
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+    // System: links to nothing and special files, which are reported when read.
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot,
+            QDir::Name | QDir::DirsLast);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
-            if (!entry.isSymLink() && !isSkippedFolderName(entry.fileName()))
-                searchFolder(entry.filePath(), files, skipped);
+            if (isSkippedFolderName(entry.fileName()))
+                continue;
+            if (!searched.contains(entry.canonicalFilePath()))
+                searchFolder(entry.filePath(), searched, files, skipped);
+            else if (entry.isSymLink())
+                skipped.append({ entry.filePath(), SkippedFile::Reason::LinkRepeated,
+                    QDir::toNativeSeparators(entry.canonicalFilePath()), false });
         } else if (isSearchedFileName(entry.fileName())) {
             files.append({ entry.filePath(), false });
         }
     }
+#ifdef Q_OS_UNIX
+    unspellableEntries(folder, skipped);
+#endif
 }
 
 QVector<FoundFile> filesToRead(const QStringList &paths, QVector<SkippedFile> &skipped)
 {
     QVector<FoundFile> files;
+    QSet<QString> searched; // the folders searched, by canonical path
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
-            searchFolder(path, files, skipped);
+            searchFolder(path, searched, files, skipped);
         else if (!info.exists())
             skipped.append({ path, SkippedFile::Reason::Unreadable,
                 QStringLiteral("no such file or folder"), true });
@@ -79,7 +148,8 @@ bool readTextFile(const FoundFile &file, DecodedText &decoded, SkippedFile &skip
     skipped = { file.path, SkippedFile::Reason::Unreadable, QString(), file.named };
     const QFileInfo info(file.path);
     if (!info.isFile()) {
-        skipped.detail = QStringLiteral("not a regular file");
+        skipped.detail = info.isSymLink() && !info.exists() ? QStringLiteral("a link to nothing")
+                                                            : QStringLiteral("not a regular file");
         return false;
     }
     if (info.size() > MaxCharacterFileBytes) {
@@ -177,6 +247,9 @@ QString reasonText(const SkippedFile &file)
         return QStringLiteral("not UTF-8, UTF-16 with a byte-order mark or GB 18030");
     case SkippedFile::Reason::TooLarge:
         return QStringLiteral("larger than %1 MB").arg(MaxCharacterFileBytes / (1024 * 1024));
+    case SkippedFile::Reason::LinkRepeated:
+        return QStringLiteral("a link to a folder searched already (%1), not followed again")
+            .arg(file.detail);
     }
     return QString();
 }
@@ -192,6 +265,8 @@ QString reasonTextZh(const SkippedFile &file)
         return QStringLiteral("编码无法识别");
     case SkippedFile::Reason::TooLarge:
         return QStringLiteral("文件过大");
+    case SkippedFile::Reason::LinkRepeated:
+        return QStringLiteral("链接到已搜索过的文件夹");
     }
     return QString();
 }
@@ -266,13 +341,15 @@ QString charactersOfFile(const QString &fileName, const QString &text)
     return isCFamilyFileName(fileName) ? cLiteralText(text) : text;
 }
 
+bool SkippedFile::isError() const
+{
+    return named || (reason != Reason::NotText && reason != Reason::LinkRepeated);
+}
+
 bool CharCollection::hasErrors() const
 {
-    for (const SkippedFile &file : skipped) {
-        if (file.named || file.reason != SkippedFile::Reason::NotText)
-            return true;
-    }
-    return false;
+    return std::any_of(
+        skipped.begin(), skipped.end(), [](const SkippedFile &file) { return file.isError(); });
 }
 
 CharCollection collectCharacters(

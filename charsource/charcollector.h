@@ -29,15 +29,21 @@ QString charactersOfFile(const QString &fileName, const QString &text);
 struct SkippedFile
 {
     enum class Reason {
-        Unreadable,  // missing, a special file, no permission, a read error
-        NotText,     // a NUL byte in the first 8 KB
-        BadEncoding, // none of UTF-8, UTF-16 with a byte-order mark, GB 18030
-        TooLarge,    // larger than MaxCharacterFileBytes
+        Unreadable,   // missing, a special file, a link to nothing, no permission, a read error,
+                      // a name the file system's encoding cannot spell
+        NotText,      // a NUL byte in the first 8 KB
+        BadEncoding,  // none of UTF-8, UTF-16 with a byte-order mark, GB 18030
+        TooLarge,     // larger than MaxCharacterFileBytes
+        LinkRepeated, // a link to a folder that the search has been through already
     };
-    QString path;
+    QString path;   // a name the file system's encoding cannot spell shows its bytes as \xNN
     Reason reason;
-    QString detail; // the system's words for an unreadable file
+    QString detail; // the system's words for an unreadable file; a repeated link's target
     bool named;     // given by name, rather than found in a folder
+
+    // A file that was named, or that could not be read, decoded or held, is what a build must not
+    // pass over silently; a found file that is not text, or a link not followed again, is not.
+    bool isError() const;
 };
 
 constexpr qint64 MaxCharacterFileBytes = 64 * 1024 * 1024;
@@ -52,8 +58,7 @@ struct CharCollection
     bool cancelled = false;
 
     int addedCount() const { return added.size(); }
-    // Anything skipped other than a folder's file that is not text: a file that was named, or
-    // that could not be read, decoded or held, is what a build must not pass over silently.
+    // Whether anything skipped is an error (SkippedFile::isError).
     bool hasErrors() const;
 };
 
@@ -61,9 +66,10 @@ struct CharCollection
 // false stops the collection (what was read so far is kept, cancelled is set).
 using CollectProgress = std::function<bool(int done, int total)>;
 
-// Reads the files and folders (searched recursively, in name order) and collects, in order of
-// first appearance, each character that is not in existing yet: no line ends, control
-// characters or non-characters; a no-break space counts as a space, as the input box holds it.
+// Reads the files and folders (searched recursively, in name order, following links to folders
+// once each) and collects, in order of first appearance, each character that is not in existing
+// yet: no line ends, control characters or non-characters; a no-break space counts as a space,
+// as the input box holds it.
 CharCollection collectCharacters(const QStringList &paths, const QString &existing,
                                  const CollectProgress &progress = {});
 

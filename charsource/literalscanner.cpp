@@ -4,6 +4,7 @@
 #include "textdecoding.h"
 
 #include <QSet>
+#include <QTextCodec>
 
 namespace {
 
@@ -59,6 +60,21 @@ void appendCodePoint(QString &out, uint code)
     }
 }
 
+// The characters of a run of byte escapes: UTF-8 when the bytes are UTF-8, which a sequence cut
+// short at the end still is (its cut part gives nothing and is never read as GB 18030), else
+// GB 18030 when they are that; otherwise nothing.
+QString decodedBytes(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QString text = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        const DecodedText decoded = decodeText(bytes);
+        text = decoded.valid && decoded.encoding == TextEncoding::Gb18030 ? decoded.text
+                                                                          : QString();
+    }
+    return text;
+}
+
 class LiteralScanner
 {
 public:
@@ -84,6 +100,7 @@ private:
     int directive(int p);
     int skipDisabledBlock(int p) const;
     int literal(int p, QChar quote, bool wide, bool keep);
+    int adjacentNarrowLiteral(int p) const;
     int rawLiteral(int p, bool keep);
 
     const QString &s;
@@ -242,7 +259,39 @@ int LiteralScanner::skipDisabledBlock(int p) const
     return n;
 }
 
-// From just after the opening quote. A literal that ends its line unclosed gives nothing.
+// The position just after the opening quote of a narrow string literal ("..." or u8"...") that
+// follows p with nothing but blanks, line ends, comments and splices between, or -1. The compiler
+// joins such literals into one array before it looks at their bytes.
+int LiteralScanner::adjacentNarrowLiteral(int p) const
+{
+    for (p = splice(p); p < n;) {
+        const QChar c = s.at(p);
+        if (c.isSpace()) {
+            p = splice(p + 1);
+            continue;
+        }
+        const int q = splice(p + 1);
+        if (c == QLatin1Char('/') && at(q) == QLatin1Char('/')) {
+            p = splice(skipLineComment(q + 1));
+        } else if (c == QLatin1Char('/') && at(q) == QLatin1Char('*')) {
+            p = splice(skipBlockComment(q + 1));
+        } else if (c == QLatin1Char('"')) {
+            return q;
+        } else if (c == QLatin1Char('u')) {
+            QString word;
+            const int end = readIdentifier(p, word);
+            return word == QLatin1String("u8") && at(end) == QLatin1Char('"') ? splice(end + 1)
+                                                                             : -1;
+        } else {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// From just after the opening quote. A literal that ends its line unclosed gives nothing. The
+// byte escapes of a narrow string literal run on into the narrow literals joined to it, so that
+// "\xE6\x96" "\x87" gives 文.
 int LiteralScanner::literal(int p, QChar quote, bool wide, bool keep)
 {
     QString text;
@@ -250,14 +299,9 @@ int LiteralScanner::literal(int p, QChar quote, bool wide, bool keep)
     const auto flushBytes = [&]() {
         if (bytes.isEmpty())
             return;
-        const DecodedText decoded = decodeText(bytes);
-        const bool multiByte = decoded.encoding == TextEncoding::Utf8
-            || decoded.encoding == TextEncoding::Gb18030;
-        if (decoded.valid && multiByte) {
-            for (const QChar c : decoded.text) {
-                if (!isControl(c.unicode()))
-                    text.append(c);
-            }
+        for (const QChar c : decodedBytes(bytes)) {
+            if (!isControl(c.unicode()))
+                text.append(c);
         }
         bytes.clear();
     };
@@ -269,10 +313,19 @@ int LiteralScanner::literal(int p, QChar quote, bool wide, bool keep)
         flushBytes();
         appendCodePoint(text, code);
     };
+    const bool joins = quote == QLatin1Char('"') && !wide;
 
     for (p = splice(p); p < n; p = splice(p)) {
         const QChar c = s.at(p);
         if (c == quote) {
+            const int next = joins && !bytes.isEmpty() ? adjacentNarrowLiteral(p + 1) : -1;
+            if (keep)
+                out += text;
+            text.clear();
+            if (next >= 0) {
+                p = next;
+                continue;
+            }
             flushBytes();
             if (keep)
                 out += text;

@@ -12,6 +12,8 @@
 // Escapes are decoded: \n \t \" \\ and the other simple ones, \x.. (hex), octal, \u.... and
 // \U........; an escape that gives a control character gives nothing. In a literal without the
 // prefixes L, u and U, a run of \x or octal escapes at or above 0x80 is read as the bytes of UTF-8
-// (or of GB 18030 when it is not UTF-8), as in "\xE4\xB8\xAD" for 中; bytes valid in neither give
-// nothing. A literal that does not end on its own line gives nothing.
+// (or of GB 18030 when it is not UTF-8), as in "\xE4\xB8\xAD" for 中; the run goes on into the
+// narrow string literals the compiler joins to it ("\xE6\x96" "\x87" is 文). A UTF-8 sequence cut
+// short gives nothing, never a GB 18030 character; bytes valid in neither give nothing. A literal
+// that does not end on its own line gives nothing.
 QString cLiteralText(const QString &source);

@@ -57,8 +57,30 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
         printLine("", message);
 }
 
-// Reads at most maxSize bytes, a piece at a time so that a pipe can be read too; a larger file
-// (or a longer stream) is refused.
+// Reads an open file to the end of its stream, at most maxSize bytes: a pipe, a FIFO or standard
+// input has no size, so the pieces are read until the stream ends. A longer stream is refused.
+bool readToEnd(QFile &file, QByteArray &bytes, QString &problem, qint64 maxSize)
+{
+    constexpr qint64 PieceSize = 1 << 20;
+    bytes.clear();
+    while (bytes.size() <= maxSize) {
+        const QByteArray piece = file.read(qMin(PieceSize, maxSize + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError) {
+            problem = file.errorString();
+            return false;
+        }
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > maxSize) {
+        problem = QStringLiteral("it holds more than the %1 bytes it may hold").arg(maxSize);
+        return false;
+    }
+    return true;
+}
+
+// Reads at most maxSize bytes; a larger file (or a longer stream) is refused.
 bool readFile(const QString &path, QByteArray &bytes, QString &problem,
     qint64 maxSize = std::numeric_limits<int>::max() - 1)
 {
@@ -74,23 +96,20 @@ bool readFile(const QString &path, QByteArray &bytes, QString &problem,
         problem = file.errorString();
         return false;
     }
-    constexpr qint64 PieceSize = 1 << 20;
-    bytes.clear();
-    while (!file.atEnd() && bytes.size() <= maxSize) {
-        const QByteArray piece = file.read(qMin(PieceSize, maxSize + 1 - bytes.size()));
-        if (file.error() != QFileDevice::NoError) {
-            problem = file.errorString();
-            return false;
-        }
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (bytes.size() > maxSize) {
-        problem = QStringLiteral("it holds more than the %1 bytes it may hold").arg(maxSize);
+    return readToEnd(file, bytes, problem, maxSize);
+}
+
+// The bytes of --text-file: a file, a pipe or a FIFO by its path, or standard input for "-".
+bool readTextFile(const QString &path, QByteArray &bytes, QString &problem)
+{
+    if (path != QLatin1String("-"))
+        return readFile(path, bytes, problem, MaxTextFileSize);
+    QFile in;
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+        problem = in.errorString();
         return false;
     }
-    return true;
+    return readToEnd(in, bytes, problem, MaxTextFileSize);
 }
 
 QString missingReport(const QString &family, const QString &missing)
@@ -298,7 +317,7 @@ QString appendCharacterSources(const CliOptions &options, QString &text)
             int errors = 0;
             QString first;
             for (const SkippedFile &file : collection.skipped) {
-                if (!file.named && file.reason == SkippedFile::Reason::NotText)
+                if (!file.isError())
                     continue;
                 if (errors++ == 0)
                     first = skippedFileText(file);
@@ -321,13 +340,15 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     if (options.textFile) {
         QByteArray bytes;
         QString problem;
-        if (!readFile(*options.textFile, bytes, problem, MaxTextFileSize))
-            return fail(QStringLiteral("cannot read text file %1: %2")
-                            .arg(quoted(*options.textFile), problem));
+        const QString source = *options.textFile == QLatin1String("-")
+            ? QStringLiteral("standard input")
+            : QStringLiteral("text file ") + quoted(*options.textFile);
+        if (!readTextFile(*options.textFile, bytes, problem))
+            return fail(QStringLiteral("cannot read %1: %2").arg(source, problem));
         if (!decodeInputText(bytes, text))
-            return fail(QStringLiteral("text file %1 is not valid UTF-8, UTF-16 with a "
-                                       "byte-order mark or GB 18030")
-                            .arg(quoted(*options.textFile)));
+            return fail(QStringLiteral("%1 is not valid UTF-8, UTF-16 with a byte-order mark or "
+                                       "GB 18030")
+                            .arg(source));
     } else if (options.text) {
         text = normalizedInputText(*options.text);
     }

@@ -1,12 +1,14 @@
 // The character-set commands on the input box, the built-in list of common hanzi and the
 // built-in character sets of "加入字符集".
-#include "app/commonhanzi.h"
 #include "app/mainwindow.h"
+#include "charsource/charsetlists.h"
 #include "charsource/charsets.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTextCodec>
@@ -15,6 +17,33 @@
 #include <memory>
 
 namespace {
+
+// The characters of the 通用规范汉字表 by their numbers, from the kTGH field of the Unihan
+// database in Debian's unicode-data; empty when the machine lacks it.
+QMap<int, uint> generalStandardNumbers()
+{
+    const QString plain = QStringLiteral("/usr/share/unicode/Unihan_OtherMappings.txt");
+    QByteArray text;
+    if (QFile file(plain); file.open(QIODevice::ReadOnly)) {
+        text = file.readAll();
+    } else if (QFile::exists(plain + QStringLiteral(".bz2"))) {
+        QProcess bunzip;
+        bunzip.start(QStringLiteral("bzip2"), { QStringLiteral("-dc"), plain + ".bz2" });
+        if (bunzip.waitForFinished(60000) && bunzip.exitStatus() == QProcess::NormalExit
+            && bunzip.exitCode() == 0)
+            text = bunzip.readAllStandardOutput();
+    }
+    QMap<int, uint> numbers;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3 || fields.at(1) != "kTGH" || !fields.at(0).startsWith("U+"))
+            continue;
+        for (const QByteArray &value : fields.at(2).split(' ')) // "2013:NNNN"
+            numbers.insert(value.mid(value.indexOf(':') + 1).toInt(),
+                fields.at(0).mid(2).toUInt(nullptr, 16));
+    }
+    return numbers;
+}
 
 QString units(std::initializer_list<ushort> codes)
 {
@@ -41,6 +70,8 @@ private slots:
     void builtInSets();
     void builtInSetsMatchTheSystemsTables_data();
     void builtInSetsMatchTheSystemsTables();
+    void generalStandardListsFollowUnihan_data();
+    void generalStandardListsFollowUnihan();
 
 private:
     std::unique_ptr<WorkingFolder> m_folder;
@@ -98,6 +129,7 @@ void TestCharset::commands_data()
         << QString("a") + QChar(0x00A0) + "b a" << QStringList { delRepeat } << "a b";
     QTest::newRow("no repeats: empty box") << "" << QStringList { delRepeat } << "";
 
+    const QString commonHanziList = gb2312Hanzi();
     QTest::newRow("common list on an empty box") << "" << QStringList { comHz } << commonHanziList;
     QTest::newRow("common list after a line")
         << "中文 ab" << QStringList { comHz } << "中文 ab\n" + commonHanziList;
@@ -159,7 +191,8 @@ void TestCharset::commands()
     QCOMPARE(input->document()->blockCount(), after.count(QLatin1Char('\n')) + 1);
 }
 
-// Checks the generated literal against a fresh decode of the same GB 2312 rows with Qt's codec.
+// Checks the generated literal against a fresh decode of the same GB 2312 rows with Qt's codec:
+// every column of every row, 0xFE included (row 0xD7 ends at 0xF9).
 void TestCharset::commonListIsTheGb2312Hanzi()
 {
     QTextCodec *codec = QTextCodec::codecForName("GB2312");
@@ -169,21 +202,28 @@ void TestCharset::commonListIsTheGb2312Hanzi()
 
     QByteArray codes;
     for (int row = 0xB0; row <= 0xF7; ++row) {
-        const int lastColumn = row == 0xD7 ? 0xF9 : 0xFD;
+        const int lastColumn = row == 0xD7 ? 0xF9 : 0xFE;
         for (int column = 0xA1; column <= lastColumn; ++column)
             codes.append(char(row)).append(char(column));
     }
     const QString decoded = codec->toUnicode(codes);
 
-    QCOMPARE(commonHanziList.size(), 6692);
-    QCOMPARE(commonHanziList.toUtf8().size(), 20076);
+    const QString commonHanziList = gb2312Hanzi();
+    QCOMPARE(commonHanziList.size(), 6763);
+    QCOMPARE(commonHanziList.toUtf8().size(), 6763 * 3);
     QCOMPARE(commonHanziList.at(0), QChar(0x554A)); // 啊, 0xB0A1
-    QCOMPARE(commonHanziList.at(3715), QChar(0x5EA7)); // 座, 0xD7F9, last of level 1
-    QCOMPARE(commonHanziList.at(3716), QChar(0x4E8D)); // 亍, 0xD8A1, first of level 2
-    QCOMPARE(commonHanziList.at(6691), QChar(0x9F3E)); // 鼾, 0xF7FD
-    QCOMPARE(QSet<QChar>(commonHanziList.begin(), commonHanziList.end()).size(), 6692);
-    QCOMPARE(decoded.size(), 6692);
+    QCOMPARE(commonHanziList.at(3754), QChar(0x5EA7)); // 座, 0xD7F9, last of level 1
+    QCOMPARE(commonHanziList.at(3755), QChar(0x4E8D)); // 亍, 0xD8A1, first of level 2
+    QCOMPARE(commonHanziList.at(6762), QChar(0x9F44)); // 齄, 0xF7FE
+    // Column 0xFE holds some of the most common hanzi.
+    for (const QChar hanzi : QStringLiteral("二件政服湖宁晓威塔"))
+        QVERIFY2(commonHanziList.contains(hanzi), qPrintable(QString(hanzi)));
+    QCOMPARE(QSet<QChar>(commonHanziList.begin(), commonHanziList.end()).size(), 6763);
+    QCOMPARE(decoded.size(), 6763);
     QCOMPARE(commonHanziList, decoded);
+    // Level 1 on its own is the start of the same list.
+    QCOMPARE(builtInCharset("gb2312-hanzi1")->characters(), commonHanziList.left(3755));
+    QCOMPARE(builtInCharset("gb2312-hanzi")->characters(), commonHanziList);
 }
 
 void TestCharset::fullRangeEnds()
@@ -212,6 +252,13 @@ void TestCharset::builtInSets_data()
     QTest::newRow("GB 2312 symbols, rows 0xA1-0xA9")
         << "gb2312-symbols" << 682 << "\u3000" << "╋" << "，。：；（）“”、！？·—…《》";
     QTest::newRow("GB 2312 level-1 hanzi") << "gb2312-hanzi1" << 3755 << "啊" << "座" << "中文";
+    QTest::newRow("GB 2312 level-1 and level-2 hanzi")
+        << "gb2312-hanzi" << 6763 << "啊" << "齄" << "中文二亍";
+    QTest::newRow("通用规范汉字 level 1") << "tgh-1" << 3500 << "一" << "矗" << "中文二";
+    QTest::newRow("通用规范汉字 levels 1-2, 3 above U+FFFF left out")
+        << "tgh-2" << 6497 << "一" << "齉" << "乂";
+    QTest::newRow("通用规范汉字 levels 1-3, 196 above U+FFFF left out")
+        << "tgh-3" << 7909 << "一" << "蠼" << "乂";
     QTest::newRow("Big5 level-1 hanzi") << "big5-hanzi1" << 5401 << "一" << "籲" << "體字";
     QTest::newRow("JIS X 0208: 524 non-kanji, 6355 kanji")
         << "jisx0208" << 524 + 6355 << "\u3000" << "熙" << "亜ぁア日本語";
@@ -278,6 +325,49 @@ void TestCharset::builtInSetsMatchTheSystemsTables()
         }
     }
     QCOMPARE(decoded, list);
+}
+
+// Each list holds the characters numbered 1 to the level's end in the standard's order, less those
+// above U+FFFF, which are counted.
+void TestCharset::generalStandardListsFollowUnihan_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lastNumber");
+    QTest::addColumn<int>("aboveBmp");
+
+    QTest::newRow("level 1") << "tgh-1" << 3500 << 0;
+    QTest::newRow("levels 1-2") << "tgh-2" << 6500 << 3;
+    QTest::newRow("levels 1-3") << "tgh-3" << 8105 << 196;
+}
+
+void TestCharset::generalStandardListsFollowUnihan()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lastNumber);
+    QFETCH(int, aboveBmp);
+
+    static const QMap<int, uint> numbers = generalStandardNumbers();
+    if (numbers.isEmpty())
+        QSKIP("no kTGH numbers: /usr/share/unicode/Unihan_OtherMappings.txt(.bz2) of Debian's "
+              "unicode-data is not installed");
+    QCOMPARE(numbers.size(), 8105);
+    QCOMPARE(numbers.firstKey(), 1);
+    QCOMPARE(numbers.lastKey(), 8105);
+    QString expected;
+    int above = 0;
+    for (int number = 1; number <= lastNumber; ++number) {
+        const uint code = numbers.value(number);
+        if (code > 0xFFFF)
+            ++above;
+        else
+            expected.append(QChar(ushort(code)));
+    }
+    QCOMPARE(above, aboveBmp);
+    const QString list = builtInCharset(name)->characters();
+    QCOMPARE(list.size(), lastNumber - aboveBmp);
+    QCOMPARE(list.front(), expected.front());
+    QCOMPARE(list.back(), expected.back());
+    QCOMPARE(list, expected);
 }
 
 QTEST_MAIN(TestCharset)

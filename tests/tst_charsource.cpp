@@ -8,11 +8,19 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCodec>
 #include <QUrl>
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -50,6 +58,8 @@ QString reasonName(SkippedFile::Reason reason)
         return QStringLiteral("bad encoding");
     case SkippedFile::Reason::TooLarge:
         return QStringLiteral("too large");
+    case SkippedFile::Reason::LinkRepeated:
+        return QStringLiteral("link repeated");
     }
     return QString();
 }
@@ -76,6 +86,7 @@ QString summary(const CharCollection &c, const QString &root)
 } // namespace
 
 Q_DECLARE_METATYPE(Fixtures)
+Q_DECLARE_METATYPE(QList<QByteArray>)
 
 class TestCharSource : public QObject
 {
@@ -88,6 +99,8 @@ private slots:
 
     void extraction_data();
     void extraction();
+    void linksAndNames_data();
+    void linksAndNames();
     void reportLines_data();
     void reportLines();
     void stopsWhenAsked();
@@ -177,6 +190,21 @@ void TestCharSource::extraction_data()
     QTest::newRow("hex escapes holding UTF-8 or GBK bytes")
         << Fixtures { { "a.c", R"(a = "\xE4\xB8\xAD\xE6\x96\x87"; b = "\xBA\xC3\061";)" } }
         << a_c << "" << "中文好1" << "read 1";
+    QTest::newRow("joined literals: one UTF-8 text across blanks, comments, lines and splices")
+        << Fixtures { { "a.c",
+               R"(s = "\xE6\x96" "\x87" "\xE4" /* c */ "\xB8\xAD")" "\n"
+               R"(    // c)" "\n"
+               R"(    "\xE5\xAD" \)" "\n"
+               R"("\x97" u8"\xE7" "\xAC\xA6";)" } }
+        << a_c << "" << "文中字符" << "read 1";
+    QTest::newRow("joined literals holding GBK bytes")
+        << Fixtures { { "a.c", R"(t = "\xD6\xD0" "\xCE\xC4";)" } } << a_c << "" << "中文"
+        << "read 1";
+    QTest::newRow("a cut UTF-8 sequence gives nothing, never a GB 18030 character")
+        << Fixtures { { "a.c",
+               R"(a = "\xE6\x96"; b[] = { "\xE4\xB8", "\xAD" }; c = "\xE6\x96" X "\x87";)"
+               R"( d = "\xE6\x96" "z";)" } }
+        << a_c << "" << "z" << "read 1";
     QTest::newRow("wide literal: hex escape is a code unit")
         << Fixtures { { "a.cpp", R"(L"\x4E2D\xE4";)" } } << QStringList { "a.cpp" } << ""
         << QString::fromUtf8("中\xC3\xA4") << "read 1";
@@ -274,6 +302,103 @@ void TestCharSource::extraction()
     QCOMPARE(summary(collection, dir.path()), counts);
 }
 
+// Links to folders are followed once; a link the search has been through already is reported but
+// is no error; a file whose name the file system's encoding cannot spell (made with the bytes of
+// a GBK name) and a link to nothing are files that cannot be read.
+void TestCharSource::linksAndNames_data()
+{
+    QTest::addColumn<Fixtures>("files");
+    QTest::addColumn<QStringList>("links");       // "name=target", relative to the folder
+    QTest::addColumn<QList<QByteArray>>("rawNames"); // files made by their bytes, holding "乙"
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("counts");          // as summary() writes them
+    QTest::addColumn<bool>("error");
+
+    const Fixtures shared { { "fw/src/a.c", "s = \"甲\";" }, { "shared/s.txt", "乙" } };
+    QTest::newRow("a link to a shared strings folder is followed")
+        << shared << QStringList { "fw/strings=../shared" } << QList<QByteArray>() << "甲乙"
+        << "read 2" << false;
+    QTest::newRow("a link back to a folder above: reported, not followed")
+        << Fixtures { { "fw/a.txt", "甲" }, { "fw/sub/b.txt", "丙" } }
+        << QStringList { "fw/sub/up=.." } << QList<QByteArray>() << "甲丙"
+        << "read 2; skipped fw/sub/up (link repeated)" << false;
+    QTest::newRow("a link to itself")
+        << Fixtures { { "fw/a.txt", "甲" } } << QStringList { "fw/self=." } << QList<QByteArray>()
+        << "甲" << "read 1; skipped fw/self (link repeated)" << false;
+    QTest::newRow("two links to one folder: the second is reported")
+        << shared << QStringList { "fw/l1=../shared", "fw/l2=../shared" } << QList<QByteArray>()
+        << "乙甲" << "read 2; skipped fw/l2 (link repeated)" << false;
+    QTest::newRow("a link to a folder and the folder in the same search")
+        << Fixtures { { "fw/a.txt", "甲" }, { "fw/real/b.txt", "乙" } }
+        << QStringList { "fw/zlink=real" } << QList<QByteArray>() << "甲乙"
+        << "read 2; skipped fw/zlink (link repeated)" << false;
+    QTest::newRow("a GBK file name on a UTF-8 system")
+        << Fixtures { { "fw/a.txt", "甲" } } << QStringList()
+        << QList<QByteArray> { "fw/\xD6\xD0.txt", "fw/\xD6\xD0.png" } << "甲"
+        << "read 1; skipped fw/\\xd6\\xd0.txt (unreadable)" << true;
+    QTest::newRow("a GBK folder name on a UTF-8 system")
+        << Fixtures { { "fw/a.txt", "甲" } } << QStringList()
+        << QList<QByteArray> { "fw/\xB2\xE2\xCA\xD4/b.txt" } << "甲"
+        << "read 1; skipped fw/\\xb2\\xe2\\xca\\xd4 (unreadable)" << true;
+    QTest::newRow("a link to nothing")
+        << Fixtures { { "fw/a.txt", "甲" } } << QStringList { "fw/gone.txt=missing.txt" }
+        << QList<QByteArray>() << "甲" << "read 1; skipped fw/gone.txt (unreadable)" << true;
+}
+
+void TestCharSource::linksAndNames()
+{
+    QFETCH(Fixtures, files);
+    QFETCH(QStringList, links);
+    QFETCH(QList<QByteArray>, rawNames);
+    QFETCH(QString, added);
+    QFETCH(QString, counts);
+    QFETCH(bool, error);
+
+#ifdef Q_OS_UNIX
+    if (!rawNames.isEmpty()
+        && QFile::encodeName(QFile::decodeName("\xD6\xD0")) == QByteArray("\xD6\xD0"))
+        QSKIP("the file system's encoding here spells every byte");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFixtures(dir.path(), files);
+    for (const QString &link : links) {
+        const QStringList parts = link.split(QLatin1Char('='));
+        QVERIFY(QFile::link(parts.at(1), dir.filePath(parts.at(0))));
+    }
+    // The bytes as the file system holds them, past Qt's names; QTemporaryDir cannot remove
+    // what Qt cannot name, so they go first.
+    const auto removeRawNames = qScopeGuard([&dir, &rawNames] {
+        for (const QByteArray &name : rawNames) {
+            const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+            ::unlink(path.constData());
+            ::rmdir(path.left(path.lastIndexOf('/')).constData());
+        }
+    });
+    for (const QByteArray &name : rawNames) {
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        const QByteArray folder = path.left(path.lastIndexOf('/'));
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "\xE4\xB9\x99", 3), ssize_t(3));
+        QCOMPARE(::close(fd), 0);
+    }
+
+    const CharCollection collection = collectCharacters({ dir.filePath("fw") }, QString());
+    QCOMPARE(collection.added, added);
+    QCOMPARE(summary(collection, dir.path()), counts);
+    QCOMPARE(collection.hasErrors(), error);
+    // Each skipped file and link is named in the window's report and in --verbose.
+    for (const SkippedFile &file : collection.skipped) {
+        const QString name = QDir::toNativeSeparators(file.path);
+        QVERIFY2(collectionReport(collection).contains(name), qPrintable(name));
+        QVERIFY2(collectionReportLines(collection).join('\n').contains(name), qPrintable(name));
+    }
+#else
+    QSKIP("links and file names as bytes are tried on Unix");
+#endif
+}
+
 void TestCharSource::reportLines_data()
 {
     QTest::addColumn<QStringList>("paths");
@@ -341,8 +466,8 @@ void TestCharSource::menuItems()
     for (const QAction *action : charset->actions())
         sets << action->data().toString();
     QCOMPARE(sets,
-        QStringList({ "gb2312-symbols", "gb2312-hanzi1", "big5-hanzi1", "jisx0208",
-            "ksx1001-hangul" }));
+        QStringList({ "gb2312-symbols", "gb2312-hanzi1", "gb2312-hanzi", "tgh-1", "tgh-2",
+            "tgh-3", "big5-hanzi1", "jisx0208", "ksx1001-hangul" }));
     QCOMPARE(child<QAction>(m_window.get(), "action_addFromFiles")->text(),
         QStringLiteral("从文件加入文字..."));
     QCOMPARE(child<QAction>(m_window.get(), "action_addFromFolder")->text(),

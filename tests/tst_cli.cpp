@@ -14,12 +14,17 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -215,8 +220,11 @@ private slots:
     void textFileReadsAsPasted();
     void textFileEncodings_data();
     void textFileEncodings();
+    void textFileStreams_data();
+    void textFileStreams();
     void charsFromAndCharsetsAsTheWindowAddsThem();
     void verboseReport();
+    void charsFromFolderLinksAndNames();
     void charsetHelp();
     void missingCharacters_data();
     void missingCharacters();
@@ -659,6 +667,72 @@ void TestCli::textFileEncodings()
     QCOMPARE(fromFile.out, typed.out);
 }
 
+// --text-file reads a stream to its end: a FIFO, standard input as /dev/stdin (a pipe, as a
+// process substitution is) and "-". Each gives what the same text typed gives.
+void TestCli::textFileStreams_data()
+{
+    QTest::addColumn<QString>("file"); // "@" for a FIFO in the test's folder
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error"); // empty: the conversion succeeds
+
+    const QString text = QStringLiteral("温度：25℃\n湿度");
+    QTest::newRow("a FIFO") << "@" << text.toUtf8() << "";
+    QTest::newRow("/dev/stdin, a pipe") << "/dev/stdin" << text.toUtf8() << "";
+    QTest::newRow("- for standard input") << "-" << text.toUtf8() << "";
+    QTest::newRow("- for standard input, GBK")
+        << "-" << QTextCodec::codecForName("GB18030")->fromUnicode(text) << "";
+    QTest::newRow("- for standard input, bytes of no encoding")
+        << "-" << QByteArray("caf\xE9") << "standard input is not valid UTF-8";
+}
+
+void TestCli::textFileStreams()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+
+#ifdef Q_OS_LINUX
+    const QStringList common = { "--dpi", "96", "--family", wenQuanYi, "--no-ascii" };
+    const bool fifo = file == QLatin1String("@");
+    if (fifo) {
+        file = path("chars.fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI), common + QStringList { "--text-file", file });
+    QVERIFY(cli.waitForStarted());
+    if (fifo) {
+        // The writer's end opens once the program has opened the reading end.
+        int fd = -1;
+        while (fd < 0 && cli.state() == QProcess::Running) {
+            fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                cli.waitForFinished(20);
+        }
+        QVERIFY2(fd >= 0, cli.readAllStandardError().constData());
+        QCOMPARE(::fcntl(fd, F_SETFL, 0), 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        QCOMPARE(::close(fd), 0);
+    } else {
+        QCOMPARE(cli.write(bytes), qint64(bytes.size()));
+    }
+    cli.closeWriteChannel();
+    QVERIFY(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    if (!error.isEmpty()) {
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY2(QString::fromUtf8(err).contains(error), err.constData());
+        return;
+    }
+    QVERIFY2(cli.exitCode() == 0, err.constData());
+    const CliRun typed
+        = runCli(common + QStringList { "--text", QStringLiteral("温度：25℃\n湿度") });
+    QCOMPARE(cli.readAllStandardOutput(), typed.out);
+#else
+    QSKIP("FIFOs and /dev/stdin are tried on Linux");
+#endif
+}
+
 // --chars-from and --charset give what the window's "从文件加入文字..." and "加入字符集" give
 // after the same text, in the same order.
 void TestCli::charsFromAndCharsetsAsTheWindowAddsThem()
@@ -708,15 +782,70 @@ void TestCli::verboseReport()
     QVERIFY(!out.contains("不"));
 }
 
+// A folder's link to a shared folder is followed and a link back up is named in --verbose; a
+// file whose name the file system's encoding cannot spell cannot be read, which is an error.
+void TestCli::charsFromFolderLinksAndNames()
+{
+#ifdef Q_OS_LINUX
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("fw/sub")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("shared")));
+    writeFile(path("fw/a.c"), "x = \"温\";");
+    writeFile(path("shared/s.txt"), "度");
+    QVERIFY(QFile::link(QStringLiteral("../shared"), path("fw/strings")));
+    QVERIFY(QFile::link(QStringLiteral(".."), path("fw/sub/up")));
+    const QStringList arguments = { "--dpi", "96", "--family", wenQuanYi, "--no-ascii",
+        "--chars-from", path("fw"), "--verbose", "-o", path("out.c") };
+    const CliRun run = runCli(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("quorva-fontgen-cli: read 2 files, added 2 new characters\n"
+                       "quorva-fontgen-cli: skipped 1 file (%1: a link to a folder searched "
+                       "already (%2), not followed again)\n")
+            .arg(QDir::toNativeSeparators(path("fw/sub/up")),
+                QDir::toNativeSeparators(QDir(m_dir->path()).canonicalPath() + "/fw")));
+    QVERIFY(readAll(path("out.c")).contains("/* 1:度 */"));
+
+    if (QFile::encodeName(QFile::decodeName("\xD6\xD0")) == QByteArray("\xD6\xD0"))
+        QSKIP("the file system's encoding here spells every byte");
+    const QByteArray gbkName = QFile::encodeName(path("fw")) + "/\xD6\xD0.txt";
+    const int fd = ::open(gbkName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    // QTemporaryDir cannot remove a name Qt cannot spell.
+    const auto removeGbkName = qScopeGuard([&gbkName] { ::unlink(gbkName.constData()); });
+    QCOMPARE(::close(fd), 0);
+    writeFile(path("out.c"), "previous content\n");
+    const CliRun refused = runCli(arguments);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.endsWith(
+                 "quorva-fontgen-cli: error: cannot take characters from "
+                 + QFile::encodeName(path("fw"))
+                 + "/\\xd6\\xd0.txt: cannot be read (its name is not valid UTF-8)\n"),
+        refused.err.constData());
+    QCOMPARE(readAll(path("out.c")), QByteArray("previous content\n"));
+#else
+    QSKIP("links and file names as bytes are tried on Linux");
+#endif
+}
+
 void TestCli::charsetHelp()
 {
     const CliRun run = runCli({ "--charset", "help" });
     QCOMPARE(run.exitCode, 0);
     const QStringList lines
         = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.size(), 9);
     QVERIFY(lines.first().startsWith(QStringLiteral("gb2312-symbols ")));
     QVERIFY(lines.first().contains(QStringLiteral(" 682 characters")));
+    // The 通用规范汉字表 tiers, with what the 16-bit tables leave out.
+    QVERIFY(lines.contains(QStringLiteral("gb2312-hanzi      6763 characters: GB 2312 level-1 and "
+                                          "level-2 hanzi, the list of \"加入常用汉字\"")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-1             3500 characters: 通用规范汉字表 "
+                                          "(General Standard Chinese Characters, 2013), level 1, "
+                                          "in the standard's order")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-2             6497 characters: 通用规范汉字表, "
+                                          "levels 1-2, without the 3 of 6500 above U+FFFF")));
+    QVERIFY(lines.contains(QStringLiteral("tgh-3             7909 characters: 通用规范汉字表, "
+                                          "levels 1-3, without the 196 of 8105 above U+FFFF")));
 }
 
 void TestCli::missingCharacters_data()
