@@ -330,18 +330,8 @@ bool WholeFile::commit()
 #ifdef Q_OS_UNIX
     // A new file without a name takes the target's name at once when there is none yet.
     if (m_temporaryPath.isEmpty()) {
-        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_temporary->handle());
-        if (linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD,
-                   QFile::encodeName(m_target).constData(), AT_SYMLINK_FOLLOW)
-            == 0) {
-            m_temporary->close();
-            m_temporary.reset();
-            m_device = nullptr;
-            m_staged = false;
-            m_state = WholeFileWrite::Written;
-            syncFolderOf(m_target);
-            return true;
-        }
+        if (linkTemporary(QFile::encodeName(m_target)))
+            return placed();
         if (errno != EEXIST)
             return fail(WholeFileWrite::WriteFailed, errno, QString());
     }
@@ -358,11 +348,8 @@ bool WholeFile::nameStaged(const QString &pendingPath)
     const QByteArray pending = QFile::encodeName(pendingPath);
 #ifdef Q_OS_UNIX
     if (m_temporaryPath.isEmpty()) {
-        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_temporary->handle());
         ::unlink(pending.constData());
-        if (linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, pending.constData(),
-                   AT_SYMLINK_FOLLOW)
-            != 0)
+        if (!linkTemporary(pending))
             return fail(WholeFileWrite::WriteFailed, errno, QString());
     } else if (m_temporaryPath != pendingPath
                && ::rename(QFile::encodeName(m_temporaryPath).constData(), pending.constData())
@@ -398,6 +385,25 @@ bool WholeFile::putInPlace()
     if (!QFile::rename(m_temporaryPath, m_target))
         return fail(WholeFileWrite::WriteFailed, 0, QStringLiteral("cannot rename"));
 #endif
+    return placed();
+}
+
+#ifdef Q_OS_UNIX
+// Gives the unnamed temporary file a name; false with errno set when it cannot have it.
+bool WholeFile::linkTemporary(const QByteArray &name)
+{
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_temporary->handle());
+    return linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
+        == 0;
+}
+#endif
+
+// The new file has taken the target's place.
+bool WholeFile::placed()
+{
+    if (m_temporary)
+        m_temporary->close();
+    m_temporary.reset();
     m_temporaryPath.clear();
     m_device = nullptr;
     m_staged = false;

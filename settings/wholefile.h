@@ -73,6 +73,8 @@ public:
 
 private:
     bool openTemporary(bool existing, int existingMode, Mode mode);
+    bool linkTemporary(const QByteArray &name);
+    bool placed();
     bool flushBuffer();
     bool writeDevice(const char *data, qint64 size);
     bool syncToDisk();
