@@ -238,14 +238,11 @@ void MainWindow::on_btn_save_clicked()
                        .arg(failureOf(fileName, pair.step, pair.error)));
             return;
         case Status::ImageFailed:
+        case Status::CommitFailed: // a rename failed: named by the source
             report(tr("字库映像和源文件都未保存/Neither the flash image nor the source was "
                       "saved: %1")
-                       .arg(failureOf(imageName, pair.step, pair.error)));
-            return;
-        case Status::CommitFailed:
-            report(tr("字库映像和源文件都未保存/Neither the flash image nor the source was "
-                      "saved: %1")
-                       .arg(failureOf(fileName, pair.step, pair.error)));
+                       .arg(failureOf(pair.status == Status::ImageFailed ? imageName : fileName,
+                                      pair.step, pair.error)));
             return;
         case Status::Mixed:
             report(tr("源文件未保存，但字库映像%1已写入/The source was not saved, but the "
