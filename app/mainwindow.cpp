@@ -32,6 +32,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setCoverageMode(m_settings.FunSel);
     pushSettingsToControls();
     setUpPreview();
+    setUpOutputSummary();
 }
 
 MainWindow::~MainWindow()
@@ -67,6 +68,7 @@ void MainWindow::setCoverageMode(int mode)
     m_settings.FunSel = isValidCoverageMode(mode) ? mode : 0;
     m_coverage = m_coverageTable[m_settings.FunSel];
     schedulePreviewUpdate();
+    showOutputSummary();
 }
 
 void MainWindow::pushSettingsToControls()
@@ -215,6 +217,7 @@ void MainWindow::writeFontSource()
         showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
+        noteOutputMade(request, result, pieces.utf8Size());
         setupGlyphFont(result);
         return;
     case Status::Done:
@@ -238,6 +241,7 @@ void MainWindow::writeFontSource()
     }
     showOutputDocument(ui->tb_output, document);
     m_outputBinary = result.binary;
+    noteOutputMade(request, result, pieces.utf8Size());
     setupGlyphFont(result);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {

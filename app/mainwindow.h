@@ -17,6 +17,7 @@
 #include <QMessageBox>
 
 #include <functional>
+#include <optional>
 
 namespace Ui {
 class MainWindow;
@@ -39,6 +40,11 @@ public:
     // path, returns the chosen one or an empty string when the user cancels.
     using SaveNameProvider = std::function<QString(const QString &proposedPath)>;
     void setSaveNameProvider(SaveNameProvider provider);
+
+    // Where the save command asks whether to replace a source and flash image that exist; by
+    // default a question box. Given the question, returns true to replace them.
+    using ReplaceQuestion = std::function<bool(const QString &question)>;
+    void setReplaceQuestion(ReplaceQuestion question);
 
     // Where "从文件加入文字..." and "从文件夹加入文字..." get their paths; by default the file
     // dialogs. Returns the chosen files or the one folder, or nothing when the user cancels.
@@ -86,6 +92,15 @@ private:
     void setupGlyphFont(const ConversionResult &result);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
 
+    // Output box: what it holds, shown in the window's title, and the save (mainwindow_output.cpp).
+    void setUpOutputSummary();
+    void noteOutputMade(const ConversionRequest &request, const ConversionResult &result,
+                        qint64 sourceBytes);
+    void showOutputSummary();
+    bool outputSettingsChanged() const;
+    QString saveFolder() const;
+    QString refusedSaveReason(const QString &fileName, const QString &imageName) const;
+
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
     void pushSettingsToControls();
     void captureControls();
@@ -106,6 +121,18 @@ private:
     SettingsRecord m_settings;
     bool m_backUpSettingsFile = false; // the start could not read the file: keep it before a save
     QByteArray m_outputBinary; // the flash image that goes with the text in the output box
+    // The conversion that made the output box's file (its text left out) and what it holds.
+    struct OutputOrigin
+    {
+        ConversionRequest request;
+        int characters = 0;
+        qint64 sourceBytes = 0;
+    };
+    std::optional<OutputOrigin> m_outputOrigin; // none until a conversion fills the box
+    bool m_inputEditedSinceOutput = false;
+    QString m_baseTitle; // the window's title without the output box's summary
+    QStringList m_inputSources; // files and folders the input box's characters were read from
+    ReplaceQuestion m_replaceQuestion;
     bool m_converting = false; // a conversion is running (its dialog's events are processed)
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;

@@ -76,6 +76,10 @@ void MainWindow::on_action_addFromFolder_triggered()
 
 void MainWindow::addCharactersFromFiles(const QStringList &paths)
 {
+    for (const QString &path : paths) { // a save must not overwrite them
+        if (!m_inputSources.contains(path))
+            m_inputSources.append(path);
+    }
     QProgressDialog progress(this);
     progress.setWindowTitle(tr("正在读取/Reading..."));
     progress.setLabelText(tr("读取文件/Reading files..."));

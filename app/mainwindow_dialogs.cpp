@@ -30,6 +30,7 @@ void MainWindow::on_action_extFun_triggered()
     dialog.exec();
     m_settings.IncText = dialog.incText();
     m_settings.FunText = dialog.funText();
+    showOutputSummary();
 }
 
 // However the dialog is closed, the mode it shows applies. A mode it cannot show (from a

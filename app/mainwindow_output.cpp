@@ -1,16 +1,19 @@
-// Font choice, copying and saving the generated text.
+// Font choice, copying and saving the generated text, and what the output box holds.
 #include "mainwindow.h"
 
 #include "forms/mainwindowform.h"
+#include "settings/filepair.h"
+#include "settings/samefile.h"
 #include "settings/wholefile.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QLocale>
 
 // The input box's font is the one the glyphs are drawn with; a cancelled dialog gives back the
 // font already set, which is applied the same way.
@@ -25,6 +28,7 @@ void MainWindow::on_btn_font_clicked()
     if (ui->combo_bpp->currentIndex() == 0)
         font.setStyleStrategy(QFont::NoAntialias);
     ui->label_img->setFont(font);
+    showOutputSummary();
 }
 
 void MainWindow::on_action_outfont_triggered()
@@ -37,92 +41,221 @@ void MainWindow::on_btn_copy_clicked()
     QGuiApplication::clipboard()->setText(ui->tb_output->toPlainText(), QClipboard::Clipboard);
 }
 
+void MainWindow::setReplaceQuestion(ReplaceQuestion question)
+{
+    m_replaceQuestion = std::move(question);
+}
+
+// The window's title says what the output box holds once a conversion has filled it, and that
+// the settings have changed since, so that "复制" and "保存" are not taken for the current
+// settings' file.
+void MainWindow::setUpOutputSummary()
+{
+    m_baseTitle = windowTitle();
+    const auto changed = [this] { showOutputSummary(); };
+    connect(ui->spin_fontH, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    connect(ui->spin_vh, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    connect(ui->combo_bpp, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(ui->combo_type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(ui->check_ascii, &QCheckBox::toggled, this, changed);
+    connect(ui->lineEdit_fontName, &QLineEdit::textChanged, this, changed);
+    // An edit of the input counts once; the text itself is not compared.
+    connect(ui->pte_input, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_outputOrigin && !m_inputEditedSinceOutput) {
+            m_inputEditedSinceOutput = true;
+            showOutputSummary();
+        }
+    });
+}
+
+void MainWindow::noteOutputMade(const ConversionRequest &request, const ConversionResult &result,
+                                qint64 sourceBytes)
+{
+    OutputOrigin origin;
+    origin.request = request;
+    origin.request.text.clear(); // edits of the input are noted as they happen
+    origin.characters = result.drawn;
+    origin.sourceBytes = sourceBytes;
+    m_outputOrigin = origin;
+    m_inputEditedSinceOutput = false;
+    showOutputSummary();
+}
+
+bool MainWindow::outputSettingsChanged() const
+{
+    const ConversionRequest &made = m_outputOrigin->request;
+    return m_inputEditedSinceOutput || made.includeAscii != ui->check_ascii->isChecked()
+        || made.fontName != ui->lineEdit_fontName->text() || made.font != ui->pte_input->font()
+        || made.bppIndex != ui->combo_bpp->currentIndex()
+        || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
+        || made.coverage != m_coverage
+        || int(made.type) != qMax(0, ui->combo_type->currentIndex())
+        || made.incText != m_settings.IncText || made.funText != m_settings.FunText;
+}
+
+// "Quorva字体生成器 V0.1 — myFont | 外部字体 | 4 bpp | 12 pt | 96个字符/characters |
+// 35,210字节/bytes + .bin 8,192字节/bytes | 设置已更改/settings changed since"
+void MainWindow::showOutputSummary()
+{
+    if (!m_outputOrigin || m_baseTitle.isEmpty())
+        return;
+    const ConversionRequest &made = m_outputOrigin->request;
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    QStringList parts { made.fontName, fontTypeText(made.type),
+                        tr("%1 bpp").arg(bppForIndex(made.bppIndex)) };
+    if (made.font.pointSize() > 0)
+        parts << tr("%1 pt").arg(made.font.pointSize());
+    parts << tr("%1个字符/characters").arg(grouped.toString(m_outputOrigin->characters));
+    QString size = tr("%1字节/bytes").arg(grouped.toString(m_outputOrigin->sourceBytes));
+    if (!m_outputBinary.isEmpty())
+        size += tr(" + .bin %1字节/bytes").arg(grouped.toString(m_outputBinary.size()));
+    parts << size;
+    if (outputSettingsChanged())
+        parts << tr("设置已更改/settings changed since");
+    setWindowTitle(m_baseTitle + QStringLiteral(" — ") + parts.join(QStringLiteral(" | ")));
+}
+
+// The folder of the last save while it is there, else the working folder (where config.ini is).
+QString MainWindow::saveFolder() const
+{
+    if (!m_settings.DirText.isEmpty() && QFileInfo(m_settings.DirText).isDir())
+        return m_settings.DirText;
+    return QFileInfo(settingsFileName).absolutePath();
+}
+
+// Why the save must not write these files: one of them is the settings file, a file the input
+// box's characters were read from (or one of a folder they were read from), or the other one.
+QString MainWindow::refusedSaveReason(const QString &fileName, const QString &imageName) const
+{
+    QVector<NamedPath> outputs { { fileName, NamedPath::Kind::File, QStringLiteral("the source"),
+                                   QStringLiteral("源文件") } };
+    if (!imageName.isEmpty())
+        outputs.append({ imageName, NamedPath::Kind::File, QStringLiteral("the flash image"),
+                         QStringLiteral("字库映像") });
+    QVector<NamedPath> inputs { { QDir::cleanPath(QFileInfo(settingsFileName).absoluteFilePath()),
+                                  NamedPath::Kind::File,
+                                  QStringLiteral("the settings file"),
+                                  QStringLiteral("设置文件") } };
+    for (const QString &path : m_inputSources) {
+        const bool folder = QFileInfo(path).isDir();
+        inputs.append({ path, NamedPath::Kind::FolderRead,
+                        folder ? QStringLiteral("the folder the characters were read from")
+                               : QStringLiteral("the file the characters were read from"),
+                        folder ? QStringLiteral("读入文字的文件夹")
+                               : QStringLiteral("读入文字的文件") });
+    }
+    const std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    if (!clash)
+        return QString();
+    return tr("不能保存：%1/Cannot save: %2").arg(clash->chinese(), clash->english());
+}
+
 // Each file is written whole or not at all: the text goes to a temporary file beside it, which
 // replaces the old file only once every byte is on disk. With a flash image (the external type)
-// the image goes beside the source as NAME.bin, first; when the source then fails, the image
-// that was there before comes back, so the pair on disk always belongs together. The folder is
-// remembered only when everything was written.
+// the image goes beside the source as NAME.bin, and the two are saved as one (filepair.h): the
+// old pair or the new one, never one of each. The folder is remembered only when everything was
+// written.
 void MainWindow::on_btn_save_clicked()
 {
     const QString text = ui->tb_output->toPlainText();
     if (text.isEmpty())
         return;
 
-    const QString proposed = m_settings.DirText + QLatin1Char('/') + ui->lineEdit_fontName->text()
-        + QLatin1String(".c");
+    // The name of the font in the box; the typed one when no conversion filled it.
+    const QString fontName =
+        m_outputOrigin ? m_outputOrigin->request.fontName : ui->lineEdit_fontName->text();
+    const QString proposed = saveFolder() + QLatin1Char('/') + fontName + QLatin1String(".c");
+    const bool withImage = !m_outputBinary.isEmpty();
+    // With an image the question about replacing names both files, so the dialog asks none.
     const QString fileName = m_saveNameProvider
         ? m_saveNameProvider(proposed)
-        : QFileDialog::getSaveFileName(this, tr("Save Code"), proposed, tr("源代码 (*.c)"));
+        : QFileDialog::getSaveFileName(this, tr("Save Code"), proposed, tr("源代码 (*.c)"),
+                                       nullptr,
+                                       withImage ? QFileDialog::DontConfirmOverwrite
+                                                 : QFileDialog::Options());
     if (fileName.isEmpty())
         return;
+    const QString imageName = withImage ? imagePathForSource(fileName) : QString();
 
-    // One arg() call for all values, so that a "%2" in the file name stays as it is. The reason
-    // comes from the system: a full disk, a missing permission, a read-only file system.
-    const auto failureOf = [this](const QString &path, const QByteArray &bytes,
-                                  WholeFile::Mode mode) {
-        FileError error;
-        switch (writeWholeFile(path, bytes, &error, mode)) {
-        case WholeFileWrite::Written:
-            return QString();
-        case WholeFileWrite::OpenFailed:
-            return tr("无法打开文件%1：%2/The file %1 could not be opened: %3")
-                .arg(path, error.chinese, error.english);
-        case WholeFileWrite::WriteFailed:
-            return tr("无法写入文件%1：%2，已有的文件保持不变/The file %1 could not be written: "
-                      "%3; a file already there is left as it was")
-                .arg(path, error.chinese, error.english);
-        }
-        return QString();
-    };
     const auto report = [this](const QString &failure) {
         qDebug().noquote() << failure;
         showMessage(QMessageBox::Warning, tr("错误提示/Error"), failure);
     };
+    const QString refused = refusedSaveReason(fileName, imageName);
+    if (!refused.isEmpty()) {
+        report(refused);
+        return;
+    }
 
-    if (!m_outputBinary.isEmpty()) {
-        QString imageName = fileName;
-        const QString suffix = QFileInfo(fileName).suffix();
-        if (!suffix.isEmpty())
-            imageName.chop(suffix.size() + 1);
-        imageName += QLatin1String(".bin");
-        if (QFileInfo(imageName).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath()) {
-            report(tr("源文件不能与字库映像同名：%1/The source cannot take the name of its flash "
-                      "image: %1").arg(fileName));
+    if (withImage) {
+        QStringList existing;
+        for (const QString &path : { fileName, imageName }) {
+            if (QFileInfo::exists(path) && !QFileInfo(path).isDir())
+                existing << QFileInfo(path).fileName();
+        }
+        if (!existing.isEmpty()) {
+            const QString source = QFileInfo(fileName).fileName();
+            const QString image = QFileInfo(imageName).fileName();
+            const QString question = existing.size() == 2
+                ? tr("源文件%1和字库映像%2一起保存，两个文件都已存在。要替换它们吗？/The source %1 "
+                     "and its flash image %2 are saved together, and both already exist. Replace "
+                     "them?").arg(source, image)
+                : tr("源文件%1和字库映像%2一起保存，其中%3已存在。要替换吗？/The source %1 and its "
+                     "flash image %2 are saved together, and %3 already exists. Replace it?")
+                      .arg(source, image, existing.first());
+            const bool replace = m_replaceQuestion
+                ? m_replaceQuestion(question)
+                : QMessageBox::question(this, tr("确认替换/Confirm Replace"), question,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                    == QMessageBox::Yes;
+            if (!replace)
+                return;
+        }
+    }
+
+    // One arg() call for all values, so that a "%2" in the file name stays as it is. The reason
+    // comes from the system: a full disk, a missing permission, a read-only file system.
+    const auto failureOf = [this](const QString &path, WholeFileWrite step,
+                                  const FileError &error) {
+        if (step == WholeFileWrite::OpenFailed)
+            return tr("无法打开文件%1：%2/The file %1 could not be opened: %3")
+                .arg(path, error.chinese, error.english);
+        return tr("无法写入文件%1：%2，已有的文件保持不变/The file %1 could not be written: "
+                  "%3; a file already there is left as it was")
+            .arg(path, error.chinese, error.english);
+    };
+
+    if (withImage) {
+        using Status = FilePairWrite::Status;
+        const FilePairWrite pair = writeFilePair(fileName, text.toUtf8(), imageName,
+                                                 m_outputBinary);
+        switch (pair.status) {
+        case Status::Written:
+            break;
+        case Status::SourceFailed:
+            report(tr("源文件未保存，字库映像保持原样/The source was not saved and the flash "
+                      "image was left as it was: %1")
+                       .arg(failureOf(fileName, pair.step, pair.error)));
             return;
-        }
-        QFile previous(imageName);
-        const bool hadImage = previous.exists();
-        QByteArray previousImage;
-        bool previousRead = false;
-        if (hadImage && previous.open(QIODevice::ReadOnly)) {
-            previousImage = previous.readAll();
-            previousRead = previous.error() == QFileDevice::NoError;
-            previous.close();
-        }
-        QString failure = failureOf(imageName, m_outputBinary, WholeFile::Binary);
-        if (!failure.isEmpty()) {
+        case Status::ImageFailed:
+        case Status::CommitFailed: // a rename failed: named by the source
             report(tr("字库映像和源文件都未保存/Neither the flash image nor the source was "
-                      "saved: %1").arg(failure));
+                      "saved: %1")
+                       .arg(failureOf(pair.status == Status::ImageFailed ? imageName : fileName,
+                                      pair.step, pair.error)));
             return;
-        }
-        failure = failureOf(fileName, text.toUtf8(), WholeFile::Text);
-        if (!failure.isEmpty()) {
-            const bool restored = hadImage
-                ? previousRead
-                    && writeWholeFile(imageName, previousImage, nullptr, WholeFile::Binary)
-                        == WholeFileWrite::Written
-                : QFile::remove(imageName);
-            report(restored
-                    ? tr("源文件未保存，字库映像保持原样/The source was not saved and the flash "
-                         "image was left as it was: %1").arg(failure)
-                    : tr("源文件未保存，但字库映像%1已写入/The source was not saved, but the "
-                         "flash image %1 was written: %2").arg(imageName, failure));
+        case Status::Mixed:
+            report(tr("源文件未保存，但字库映像%1已写入/The source was not saved, but the "
+                      "flash image %1 was written: %2")
+                       .arg(imageName, failureOf(fileName, pair.step, pair.error)));
             return;
         }
     } else {
-        const QString failure = failureOf(fileName, text.toUtf8(), WholeFile::Text);
-        if (!failure.isEmpty()) {
-            report(failure);
+        FileError error;
+        const WholeFileWrite written =
+            writeWholeFile(fileName, text.toUtf8(), &error, WholeFile::Text);
+        if (written != WholeFileWrite::Written) {
+            report(failureOf(fileName, written, error));
             return;
         }
     }

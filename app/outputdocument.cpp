@@ -17,11 +17,21 @@ const QChar LineFeed = QLatin1Char('\n');
 const QChar LineSeparator = QChar(QChar::LineSeparator);
 const QChar ParagraphSeparator = QChar(QChar::ParagraphSeparator);
 
+// Bytes of the text in UTF-8: a surrogate half counts two, so a pair counts four.
+qint64 utf8Length(const QString &text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
+
 } // namespace
 
 void OutputPieces::write(const QString &text)
 {
     m_length += text.size();
+    m_utf8Size += utf8Length(text);
     if (text.size() >= PieceLength) { // a long text is a piece of its own, shared, not copied
         m_pieces.append(text);
         return;

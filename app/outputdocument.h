@@ -21,11 +21,13 @@ public:
     qint64 lengthLimit() const override;
 
     qint64 length() const { return m_length; }
+    qint64 utf8Size() const { return m_utf8Size; } // bytes of the file in UTF-8, as it is saved
     QVector<QString> &pieces() { return m_pieces; }
 
 private:
     QVector<QString> m_pieces;
     qint64 m_length = 0;
+    qint64 m_utf8Size = 0;
 };
 
 // The most characters of file text the output box takes: the window holds about two copies of

@@ -5,6 +5,8 @@
 #include "charsource/charsets.h"
 #include "fontsource/missingreport.h"
 #include "fontsource/textsink.h"
+#include "settings/filepair.h"
+#include "settings/samefile.h"
 #include "settings/wholefile.h"
 
 #include <QApplication>
@@ -12,11 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFileInfo>
 #include <QFontInfo>
 
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <new>
 #include <unistd.h>
@@ -199,6 +199,9 @@ public:
         return false;
     }
 
+    // The file as written so far, for saving it together with a flash image.
+    WholeFile &file() { return m_file; }
+
 private:
     QString m_path;
     WholeFile m_file;
@@ -235,16 +238,7 @@ QString loadConfig(const CliOptions &options, SettingsRecord &record, QStringLis
     return QString();
 }
 
-bool writeImage(const QString &path, const QByteArray &bytes, QString &problem)
-{
-    FileError error;
-    if (writeWholeFile(path, bytes, &error, WholeFile::Binary) == WholeFileWrite::Written)
-        return true;
-    problem = QStringLiteral("cannot write %1: %2").arg(quoted(path), error.english);
-    return false;
-}
-
-// Where the external type's flash image goes: --bin-output, else the source's path with .bin in
+// Where the external type's flash image goes: --bin-output, else beside the source with .bin in
 // place of its extension; empty when the source goes to standard output.
 QString imagePath(const CliOptions &options)
 {
@@ -252,34 +246,66 @@ QString imagePath(const CliOptions &options)
         return *options.binOutput;
     if (!options.output || *options.output == QLatin1String("-"))
         return QString();
-    QString path = *options.output;
-    const QString suffix = QFileInfo(path).suffix();
-    if (!suffix.isEmpty())
-        path.chop(suffix.size() + 1);
-    return path + QLatin1String(".bin");
+    return imagePathForSource(*options.output);
 }
 
-// The image first, then the source; when the source fails, the image that was there before is
-// put back, so the two files on disk always belong together.
-// The flash image first, then the source; when the source fails, the image that was there
-// before is put back (or the new one removed).
-bool writeSourceAndImage(const QString &image, const QByteArray &binary,
-                         const std::function<bool(QString &)> &writeSource, QString &problem)
+// An output that is the same file as an input or as the other output, or that a --chars-from
+// folder's search would read; empty when none is.
+QString outputClash(const CliOptions &options, const QString &image)
 {
-    QByteArray previous;
-    QString unused;
-    const bool hadImage = QFileInfo::exists(image);
-    const bool previousRead = hadImage && readFile(image, previous, unused);
-    if (!writeImage(image, binary, problem)) {
-        problem += QStringLiteral("; nothing written");
-        return false;
-    }
-    if (writeSource(problem))
+    QVector<NamedPath> outputs;
+    if (options.output && *options.output != QLatin1String("-"))
+        outputs.append({ *options.output, NamedPath::Kind::File, QStringLiteral("the source (-o)"),
+                         QString() });
+    if (!image.isEmpty())
+        outputs.append({ image, NamedPath::Kind::File,
+                         options.binOutput ? QStringLiteral("the flash image (--bin-output)")
+                                           : QStringLiteral("the flash image"),
+                         QString() });
+    QVector<NamedPath> inputs;
+    const auto input = [&inputs](const std::optional<QString> &path, const char *words) {
+        if (path && *path != QLatin1String("-"))
+            inputs.append({ *path, NamedPath::Kind::File, QString::fromLatin1(words), QString() });
+    };
+    input(options.configFile, "the settings file (--config)");
+    input(options.textFile, "the text file (--text-file)");
+    input(options.fontFile, "the font file (--font-file)");
+    for (const QString &path : options.charsFrom)
+        inputs.append({ path, NamedPath::Kind::Folder,
+                        QFileInfo(path).isDir() ? QStringLiteral("the folder (--chars-from)")
+                                                : QStringLiteral("the file (--chars-from)"),
+                        QString() });
+    const std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    return clash ? clash->english() + QStringLiteral("; nothing written") : QString();
+}
+
+// The source and its flash image as one: both are written, or the old files stay.
+bool writeSourceAndImage(WholeFile &source, const QString &sourceName, const QString &image,
+                         const QByteArray &binary, QString &problem)
+{
+    using Status = FilePairWrite::Status;
+    const FilePairWrite pair = commitFilePair(source, image, binary);
+    switch (pair.status) {
+    case Status::Written:
         return true;
-    const bool restored =
-        hadImage ? previousRead && writeImage(image, previous, unused) : QFile::remove(image);
-    problem += restored ? QStringLiteral("; the flash image was left as it was")
-                        : QStringLiteral("; the flash image %1 was written").arg(quoted(image));
+    case Status::SourceFailed:
+        problem = QStringLiteral("cannot write %1: %2; the flash image was left as it was")
+                      .arg(sourceName, pair.error.english);
+        break;
+    case Status::ImageFailed:
+        problem = QStringLiteral("cannot write %1: %2; nothing written")
+                      .arg(quoted(image), pair.error.english);
+        break;
+    case Status::CommitFailed:
+        problem = QStringLiteral("cannot put %1 and %2 in place: %3; the files already there "
+                                 "were left as they were")
+                      .arg(sourceName, quoted(image), pair.error.english);
+        break;
+    case Status::Mixed:
+        problem = QStringLiteral("cannot put %1 in place: %2; the flash image %3 was written")
+                      .arg(sourceName, pair.error.english, quoted(image));
+        break;
+    }
     return false;
 }
 
@@ -391,18 +417,18 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
+    const QString image = request.type == FontType::External ? imagePath(options) : QString();
     if (request.type == FontType::External) {
-        const QString image = imagePath(options);
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
                                        "when the source goes to standard output"));
-        if (options.output && QFileInfo(image).absoluteFilePath()
-                == QFileInfo(*options.output).absoluteFilePath())
-            return fail(QStringLiteral("the source and the flash image would both be %1")
-                            .arg(quoted(image)));
     } else if (options.binOutput) {
         return fail(QStringLiteral("--bin-output is for the external type only (--type external)"));
     }
+    // Nothing is drawn for outputs that would overwrite an input or each other.
+    const QString clash = outputClash(options, image);
+    if (!clash.isEmpty())
+        return fail(clash);
 
     // A file gets the text as it is written; standard output, which cannot take anything back,
     // only once every check has passed.
@@ -448,12 +474,20 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     }
 
     QString problem;
-    const auto writeSource = [&](QString &why) {
-        return standardOutput ? writeStandardOutput(outputText, why) : fileSink->commit(why);
-    };
-    const bool written = result.binary.isEmpty()
-        ? writeSource(problem)
-        : writeSourceAndImage(imagePath(options), result.binary, writeSource, problem);
+    bool written = false;
+    if (result.binary.isEmpty()) {
+        written = standardOutput ? writeStandardOutput(outputText, problem)
+                                 : fileSink->commit(problem);
+    } else if (standardOutput) {
+        WholeFile out;
+        if (out.openStandardOutput())
+            out.write(outputText.toUtf8());
+        written = writeSourceAndImage(out, QStringLiteral("to standard output"), image,
+                                      result.binary, problem);
+    } else {
+        written = writeSourceAndImage(fileSink->file(), quoted(*options.output), image,
+                                      result.binary, problem);
+    }
     if (!written)
         return fail(problem);
     for (const QString &notice : qAsConst(notices))

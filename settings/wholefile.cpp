@@ -1,13 +1,16 @@
-// Whole-or-nothing file writes through QSaveFile, each step checked, with the system's reason.
+// Whole-or-nothing file writes: a temporary file beside the target, each step checked, renamed
+// into place; with the system's reason when a step fails.
 #include "wholefile.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -24,6 +27,16 @@ QFileInfo finalTarget(const QString &path)
     for (int depth = 0; depth < MaxLinkDepth && info.isSymLink(); ++depth)
         info = QFileInfo(info.symLinkTarget());
     return info;
+}
+
+// A fresh name beside the target: its name with six random letters and digits after a dot.
+QString temporaryNameFor(const QString &target)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = target + QLatin1Char('.');
+    for (int k = 0; k < 6; ++k)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
 }
 
 } // namespace
@@ -92,8 +105,21 @@ FileError fileErrorFromSystem(int code)
 
 WholeFile::~WholeFile()
 {
-    if (m_file && m_state != WholeFileWrite::Written)
-        m_file->cancelWriting();
+    if (m_state != WholeFileWrite::Written)
+        dropTemporary();
+}
+
+// Closes the temporary file and removes it when it has a name; an unnamed one is gone with its
+// last descriptor.
+void WholeFile::dropTemporary()
+{
+    if (m_temporary)
+        m_temporary->close();
+    m_temporary.reset();
+    if (!m_temporaryPath.isEmpty())
+        QFile::remove(m_temporaryPath);
+    m_temporaryPath.clear();
+    m_staged = false;
 }
 
 bool WholeFile::fail(WholeFileWrite state, int code, const QString &fallback)
@@ -108,8 +134,7 @@ bool WholeFile::fail(WholeFileWrite state, int code, const QString &fallback)
             m_error.english[0] = m_error.english.at(0).toLower();
         m_error.chinese = QStringLiteral("写入失败");
     }
-    if (m_file)
-        m_file->cancelWriting();
+    dropTemporary();
     m_device = nullptr;
     m_buffer.clear();
     return false;
@@ -117,10 +142,13 @@ bool WholeFile::fail(WholeFileWrite state, int code, const QString &fallback)
 
 bool WholeFile::open(const QString &path, Mode mode)
 {
+    dropTemporary();
     m_buffer.clear();
     m_error = FileError();
     m_standardOutput.reset();
+    m_device = nullptr;
     const QFileInfo target = finalTarget(path);
+    m_target = target.filePath();
     if (target.exists() && target.isDir())
         return fail(WholeFileWrite::OpenFailed, EISDIR, QString());
     if (target.exists() && !target.isFile()) {
@@ -134,28 +162,86 @@ bool WholeFile::open(const QString &path, Mode mode)
 #ifdef Q_OS_UNIX
     if (target.exists() && access(QFile::encodeName(target.filePath()).constData(), W_OK) != 0)
         return fail(WholeFileWrite::OpenFailed, errno, QString());
+    struct stat status {};
+    const bool existing = ::stat(QFile::encodeName(m_target).constData(), &status) == 0;
+    if (!openTemporary(existing, int(status.st_mode & 07777), mode))
+        return false;
 #else
     if (target.exists() && !target.isWritable())
         return fail(WholeFileWrite::OpenFailed, EACCES, QString());
+    if (!openTemporary(target.exists(), 0, mode))
+        return false;
 #endif
+    m_device = m_temporary.get();
+    m_state = WholeFileWrite::WriteFailed; // until committed
+    return true;
+}
 
-    m_file = std::make_unique<QSaveFile>(path);
+// A new file in the target's folder: without a name where the system can make one (it gets its
+// name at commit), else under the target's name with a random ending. It takes the permissions
+// of the file it replaces, or those a new file gets.
+bool WholeFile::openTemporary(bool existing, int existingMode, Mode mode)
+{
     QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (mode == Text)
         openMode |= QIODevice::Text;
-    errno = 0;
-    if (!m_file->open(openMode))
-        return fail(WholeFileWrite::OpenFailed, errno, m_file->errorString());
-    m_device = m_file.get();
-    m_state = WholeFileWrite::WriteFailed; // until committed
+    m_temporary = std::make_unique<QFile>();
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    int handle = -1;
+#ifdef O_TMPFILE
+    static const bool canName = access("/proc/self/fd", X_OK) == 0;
+    if (canName) {
+        handle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(WholeFileWrite::OpenFailed, errno, QString());
+    }
+#endif
+    for (int attempt = 0; handle < 0 && attempt < 100; ++attempt) {
+        const QString name = temporaryNameFor(m_target);
+        handle = ::open(QFile::encodeName(name).constData(),
+                        O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, existing ? 0600 : 0666);
+        if (handle >= 0)
+            m_temporaryPath = name;
+        else if (errno != EEXIST)
+            return fail(WholeFileWrite::OpenFailed, errno, QString());
+    }
+    if (handle < 0)
+        return fail(WholeFileWrite::OpenFailed, EEXIST, QString());
+    if (existing && fchmod(handle, mode_t(existingMode)) != 0) {
+        const int code = errno;
+        ::close(handle);
+        return fail(WholeFileWrite::OpenFailed, code, QString());
+    }
+    if (!m_temporary->open(handle, openMode, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return fail(WholeFileWrite::OpenFailed, 0, m_temporary->errorString());
+    }
+#else
+    Q_UNUSED(existing);
+    Q_UNUSED(existingMode);
+    for (int attempt = 0; attempt < 100 && !m_temporary->isOpen(); ++attempt) {
+        const QString name = temporaryNameFor(m_target);
+        if (QFileInfo::exists(name))
+            continue;
+        m_temporary->setFileName(name);
+        errno = 0;
+        if (!m_temporary->open(openMode | QIODevice::NewOnly))
+            return fail(WholeFileWrite::OpenFailed, errno, m_temporary->errorString());
+        m_temporaryPath = name;
+    }
+    if (!m_temporary->isOpen())
+        return fail(WholeFileWrite::OpenFailed, EEXIST, QString());
+#endif
     return true;
 }
 
 bool WholeFile::openStandardOutput()
 {
+    dropTemporary();
     m_buffer.clear();
     m_error = FileError();
-    m_file.reset();
+    m_target.clear();
     std::fflush(stdout);
     m_standardOutput = std::make_unique<QFile>();
     errno = 0;
@@ -193,7 +279,7 @@ bool WholeFile::flushBuffer()
 
 bool WholeFile::write(const char *data, qint64 size)
 {
-    if (!m_device)
+    if (!m_device || m_staged)
         return false;
     if (m_buffer.size() + size <= BufferSize) {
         m_buffer.append(data, int(size));
@@ -213,35 +299,141 @@ bool WholeFile::syncToDisk()
         return true;
     if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
         return fail(WholeFileWrite::WriteFailed, errno, QString());
+#else
+    if (!m_device->flush())
+        return fail(WholeFileWrite::WriteFailed, 0, m_device->errorString());
 #endif
+    return true;
+}
+
+bool WholeFile::stage()
+{
+    if (m_staged)
+        return true;
+    if (!m_device)
+        return false;
+    if (!flushBuffer() || !syncToDisk())
+        return false;
+    m_staged = true;
     return true;
 }
 
 bool WholeFile::commit()
 {
-    if (!m_device)
-        return false;
-    if (!flushBuffer() || !syncToDisk())
+    if (!stage())
         return false;
     if (m_standardOutput) {
         m_device = nullptr;
         m_state = WholeFileWrite::Written;
         return true;
     }
-    errno = 0;
-    if (!m_file->commit())
-        return fail(WholeFileWrite::WriteFailed, errno, m_file->errorString());
+#ifdef Q_OS_UNIX
+    // A new file without a name takes the target's name at once when there is none yet.
+    if (m_temporaryPath.isEmpty()) {
+        if (linkTemporary(QFile::encodeName(m_target)))
+            return placed();
+        if (errno != EEXIST)
+            return fail(WholeFileWrite::WriteFailed, errno, QString());
+    }
+#endif
+    if (m_temporaryPath.isEmpty() && !nameStaged(temporaryNameFor(m_target)))
+        return false;
+    return putInPlace();
+}
+
+bool WholeFile::nameStaged(const QString &pendingPath)
+{
+    if (!m_staged || m_standardOutput)
+        return false;
+    const QByteArray pending = QFile::encodeName(pendingPath);
+#ifdef Q_OS_UNIX
+    if (m_temporaryPath.isEmpty()) {
+        ::unlink(pending.constData());
+        if (!linkTemporary(pending))
+            return fail(WholeFileWrite::WriteFailed, errno, QString());
+    } else if (m_temporaryPath != pendingPath
+               && ::rename(QFile::encodeName(m_temporaryPath).constData(), pending.constData())
+                   != 0) {
+        return fail(WholeFileWrite::WriteFailed, errno, QString());
+    }
+#else
+    if (m_temporaryPath != pendingPath) {
+        m_temporary->close();
+        QFile::remove(pendingPath);
+        if (!QFile::rename(m_temporaryPath, pendingPath))
+            return fail(WholeFileWrite::WriteFailed, 0, QStringLiteral("cannot rename"));
+    }
+#endif
+    m_temporaryPath = pendingPath;
+    return true;
+}
+
+bool WholeFile::putInPlace()
+{
+    if (!m_staged || m_temporaryPath.isEmpty())
+        return false;
+    if (m_temporary)
+        m_temporary->close();
+    m_temporary.reset();
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(m_temporaryPath).constData(),
+                 QFile::encodeName(m_target).constData())
+        != 0)
+        return fail(WholeFileWrite::WriteFailed, errno, QString());
+#else
+    QFile::remove(m_target);
+    if (!QFile::rename(m_temporaryPath, m_target))
+        return fail(WholeFileWrite::WriteFailed, 0, QStringLiteral("cannot rename"));
+#endif
+    return placed();
+}
+
+#ifdef Q_OS_UNIX
+// Gives the unnamed temporary file a name; false with errno set when it cannot have it.
+bool WholeFile::linkTemporary(const QByteArray &name)
+{
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_temporary->handle());
+    return linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
+        == 0;
+}
+#endif
+
+// The new file has taken the target's place.
+bool WholeFile::placed()
+{
+    if (m_temporary)
+        m_temporary->close();
+    m_temporary.reset();
+    m_temporaryPath.clear();
     m_device = nullptr;
+    m_staged = false;
     m_state = WholeFileWrite::Written;
+    syncFolderOf(m_target);
     return true;
 }
 
 void WholeFile::cancel()
 {
-    if (m_file && m_state != WholeFileWrite::Written)
-        m_file->cancelWriting();
+    if (m_state != WholeFileWrite::Written)
+        dropTemporary();
     m_device = nullptr;
     m_buffer.clear();
+}
+
+bool syncFolderOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = fsync(folder) == 0;
+    ::close(folder);
+    return synced;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
 }
 
 WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes, FileError *error,

@@ -247,6 +247,10 @@ private slots:
     void outputWholeOrNothing();
     void charactersAboveBmp_data();
     void charactersAboveBmp();
+    void refusedOutputs_data();
+    void refusedOutputs();
+    void externalPairWholeOrNothing_data();
+    void externalPairWholeOrNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1346,6 +1350,182 @@ void TestCli::charactersAboveBmp()
             && strict.err.contains("nothing written (--strict)"),
         strict.err.constData());
     QVERIFY(!QFile::exists(path("strict.c")));
+}
+
+void TestCli::refusedOutputs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("mentions");      // a part of the error line
+    QTest::addColumn<QString>("kept");          // the input that must stay as it was
+
+    const QStringList external { "--type", "external", "--fun-text", "rd(g_font_buf, size);" };
+    const QString settings = QStringLiteral("the settings file (--config) \"@/c.ini\"");
+    QTest::newRow("-o the settings file")
+        << QStringList { "--config", "@/c.ini", "-o", "@/c.ini" }
+        << "\"@/c.ini\" is the same file as " + settings << "c.ini";
+    QTest::newRow("--bin-output the settings file")
+        << QStringList { "--config", "@/c.ini", "--bin-output", "@/c.ini", "-o", "@/out.c" }
+            + external
+        << "\"@/c.ini\" is the same file as " + settings << "c.ini";
+    QTest::newRow("-o the settings file by a relative name")
+        << QStringList { "--config", "@/c.ini", "-o", "c.ini" }
+        << "\"c.ini\" is the same file as " + settings << "c.ini";
+    QTest::newRow("-o a symbolic link to the settings file")
+        << QStringList { "--config", "@/c.ini", "-o", "@/link.c" }
+        << "\"@/link.c\" is the same file as " + settings << "c.ini";
+    QTest::newRow("-o the text file")
+        << QStringList { "--text-file", "@/chars.txt", "-o", "@/chars.txt" }
+        << "is the same file as the text file (--text-file) \"@/chars.txt\"" << "chars.txt";
+    QTest::newRow("-o a hard link to the text file")
+        << QStringList { "--text-file", "@/chars.txt", "-o", "@/hard.c" }
+        << "\"@/hard.c\" is the same file as the text file (--text-file)" << "chars.txt";
+    QTest::newRow("-o the font file")
+        << QStringList { "--font-file", "@/font.ttf", "-o", "@/font.ttf" }
+        << "is the same file as the font file (--font-file)" << "font.ttf";
+    QTest::newRow("-o a file given to --chars-from")
+        << QStringList { "--chars-from", "@/src/strings.c", "-o", "@/src/strings.c" }
+        << "is the same file as the file (--chars-from)" << "src/strings.c";
+    QTest::newRow("-o an existing source of a --chars-from folder")
+        << QStringList { "--chars-from", "@/src", "-o", "@/src/strings.c" }
+        << "\"@/src/strings.c\" lies in the folder (--chars-from) \"@/src\", whose search would "
+           "read it"
+        << "src/strings.c";
+    QTest::newRow("-o a new source in a --chars-from folder")
+        << QStringList { "--chars-from", "@/src", "-o", "@/src/font.c" }
+        << "\"@/src/font.c\" lies in the folder (--chars-from)" << "src/strings.c";
+    QTest::newRow("--bin-output a symbolic link to -o")
+        << QStringList { "-o", "@/out.c", "--bin-output", "@/outlink.bin" } + external
+        << "\"@/outlink.bin\" is the same file as the source (-o) \"@/out.c\"" << "out.c";
+    QTest::newRow("the image beside -o a link to it")
+        << QStringList { "-o", "@/outlink.c" } + external
+        << "\"@/outlink.bin\" is the same file as the source (-o) \"@/outlink.c\"" << "out.c";
+}
+
+// An output that is an input, or the other output, under any name, is refused before anything is
+// drawn: one error line, every file as it was and nothing new.
+void TestCli::refusedOutputs()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+    QFETCH(QString, kept);
+
+    writeFile(path("c.ini"), R"({"FontFamily": "DejaVu Sans"})");
+    writeFile(path("chars.txt"), "AB");
+    writeFile(path("out.c"), "/* an older source */\n");
+    QVERIFY(QDir(m_dir->path()).mkdir("src"));
+    writeFile(path("src/strings.c"), "s = \"AB\";");
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                        path("font.ttf")));
+    QVERIFY(QFile::link("c.ini", path("link.c")));
+    QVERIFY(QFile::link("out.c", path("outlink.bin")));
+    QVERIFY(QFile::link("out.c", path("outlink.c")));
+    QCOMPARE(::link(QFile::encodeName(path("chars.txt")).constData(),
+                    QFile::encodeName(path("hard.c")).constData()),
+             0);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path());
+    mentions.replace(QLatin1Char('@'), m_dir->path());
+    const QByteArray keptBytes = readAll(path(kept));
+    const QByteArray sourceBytes = readAll(path("out.c"));
+    const QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    QStringList common { "--dpi", "96" };
+    if (!arguments.contains("--config"))
+        common << "--family" << dejaVu;
+    if (!arguments.contains("--text-file"))
+        common << "--text" << "AB";
+    const CliRun run = runCli(common + arguments, m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count('\n') == 1 && QString::fromUtf8(run.err).contains(mentions)
+                 && run.err.endsWith("; nothing written\n"),
+             run.err.constData());
+    QCOMPARE(readAll(path(kept)), keptBytes);
+    QCOMPARE(readAll(path("out.c")), sourceBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+    QCOMPARE(QDir(path("src")).entryList(QDir::Files | QDir::Hidden), QStringList { "strings.c" });
+#else
+    QSKIP("needs Linux for links");
+#endif
+}
+
+void TestCli::externalPairWholeOrNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("freeBytes"); // left on the full disk
+    QTest::addColumn<QString>("failed"); // the file the error line names
+    QTest::addColumn<QString>("outcome"); // the end of the error line
+
+    // The source is a few kilobytes, the image some 27: room for either, not for both.
+    QTest::newRow("full disk, room for one of the two files")
+        << int(WriteFault::FullDisk) << 32 * 1024 << "font.bin" << "; nothing written";
+    QTest::newRow("full disk, room for neither")
+        << int(WriteFault::FullDisk) << 4096 << "font.c" << "; the flash image was left as it was";
+    QTest::newRow("file size limit")
+        << int(WriteFault::FileSizeLimit) << 0 << "font.c" << "; the flash image was left as it was";
+    QTest::newRow("read-only file system")
+        << int(WriteFault::ReadOnly) << 0 << "font.c" << "; the flash image was left as it was";
+}
+
+// The external type's source and image are saved as one: the source first, and when it cannot be
+// written the image is not touched; when the image cannot, the source is not put in place. The
+// old pair stays, with no temporary or lock file beside it.
+void TestCli::externalPairWholeOrNothing()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(int, fault);
+    QFETCH(int, freeBytes);
+    QFETCH(QString, failed);
+    QFETCH(QString, outcome);
+
+    const QString folder = path("out");
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, WriteFault(fault));
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const QByteArray oldSource = "/* the old source */\n";
+    const QByteArray oldImage = "QVEF the old image";
+    QVERIFY(writeAll(folder + "/font.c", oldSource));
+    QVERIFY(writeAll(folder + "/font.bin", oldImage));
+
+    QString text;
+    for (ushort code = 0x4e00; code < 0x4e00 + 200; ++code)
+        text.append(QChar(code));
+    const QStringList arguments { "--dpi", "96", "--family", wenQuanYi, "--bpp", "4", "--type",
+        "external", "--fun-text", "rd(g_font_buf, offset, size);", "--text", text, "-o",
+        folder + "/font.c" };
+    const bool childLimit = WriteFault(fault) == WriteFault::FileSizeLimit;
+    if (!childLimit)
+        QVERIFY(faulty.arm(freeBytes));
+    const CliRun run = runCli(arguments, QString(), childLimit);
+    faulty.disarm();
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count('\n') == 1
+                 && QString::fromUtf8(run.err).endsWith("error: cannot write \"" + folder + "/"
+                                                        + failed + "\": " + faulty.reason()
+                                                        + outcome + "\n"),
+             run.err.constData());
+    QCOMPARE(readAll(folder + "/font.c"), oldSource);
+    QCOMPARE(readAll(folder + "/font.bin"), oldImage);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList { "font.bin", "font.c" }));
+    if (WriteFault(fault) == WriteFault::ReadOnly)
+        return; // the mount stays read-only
+
+    // Without the fault the same run writes the new pair, two files of the sizes the rows assume.
+    const CliRun again = runCli(arguments);
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    const qint64 imageSize = QFileInfo(folder + "/font.bin").size();
+    const qint64 sourceSize = QFileInfo(folder + "/font.c").size();
+    QVERIFY(readAll(folder + "/font.bin").startsWith("QVEF"));
+    QVERIFY2(imageSize < 28 * 1024 && sourceSize < 28 * 1024 && imageSize + sourceSize > 32 * 1024,
+             qPrintable(QStringLiteral("image %1, source %2").arg(imageSize).arg(sourceSize)));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList { "font.bin", "font.c" }));
+#else
+    QSKIP("needs Linux to make writes fail");
+#endif
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -76,6 +78,13 @@ private slots:
     void externalSaveMatchesCommandLine();
     void failedExternalSaveKeepsThePair_data();
     void failedExternalSaveKeepsThePair();
+    void externalReplaceQuestion_data();
+    void externalReplaceQuestion();
+    void refusedSave_data();
+    void refusedSave();
+    void saveProposesTheBoxFont();
+    void titleSaysWhatTheBoxHolds_data();
+    void titleSaysWhatTheBoxHolds();
     void copy_data();
     void copy();
     void conversionFont_data();
@@ -88,11 +97,14 @@ private:
     void answerSaveDialog(const QString &fileName);
     void saveTo(const QString &fileName);
     void convertExternal(const QString &text);
+    void watchWindow();
 
     std::unique_ptr<WorkingFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
     QVector<CapturedMessage> m_messages;
     QStringList m_proposals;
+    QStringList m_questions; // replace questions the window asked
+    bool m_replace = true;   // the answer to them
 };
 
 void TestOutput::init()
@@ -102,7 +114,19 @@ void TestOutput::init()
     m_window = std::make_unique<MainWindow>();
     m_messages.clear();
     m_proposals.clear();
+    m_questions.clear();
+    m_replace = true;
+    watchWindow();
+}
+
+// Messages and replace questions go to the test's lists.
+void TestOutput::watchWindow()
+{
     captureMessages(*m_window, m_messages);
+    m_window->setReplaceQuestion([this](const QString &question) {
+        m_questions.append(question);
+        return m_replace;
+    });
 }
 
 void TestOutput::cleanup()
@@ -132,8 +156,9 @@ void TestOutput::saveWritesTextAndRemembersFolder()
     const QString folder = QFileInfo(path("out")).absoluteFilePath();
     child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(generatedText);
 
+    // Before any save the dialog starts in the working folder, where config.ini is.
     saveTo(folder + "/myFont.c");
-    QCOMPARE(m_proposals, QStringList { "/myFont.c" });
+    QCOMPARE(m_proposals, QStringList { QDir::currentPath() + "/myFont.c" });
     QCOMPARE(readAll(folder + "/myFont.c"), generatedText.toUtf8());
     QCOMPARE(m_window->settings().DirText, folder);
     SettingsRecord stored;
@@ -148,7 +173,7 @@ void TestOutput::saveWritesTextAndRemembersFolder()
     child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(shorter);
     answerSaveDialog(folder + "/myFont.c");
     m_window->findChild<QAction *>("action_save")->trigger();
-    QCOMPARE(m_proposals, (QStringList { "/myFont.c", folder + "/otherFont.c" }));
+    QCOMPARE(m_proposals, (QStringList { QDir::currentPath() + "/myFont.c", folder + "/otherFont.c" }));
     QCOMPARE(readAll(folder + "/myFont.c"), shorter.toUtf8());
     QCOMPARE(loadSettingsFile("./config.ini", stored), SettingsParse::Object);
     QCOMPARE(stored.FontName, QStringLiteral("myFont"));
@@ -275,7 +300,7 @@ void TestOutput::convertExternal(const QString &text)
     m_window.reset();
     QVERIFY(writeAll("config.ini", R"({"FontFamily": "WenQuanYi Micro Hei", "FontPoint": 12})"));
     m_window = std::make_unique<MainWindow>();
-    captureMessages(*m_window, m_messages);
+    watchWindow();
 
     ModalCloser closer([](QWidget *dialog) {
         child<QLineEdit>(dialog, "edit_inc")->setText("#include \"w25q64.h\"");
@@ -306,6 +331,13 @@ void TestOutput::externalSaveMatchesCommandLine()
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(QDir(path("out")).entryList(QDir::Files), (QStringList { "myFont.bin", "myFont.c" }));
     QCOMPARE(readAll(path("out/myFont.c")), shown.toUtf8());
+    // The title says what the box holds, with the image's size.
+    const QString title = m_window->windowTitle();
+    QVERIFY2(title.contains(QStringLiteral("myFont | 外部字体 | 4 bpp | 12 pt | ")), qPrintable(title));
+    QVERIFY2(title.contains(QStringLiteral(" + .bin %1字节/bytes")
+                                .arg(QLocale(QLocale::English).toString(
+                                    readAll(path("out/myFont.bin")).size()))),
+             qPrintable(title));
 
     // "复制" takes the source only.
     child<QPushButton>(m_window.get(), "btn_copy")->click();
@@ -383,6 +415,231 @@ void TestOutput::failedExternalSaveKeepsThePair()
     QVERIFY(m_messages.isEmpty());
     QVERIFY(readAll(path("font.bin")).startsWith("QVEF"));
     QVERIFY(readAll(path("font.c")).endsWith("//end font"));
+}
+
+void TestOutput::externalReplaceQuestion_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<bool>("replace");
+
+    QTest::newRow("neither exists") << QStringList() << true;
+    QTest::newRow("the source exists, replaced") << QStringList { "font.c" } << true;
+    QTest::newRow("the image exists, replaced") << QStringList { "font.bin" } << true;
+    QTest::newRow("both exist, replaced") << QStringList { "font.c", "font.bin" } << true;
+    QTest::newRow("the image exists, kept") << QStringList { "font.bin" } << false;
+    QTest::newRow("both exist, kept") << QStringList { "font.c", "font.bin" } << false;
+}
+
+// Saving NAME.c of the external type writes NAME.bin too: one question names both files when
+// either is there, and "no" leaves both as they were.
+void TestOutput::externalReplaceQuestion()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(bool, replace);
+
+    convertExternal(QStringLiteral("闪存"));
+    QVERIFY(QDir(m_folder->path()).mkdir("out"));
+    for (const QString &name : existing)
+        QVERIFY(writeAll(path("out/" + name), "old " + name.toLatin1()));
+    m_replace = replace;
+
+    saveTo(path("out/font.c"));
+    QCOMPARE(m_questions.size(), existing.isEmpty() ? 0 : 1);
+    if (!existing.isEmpty()) {
+        const QString &question = m_questions.first();
+        QVERIFY2(question.contains("font.c") && question.contains("font.bin"), qPrintable(question));
+        QVERIFY2(question.contains(existing.size() == 2 ? "/The source font.c and its flash image "
+                                                          "font.bin are saved together, and both "
+                                                          "already exist. Replace them?"
+                                                        : "and " + existing.first()
+                                           + " already exists. Replace it?"),
+                 qPrintable(question));
+    }
+    QVERIFY(m_messages.isEmpty());
+    if (replace) {
+        QVERIFY(readAll(path("out/font.c")).endsWith("//end font"));
+        QVERIFY(readAll(path("out/font.bin")).startsWith("QVEF"));
+        QCOMPARE(m_window->settings().DirText, QFileInfo(path("out")).absoluteFilePath());
+    } else {
+        for (const QString &name : { QStringLiteral("font.c"), QStringLiteral("font.bin") })
+            QCOMPARE(readAll(path("out/" + name)),
+                     existing.contains(name) ? "old " + name.toLatin1() : QByteArray());
+        QVERIFY(m_window->settings().DirText.isEmpty());
+    }
+}
+
+void TestOutput::refusedSave_data()
+{
+    QTest::addColumn<QString>("target");    // the name given to the save dialog
+    QTest::addColumn<bool>("external");     // saved with its flash image
+    QTest::addColumn<QString>("kept");     // the file that must stay, empty when the save goes
+    QTest::addColumn<QString>("english");   // a part of the message
+
+    const QString same = QStringLiteral(" is the same file as ");
+    QTest::newRow("the settings file")
+        << "config.ini" << false << "config.ini" << same + "the settings file \"@/config.ini\"";
+    QTest::newRow("a symbolic link to the settings file")
+        << "link.c" << false << "config.ini" << same + "the settings file";
+    QTest::newRow("a hard link to the settings file")
+        << "hard.c" << false << "config.ini" << same + "the settings file";
+    QTest::newRow("a file the characters were read from")
+        << "chars.c" << false << "chars.c" << same + "the file the characters were read from";
+    QTest::newRow("a file of a folder the characters were read from")
+        << "src/strings.c" << false << "src/strings.c"
+        << "lies in the folder the characters were read from";
+    QTest::newRow("an image that is a link to the source")
+        << "font.c" << true << "font.c" << "\"@/font.bin\" is the same file as the source";
+    QTest::newRow("a new file in a folder the characters were read from")
+        << "src/font.c" << false << "" << "";
+}
+
+// The save refuses a file that is an input of the window, however it is named, before it writes
+// anything; a new file beside the inputs is saved.
+void TestOutput::refusedSave()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, target);
+    QFETCH(bool, external);
+    QFETCH(QString, kept);
+    QFETCH(QString, english);
+
+    if (external)
+        convertExternal(QStringLiteral("闪存"));
+    else
+        QVERIFY(writeAll("config.ini", "{}\n"));
+    QVERIFY(QDir(m_folder->path()).mkdir("src"));
+    QVERIFY(writeAll(path("chars.c"), "s = \"甲\";"));
+    QVERIFY(writeAll(path("src/strings.c"), "s = \"乙\";"));
+    QVERIFY(writeAll(path("font.c"), "/* an older source */"));
+    QVERIFY(QFile::link("config.ini", path("link.c")));
+    QVERIFY(QFile::link("font.c", path("font.bin")));
+    QCOMPARE(::link("config.ini", "hard.c"), 0);
+    m_window->setMessageSink([](QMessageBox::Icon, const QString &, const QString &) {});
+    m_window->addCharactersFromFiles({ path("chars.c"), path("src") });
+    captureMessages(*m_window, m_messages);
+    if (!external)
+        child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(generatedText);
+    const QStringList entries = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QByteArray keptBytes = kept.isEmpty() ? QByteArray() : readAll(kept);
+    const QString dirText = m_window->settings().DirText;
+
+    saveTo(path(target));
+    if (kept.isEmpty()) {
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(readAll(path(target)), generatedText.toUtf8());
+        return;
+    }
+    QCOMPARE(m_messages.size(), 1);
+    const QString message = m_messages.first().text;
+    QVERIFY2(message.startsWith(QStringLiteral("不能保存：")), qPrintable(message));
+    // The output named first is the one refused: the image in the last row.
+    const QString refused = path(external ? QStringLiteral("font.bin") : target);
+    QVERIFY2(message.contains("/Cannot save: \"" + refused + "\"")
+                 && message.contains(QString(english).replace("@", m_folder->path())),
+             qPrintable(message));
+    QCOMPARE(readAll(kept), keptBytes);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+    QCOMPARE(m_window->settings().DirText, dirText);
+    QVERIFY(m_questions.isEmpty());
+#else
+    QSKIP("needs Linux for links");
+#endif
+}
+
+void TestOutput::saveProposesTheBoxFont()
+{
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText("AB");
+    child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("boxFont");
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("typedFont");
+    const QString working = QDir::currentPath();
+
+    // The name of the font in the box, in the working folder before any save.
+    answerSaveDialog(QString());
+    child<QPushButton>(m_window.get(), "btn_save")->click();
+    QCOMPARE(m_proposals, QStringList { working + "/boxFont.c" });
+
+    // Then in the folder of the last save, as long as it is there.
+    QVERIFY(QDir(m_folder->path()).mkdir("out"));
+    const QString out = QFileInfo(path("out")).absoluteFilePath();
+    saveTo(out + "/saved.c");
+    answerSaveDialog(QString());
+    child<QPushButton>(m_window.get(), "btn_save")->click();
+    QVERIFY(QDir(out).removeRecursively());
+    child<QPushButton>(m_window.get(), "btn_save")->click();
+    QCOMPARE(m_proposals, (QStringList { working + "/boxFont.c", working + "/boxFont.c",
+                                         out + "/boxFont.c", working + "/boxFont.c" }));
+}
+
+void TestOutput::titleSaysWhatTheBoxHolds_data()
+{
+    QTest::addColumn<QString>("change"); // made after the conversion
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("nothing") << "nothing" << false;
+    QTest::newRow("font name") << "name" << true;
+    QTest::newRow("font name typed back") << "name back" << false;
+    QTest::newRow("glyph height") << "height" << true;
+    QTest::newRow("vertical offset") << "offset" << true;
+    QTest::newRow("bits per pixel") << "bpp" << true;
+    QTest::newRow("type") << "type" << true;
+    QTest::newRow("ASCII block") << "ascii" << true;
+    QTest::newRow("input text") << "text" << true;
+    QTest::newRow("conversion font") << "font" << true;
+    QTest::newRow("read-function text") << "read function" << true;
+}
+
+// After a conversion the window's title names the box's font, type, bit depth, size, characters
+// and bytes, and says when a setting has changed since.
+void TestOutput::titleSaysWhatTheBoxHolds()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+
+    const QString base = m_window->windowTitle();
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText("AB");
+    child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("boxFont");
+    child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(1);
+    QCOMPARE(m_window->windowTitle(), base);
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    const QString bytes = QLocale(QLocale::English).toString(
+        child<QPlainTextEdit>(m_window.get(), "tb_output")->toPlainText().toUtf8().size());
+    const QString summary = base + " — boxFont | 内部字体 | 2 bpp | 12 pt | 96个字符/characters | "
+        + bytes + "字节/bytes";
+    QCOMPARE(m_window->windowTitle(), summary);
+
+    auto *name = child<QLineEdit>(m_window.get(), "lineEdit_fontName");
+    if (change == "name") {
+        name->setText("otherFont");
+    } else if (change == "name back") {
+        name->setText("otherFont");
+        name->setText("boxFont");
+    } else if (change == "height") {
+        auto *height = child<QSpinBox>(m_window.get(), "spin_fontH");
+        height->setValue(height->value() - 1);
+    } else if (change == "offset") {
+        child<QSpinBox>(m_window.get(), "spin_vh")->setValue(3);
+    } else if (change == "bpp") {
+        child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(2);
+    } else if (change == "type") {
+        child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(1);
+    } else if (change == "ascii") {
+        child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
+    } else if (change == "text") {
+        child<QPlainTextEdit>(m_window.get(), "pte_input")->appendPlainText("C");
+    } else if (change == "font") {
+        answerFontDialog(QFont("DejaVu Serif", 15));
+        child<QPushButton>(m_window.get(), "btn_font")->click();
+    } else if (change == "read function") {
+        ModalCloser closer([](QWidget *dialog) {
+            child<QLineEdit>(dialog, "edit_fun")->setText("rd(g_font_buf, offset, size);");
+            dialog->close();
+        });
+        m_window->findChild<QAction *>("action_extFun")->trigger();
+        QCOMPARE(closer.seen, QStringLiteral("ExtFun"));
+    }
+    QCOMPARE(m_window->windowTitle(),
+             changed ? summary + QStringLiteral(" | 设置已更改/settings changed since") : summary);
 }
 
 void TestOutput::copy_data()

@@ -1,4 +1,7 @@
-// The settings file: reading its bytes, writing them, and the file layer around both.
+// The settings file: reading its bytes, writing them, and the file layer around both; the same
+// layer saving a source with its flash image, and telling outputs that would overwrite inputs.
+#include "settings/filepair.h"
+#include "settings/samefile.h"
 #include "settings/settingsrecord.h"
 #include "settings/wholefile.h"
 #include "testsupport.h"
@@ -7,9 +10,15 @@
 
 #include <climits>
 
+#ifdef Q_OS_LINUX
+#include <sys/wait.h>
+#endif
+
 Q_DECLARE_METATYPE(SettingsRecord)
 Q_DECLARE_METATYPE(SettingsParse)
 Q_DECLARE_METATYPE(WriteFault)
+Q_DECLARE_METATYPE(FilePairWrite::Status)
+Q_DECLARE_METATYPE(FilePairStep)
 
 namespace {
 
@@ -104,6 +113,17 @@ private slots:
     void unreadBytesAreKept();
     void dpiKey_data();
     void dpiKey();
+    void replacedFileKeepsLinkAndMode_data();
+    void replacedFileKeepsLinkAndMode();
+    void outputClash_data();
+    void outputClash();
+    void imagePathForSource_data();
+    void imagePathForSource();
+    void pairFailsWhole_data();
+    void pairFailsWhole();
+    void pairKilledAtStep_data();
+    void pairKilledAtStep();
+    void pairSaversTakeTurns();
 };
 
 void TestSettings::parse_data()
@@ -648,6 +668,399 @@ void TestSettings::dpiKey()
     SettingsRecord again;
     parseSettings(saved, again);
     QCOMPARE(again.Dpi, dpi);
+}
+
+void TestSettings::replacedFileKeepsLinkAndMode_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("new file") << false << false;
+    QTest::newRow("replaced file") << true << false;
+    QTest::newRow("replaced through a symbolic link") << true << true;
+    QTest::newRow("new file through a dangling link") << false << true;
+}
+
+// A save replaces the file a link ends at and leaves the link; the new file keeps the mode of the
+// file it replaces, or gets the mode a new file gets.
+void TestSettings::replacedFileKeepsLinkAndMode()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(bool, existing);
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("font.c"));
+    const QString link = dir.filePath(QStringLiteral("link.c"));
+    if (existing) {
+        QVERIFY(writeAll(target, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    }
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("font.c"), link));
+
+    QCOMPARE(writeWholeFile(throughLink ? link : target, "new"), WholeFileWrite::Written);
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(QFileInfo(link).isSymLink(), throughLink);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(int(status.st_mode & 07777), existing ? 0640 : int(0666 & ~mask));
+    QStringList expected { QStringLiteral("font.c") };
+    if (throughLink)
+        expected << QStringLiteral("link.c");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot
+                                        | QDir::System),
+             expected);
+#else
+    QSKIP("needs Linux for modes and links");
+#endif
+}
+
+void TestSettings::outputClash_data()
+{
+    // "@" stands for the fixture's folder; an input starts with its kind: "file:", "folder:" or
+    // "read:" (a folder that was searched).
+    QTest::addColumn<QStringList>("outputs");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<int>("clashing"); // index of the output refused, -1 for none
+    QTest::addColumn<QString>("other");  // the path it clashes with, as given
+    QTest::addColumn<bool>("inFolder");
+
+    const QStringList config { "file:@/c.ini" };
+    QTest::newRow("output is an input") << QStringList { "@/c.ini" } << config << 0 << "@/c.ini"
+                                        << false;
+    QTest::newRow("the same file by another path")
+        << QStringList { "@/src/../c.ini" } << config << 0 << "@/c.ini" << false;
+    QTest::newRow("symbolic link to an input")
+        << QStringList { "@/link.c" } << config << 0 << "@/c.ini" << false;
+    QTest::newRow("hard link to an input")
+        << QStringList { "@/hard.txt" } << QStringList { "file:@/text.txt" } << 0 << "@/text.txt"
+        << false;
+    QTest::newRow("input given through a link to its folder")
+        << QStringList { "@/src/a.c" } << QStringList { "file:@/srclink/a.c" } << 0
+        << "@/srclink/a.c" << false;
+    QTest::newRow("second output a link to the first")
+        << QStringList { "@/out.c", "@/outlink.bin" } << config << 1 << "@/out.c" << false;
+    QTest::newRow("second output a dangling link to the first, which is new")
+        << QStringList { "@/new.c", "@/dangling.bin" } << config << 1 << "@/new.c" << false;
+    QTest::newRow("new source in a searched folder")
+        << QStringList { "@/src/new.c" } << QStringList { "folder:@/src" } << 0 << "@/src" << true;
+    QTest::newRow("new text file deep in a searched folder")
+        << QStringList { "@/src/lang/zh.po" } << QStringList { "folder:@/src" } << 0 << "@/src"
+        << true;
+    QTest::newRow("searched folder reached through a link")
+        << QStringList { "@/srclink/new.c" } << QStringList { "folder:@/src" } << 0 << "@/src"
+        << true;
+    QTest::newRow("link in a searched folder to a file outside")
+        << QStringList { "@/src/outside.c" } << QStringList { "folder:@/src" } << 0 << "@/src"
+        << true;
+    QTest::newRow("file given to the search by name")
+        << QStringList { "@/text.txt" } << QStringList { "folder:@/text.txt" } << 0
+        << "@/text.txt" << false;
+    QTest::newRow("existing file of a folder searched before")
+        << QStringList { "@/src/a.c" } << QStringList { "read:@/src" } << 0 << "@/src" << true;
+
+    const int none = -1;
+    QTest::newRow("different files") << QStringList { "@/out.c", "@/out.bin" } << config << none
+                                     << "" << false;
+    QTest::newRow("image in a searched folder, not searched")
+        << QStringList { "@/src/font.bin" } << QStringList { "folder:@/src" } << none << ""
+        << false;
+    QTest::newRow("hidden file in a searched folder")
+        << QStringList { "@/src/.font.c" } << QStringList { "folder:@/src" } << none << ""
+        << false;
+    QTest::newRow("file in a build folder of a searched folder")
+        << QStringList { "@/src/build/font.c" } << QStringList { "folder:@/src" } << none << ""
+        << false;
+    QTest::newRow("file beside a searched folder with a longer name")
+        << QStringList { "@/src2/font.c" } << QStringList { "folder:@/src" } << none << ""
+        << false;
+    QTest::newRow("new file in a folder searched before")
+        << QStringList { "@/src/new.c" } << QStringList { "read:@/src" } << none << "" << false;
+}
+
+void TestSettings::outputClash()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QStringList, outputs);
+    QFETCH(QStringList, inputs);
+    QFETCH(int, clashing);
+    QFETCH(QString, other);
+    QFETCH(bool, inFolder);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("src/build")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("src2")));
+    for (const char *name : { "c.ini", "text.txt", "out.c", "src/a.c", "outside.c" })
+        QVERIFY(writeAll(dir.filePath(QString::fromLatin1(name)), "x"));
+    QVERIFY(QFile::link(QStringLiteral("c.ini"), dir.filePath(QStringLiteral("link.c"))));
+    QVERIFY(QFile::link(QStringLiteral("out.c"), dir.filePath(QStringLiteral("outlink.bin"))));
+    QVERIFY(QFile::link(QStringLiteral("new.c"), dir.filePath(QStringLiteral("dangling.bin"))));
+    QVERIFY(QFile::link(QStringLiteral("src"), dir.filePath(QStringLiteral("srclink"))));
+    QVERIFY(QFile::link(QStringLiteral("../outside.c"), dir.filePath(QStringLiteral("src/outside.c"))));
+    QCOMPARE(::link(QFile::encodeName(dir.filePath(QStringLiteral("text.txt"))).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("hard.txt"))).constData()),
+             0);
+
+    QVector<NamedPath> outputPaths;
+    for (const QString &path : outputs)
+        outputPaths.append({ QString(path).replace('@', root), NamedPath::Kind::File,
+                             QStringLiteral("the output"), QStringLiteral("输出") });
+    QVector<NamedPath> inputPaths;
+    for (const QString &input : inputs) {
+        const QString kind = input.section(':', 0, 0);
+        const NamedPath::Kind type = kind == "file" ? NamedPath::Kind::File
+            : kind == "folder"                      ? NamedPath::Kind::Folder
+                                                    : NamedPath::Kind::FolderRead;
+        inputPaths.append({ input.section(':', 1).replace('@', root), type,
+                            QStringLiteral("the input"), QStringLiteral("输入") });
+    }
+    const std::optional<OutputClash> clash = findOutputClash(outputPaths, inputPaths);
+    QCOMPARE(clash.has_value(), clashing >= 0);
+    if (!clash)
+        return;
+    QCOMPARE(clash->output.path, outputPaths.at(clashing).path);
+    QCOMPARE(clash->other.path, other.replace('@', root));
+    QCOMPARE(clash->inFolder, inFolder);
+    const QString words = inFolder ? QStringLiteral(", whose search would read it")
+                                   : QStringLiteral(" is the same file as ");
+    QVERIFY2(clash->english().contains(words), qPrintable(clash->english()));
+    QVERIFY(clash->chinese().contains(inFolder ? QStringLiteral("读取该文件夹时会读入它")
+                                               : QStringLiteral("是同一个文件")));
+#else
+    QSKIP("needs Linux for links");
+#endif
+}
+
+void TestSettings::imagePathForSource_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("image");
+
+    QTest::newRow("beside the source") << "out/font.c" << "out/font.bin";
+    QTest::newRow("no extension, dotted folder") << "v1.2/font" << "v1.2/font.bin";
+    QTest::newRow("only the last extension goes") << "font.lib.c" << "font.lib.bin";
+    QTest::newRow("in the working folder") << "font.c" << "font.bin";
+}
+
+void TestSettings::imagePathForSource()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, image);
+    QCOMPARE(::imagePathForSource(source), image);
+}
+
+namespace {
+
+// An old pair and a new one of a size that tells which file a full disk stops.
+struct PairFixture
+{
+    QByteArray oldSource = "/* the old source */\n";
+    QByteArray oldImage = "QVEF old image";
+    QByteArray newSource;
+    QByteArray newImage;
+};
+
+PairFixture pairOfSizes(int sourceBytes, int imageBytes)
+{
+    PairFixture pair;
+    pair.newSource = QByteArray(sourceBytes, 's');
+    pair.newImage = QByteArray(imageBytes, 'i');
+    return pair;
+}
+
+QStringList everyEntry(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+void TestSettings::pairFailsWhole_data()
+{
+    QTest::addColumn<WriteFault>("fault");
+    QTest::addColumn<int>("sourceBytes");
+    QTest::addColumn<int>("imageBytes");
+    QTest::addColumn<FilePairWrite::Status>("status");
+
+    QTest::newRow("full disk: room for the image, not the source")
+        << WriteFault::FullDisk << 200 * 1024 << 2048 << FilePairWrite::Status::SourceFailed;
+    QTest::newRow("full disk: room for the source, not the image")
+        << WriteFault::FullDisk << 2048 << 200 * 1024 << FilePairWrite::Status::ImageFailed;
+    QTest::newRow("file size limit") << WriteFault::FileSizeLimit << 2048 << 2048
+                                     << FilePairWrite::Status::SourceFailed;
+    QTest::newRow("read-only file system") << WriteFault::ReadOnly << 2048 << 2048
+                                           << FilePairWrite::Status::SourceFailed;
+    QTest::newRow("folder without write permission")
+        << WriteFault::NoPermission << 2048 << 2048 << FilePairWrite::Status::SourceFailed;
+}
+
+// Whatever stops one of the two, the old pair stays as it was and nothing else is left: no
+// temporary file, no lock file; the source is tried first and the image not touched after it
+// failed.
+void TestSettings::pairFailsWhole()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(WriteFault, fault);
+    QFETCH(int, sourceBytes);
+    QFETCH(int, imageBytes);
+    QFETCH(FilePairWrite::Status, status);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, fault);
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const PairFixture pair = pairOfSizes(sourceBytes, imageBytes);
+    const QString source = folder + QStringLiteral("/font.c");
+    const QString image = folder + QStringLiteral("/font.bin");
+    QVERIFY(writeAll(source, pair.oldSource));
+    QVERIFY(writeAll(image, pair.oldImage));
+
+    QVERIFY(faulty.arm(32 * 1024));
+    const FilePairWrite written = writeFilePair(source, pair.newSource, image, pair.newImage);
+    faulty.disarm();
+
+    QCOMPARE(written.status, status);
+    QCOMPARE(written.error.english, faulty.reason());
+    QCOMPARE(readAll(source), pair.oldSource);
+    QCOMPARE(readAll(image), pair.oldImage);
+    QCOMPARE(everyEntry(folder), (QStringList { "font.bin", "font.c" }));
+
+    // Once the fault is gone the same save goes through (a read-only mount stays so).
+    if (fault == WriteFault::ReadOnly)
+        return;
+    QVERIFY(writeFilePair(source, pair.newSource, image, pair.newImage).written());
+    QCOMPARE(readAll(source), pair.newSource);
+    QCOMPARE(readAll(image), pair.newImage);
+    QCOMPARE(everyEntry(folder), (QStringList { "font.bin", "font.c" }));
+#else
+    QSKIP("needs Linux to make writes fail");
+#endif
+}
+
+namespace {
+
+FilePairStep stopAt = FilePairStep::Staged;
+
+void killAtStep(FilePairStep step)
+{
+    if (step == stopAt)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+void TestSettings::pairKilledAtStep_data()
+{
+    QTest::addColumn<FilePairStep>("step");
+    QTest::addColumn<bool>("saveAgain"); // the next save, rather than a bare completion, finishes
+    QTest::addColumn<bool>("newPair");   // the pair the kill leaves, once finished
+
+    QTest::newRow("killed with both files complete, nothing renamed")
+        << FilePairStep::Staged << false << false;
+    QTest::newRow("killed between the two renames") << FilePairStep::BetweenRenames << false
+                                                    << true;
+    QTest::newRow("killed between the two renames, then saved again")
+        << FilePairStep::BetweenRenames << true << true;
+}
+
+// A saver killed at any step leaves the old pair or (once the rename of the image had been done)
+// a commit that the next saver of the pair finishes first: never an old source with a new image,
+// never a stray file.
+void TestSettings::pairKilledAtStep()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(FilePairStep, step);
+    QFETCH(bool, saveAgain);
+    QFETCH(bool, newPair);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const PairFixture pair = pairOfSizes(3000, 5000);
+    const QString source = dir.filePath(QStringLiteral("font.c"));
+    const QString image = dir.filePath(QStringLiteral("font.bin"));
+    QVERIFY(writeAll(source, pair.oldSource));
+    QVERIFY(writeAll(image, pair.oldImage));
+
+    stopAt = step;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        setFilePairStepHook(killAtStep);
+        writeFilePair(source, pair.newSource, image, pair.newImage);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child was not stopped");
+    // The kill came where it was meant to: between the renames only the image is new.
+    QCOMPARE(readAll(image), step == FilePairStep::BetweenRenames ? pair.newImage : pair.oldImage);
+    QCOMPARE(readAll(source), pair.oldSource);
+
+    if (saveAgain) {
+        const QByteArray thirdSource = "/* third */\n";
+        const QByteArray thirdImage = "QVEF third";
+        QVERIFY(writeFilePair(source, thirdSource, image, thirdImage).written());
+        QCOMPARE(readAll(source), thirdSource);
+        QCOMPARE(readAll(image), thirdImage);
+    } else {
+        QVERIFY(completeInterruptedPair(source));
+        QCOMPARE(readAll(source), newPair ? pair.newSource : pair.oldSource);
+        QCOMPARE(readAll(image), newPair ? pair.newImage : pair.oldImage);
+    }
+    QCOMPARE(everyEntry(dir.path()), (QStringList { "font.bin", "font.c" }));
+#else
+    QSKIP("needs Linux to stop a child process");
+#endif
+}
+
+// Two processes saving their own pair to the same two files, over and over: they take turns, so
+// at the end the two files are one process's pair.
+void TestSettings::pairSaversTakeTurns()
+{
+#ifdef Q_OS_LINUX
+    constexpr int Rounds = 40;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("font.c"));
+    const QString image = dir.filePath(QStringLiteral("font.bin"));
+    const QByteArrayList sources { QByteArray(4000, 'a'), QByteArray(6000, 'b') };
+    const QByteArrayList images { QByteArray(7000, 'A'), QByteArray(3000, 'B') };
+
+    QVector<pid_t> children;
+    for (int saver = 0; saver < 2; ++saver) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (int round = 0; round < Rounds; ++round) {
+                if (!writeFilePair(source, sources.at(saver), image, images.at(saver)).written())
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.append(child);
+    }
+    for (const pid_t child : qAsConst(children)) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const int last = readAll(source) == sources.at(0) ? 0 : 1;
+    QCOMPARE(readAll(source), sources.at(last));
+    QCOMPARE(readAll(image), images.at(last));
+    QCOMPARE(everyEntry(dir.path()), (QStringList { "font.bin", "font.c" }));
+#else
+    QSKIP("needs Linux to run two savers");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
