@@ -84,6 +84,7 @@ private:
     // Conversion (mainwindow.cpp).
     void writeFontSource();
     void setupGlyphFont(const ConversionResult &result);
+    void noteCancel(int drawn, int total);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
 
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
