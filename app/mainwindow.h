@@ -97,6 +97,7 @@ private:
     // Preview window (mainwindow_preview.cpp).
     void setUpPreview();
     void showPreview();
+    void placePreview();
     void schedulePreviewUpdate();
     void updatePreview();
     void capturePreviewState();
