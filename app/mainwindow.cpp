@@ -282,10 +282,11 @@ void MainWindow::noteCancel(int drawn, int total)
         statusBar()->show(); // made while the window is shown
     }
     if (drawn > 0)
-        note->setText(tr("已取消：输出框中的文件只含前%1个字符（共%2个）/Cancelled: the file in the "
-                         "output box holds the first %3 of %4 characters")
-                          .arg(QString::number(drawn), QString::number(total), grouped(drawn),
-                              grouped(total)));
+        note->setText(
+            tr("已取消：输出框中的文件只含前%1个字符（共%2个）/Cancelled: the file in the "
+               "output box holds the first %3 of %4 characters")
+                .arg(QString::number(drawn), QString::number(total), grouped(drawn),
+                    grouped(total)));
     else if (ui->tb_output->document()->isEmpty())
         note->setText(tr("已取消：没有生成文件/Cancelled: no file was made"));
     else

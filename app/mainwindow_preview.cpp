@@ -114,10 +114,10 @@ void MainWindow::placePreview()
         return;
     }
     // The controls begin at the top of the left pane's buttons or of the settings area.
-    const int controlsTop = qMin(ui->btn_font->mapToGlobal(QPoint()).y(),
-        ui->widget_img->mapToGlobal(QPoint()).y());
-    m_preview->setGeometry(PreviewWin::placedBeside(frame, controlsTop,
-        m_preview->size().grownBy(margins), screen->availableGeometry())
+    const int controlsTop
+        = qMin(ui->btn_font->mapToGlobal(QPoint()).y(), ui->widget_img->mapToGlobal(QPoint()).y());
+    m_preview->setGeometry(PreviewWin::placedBeside(
+        frame, controlsTop, m_preview->size().grownBy(margins), screen->availableGeometry())
                                .marginsRemoved(margins));
 }
 

@@ -292,11 +292,12 @@ QStringList typeItemToolTips()
         translated("紧凑内部字体：点阵裁去空白，按编码二分查找，仍在内部闪存；约少占三分之一闪存\n"
                    "Compact internal: bitmaps cropped to their ink, found by a binary search, in "
                    "internal flash; about a third less flash"),
-        translated("外部字体：点阵写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”读取；"
-                   "内部闪存只留编码表和函数\n"
-                   "External: the bitmaps go into a .bin image for an external (SPI) flash, read "
-                   "by the function set in 设置外部字体读取函数; internal flash keeps only the code "
-                   "table and the functions") };
+        translated(
+            "外部字体：点阵写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”读取；"
+            "内部闪存只留编码表和函数\n"
+            "External: the bitmaps go into a .bin image for an external (SPI) flash, read "
+            "by the function set in 设置外部字体读取函数; internal flash keeps only the code "
+            "table and the functions") };
 }
 
 } // namespace
@@ -367,17 +368,19 @@ void MainWindow::retranslateUi(QMainWindow *window)
                                  "code");
     combo_coding->setToolTip(codingTip);
     label_coding->setToolTip(codingTip);
-    const QString typeTip = tr("生成的字体文件的类型；各项的提示说明用途和闪存占用，“预览”给出字节数\n"
-                               "The kind of font file; each item's tip says what it is for and "
-                               "its flash, the preview gives the bytes");
+    const QString typeTip
+        = tr("生成的字体文件的类型；各项的提示说明用途和闪存占用，“预览”给出字节数\n"
+             "The kind of font file; each item's tip says what it is for and "
+             "its flash, the preview gives the bytes");
     combo_type->setToolTip(typeTip);
     label_type->setToolTip(typeTip);
     check_ascii->setToolTip(tr("在文字前加入U+0020至U+007F的96个英文字母、数字和符号\n"
                                "Puts the 96 characters U+0020 to U+007F (letters, digits, signs) "
                                "before the text"));
-    const QString nameTip = tr("生成代码中字体的名字，须为C语言标识符：myFont 得到 myFont_init() 等\n"
-                               "The font's name in the generated code, a C identifier: myFont "
-                               "gives myFont_init() and so on");
+    const QString nameTip
+        = tr("生成代码中字体的名字，须为C语言标识符：myFont 得到 myFont_init() 等\n"
+             "The font's name in the generated code, a C identifier: myFont "
+             "gives myFont_init() and so on");
     lineEdit_fontName->setToolTip(nameTip);
     label_fontName->setToolTip(nameTip);
     btn_save->setText(tr("保存"));

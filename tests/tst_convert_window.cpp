@@ -24,8 +24,8 @@ enum class CancelBy { None, Button, Escape, CloseButton };
 QString withCommas(int value)
 {
     return value < 1000 ? QString::number(value)
-                        : withCommas(value / 1000) + QStringLiteral(",%1").arg(value % 1000, 3, 10,
-                                                                              QLatin1Char('0'));
+                        : withCommas(value / 1000)
+            + QStringLiteral(",%1").arg(value % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -318,10 +318,10 @@ void TestConvertWindow::cancel()
         QCOMPARE(output->toPlainText(), previous);
         QCOMPARE(child<QLabel>(m_window, "label_img")->text(), QStringLiteral("x"));
         QCOMPARE(note->text(),
-                 previous.isEmpty()
-                     ? QStringLiteral("已取消：没有生成文件/Cancelled: no file was made")
-                     : QStringLiteral("已取消：输出框保留上一次的结果/Cancelled: the output box "
-                                      "keeps the previous file"));
+            previous.isEmpty()
+                ? QStringLiteral("已取消：没有生成文件/Cancelled: no file was made")
+                : QStringLiteral("已取消：输出框保留上一次的结果/Cancelled: the output box "
+                                 "keeps the previous file"));
     } else {
         const int drawn = drawnCharacters();
         const int total = conversionCharacters(hanziRange(), true).size();
@@ -330,12 +330,13 @@ void TestConvertWindow::cancel()
             m_window->conversionRequest(), [drawn](int position, int) { return position < drawn; });
         QCOMPARE(expected.drawn, drawn);
         QCOMPARE(output->toPlainText(), expected.text);
-        QCOMPARE(note->text(), QStringLiteral("已取消：输出框中的文件只含前%1个字符（共%2个）/"
-                                              "Cancelled: the file in the output box holds the "
-                                              "first %3 of %4 characters")
-                                   .arg(drawn)
-                                   .arg(total)
-                                   .arg(withCommas(drawn), withCommas(total)));
+        QCOMPARE(note->text(),
+            QStringLiteral("已取消：输出框中的文件只含前%1个字符（共%2个）/"
+                           "Cancelled: the file in the output box holds the "
+                           "first %3 of %4 characters")
+                .arg(drawn)
+                .arg(total)
+                .arg(withCommas(drawn), withCommas(total)));
     }
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
     QCOMPARE(m_window->settings().FontHeight, 20);
@@ -364,8 +365,8 @@ void TestConvertWindow::secondClickDoesNothing()
         const int value = dialog->value();
         const QString box = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
         queuedCallRan = false;
-        QMetaObject::invokeMethod(this, [&queuedCallRan] { queuedCallRan = true; },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&queuedCallRan] { queuedCallRan = true; }, Qt::QueuedConnection);
         child<QPushButton>(m_window, "btn_convert")->click();
         returnedAtOnce = !queuedCallRan && dialog->value() == value
             && child<QPlainTextEdit>(m_window, "tb_output")->toPlainText() == box;

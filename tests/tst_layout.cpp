@@ -933,22 +933,25 @@ void TestLayout::settingsToolTips_data()
     QTest::addColumn<QStringList>("says"); // parts of the tip
 
     const auto row = [](const char *name, int item, const char *caption, const QStringList &says) {
-        QTest::newRow(item < 0 ? name : qPrintable(QStringLiteral("%1 item %2").arg(name).arg(item)))
+        QTest::newRow(
+            item < 0 ? name : qPrintable(QStringLiteral("%1 item %2").arg(name).arg(item)))
             << QString::fromLatin1(name) << item << QString::fromLatin1(caption) << says;
     };
     row("label_img", -1, "", { "最后转换的字符", "last character" });
     row("spin_fontH", -1, "label_fontH", { "999 = 字体本身的高度", "999 = the font's own height" });
     row("spin_vh", -1, "label_vh", { "正数向下", "positive moves them down" });
-    row("combo_bpp", -1, "label_bpp", { "每像素位数", "Bits per pixel", "1 = black and white",
-        "4 = 16", "flash" });
+    row("combo_bpp", -1, "label_bpp",
+        { "每像素位数", "Bits per pixel", "1 = black and white", "4 = 16", "flash" });
     row("combo_coding", -1, "label_coding", { "Unicode", "16-bit Unicode" });
     row("check_ascii", -1, "", { "96", "U+0020 to U+007F" });
-    row("lineEdit_fontName", -1, "label_fontName", { "C语言标识符", "C identifier", "myFont_init" });
+    row("lineEdit_fontName", -1, "label_fontName",
+        { "C语言标识符", "C identifier", "myFont_init" });
     row("combo_type", -1, "label_type", { "闪存", "flash" });
     row("combo_type", 0, "", { "内部字体", "Internal", "内部闪存", "the most flash" });
     row("combo_type", 1, "", { "紧凑内部字体", "Compact internal", "a third less flash" });
-    row("combo_type", 2, "", { "外部字体", "External", ".bin", "external (SPI) flash",
-        "设置外部字体读取函数", "internal flash keeps only" });
+    row("combo_type", 2, "",
+        { "外部字体", "External", ".bin", "external (SPI) flash", "设置外部字体读取函数",
+            "internal flash keeps only" });
 }
 
 void TestLayout::settingsToolTips()
@@ -959,15 +962,16 @@ void TestLayout::settingsToolTips()
     QFETCH(QStringList, says);
 
     // No control of the area goes without a tip.
-    for (const QWidget *control : child<QWidget>(m_window.get(), "widget_img")
-                                      ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QWidget *control :
+        child<QWidget>(m_window.get(), "widget_img")
+            ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
 
     QWidget *control = child<QWidget>(m_window.get(), name);
     QVERIFY(control);
-    const QString tip = item < 0 ? control->toolTip()
-                                 : qobject_cast<QComboBox *>(control)->itemData(item, Qt::ToolTipRole)
-                                       .toString();
+    const QString tip = item < 0
+        ? control->toolTip()
+        : qobject_cast<QComboBox *>(control)->itemData(item, Qt::ToolTipRole).toString();
     const QStringList lines = tip.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].contains(QRegularExpression(QStringLiteral("^[\\x{4E00}-\\x{9FFF}]"))),

@@ -599,10 +599,10 @@ void TestPreview::placement_data()
 
     const QRect wide(0, 0, 2560, 1440), laptop(0, 0, 1600, 900);
     const QRect size(0, 0, 900, 700);
-    QTest::newRow("room on the right") << wide << QRect(100, 100, 1101, 760) << 660 << size
-                                       << QRect(1201, 100, 900, 700);
-    QTest::newRow("room on the left only") << wide << QRect(1400, 100, 1101, 760) << 660 << size
-                                           << QRect(500, 100, 900, 700);
+    QTest::newRow("room on the right")
+        << wide << QRect(100, 100, 1101, 760) << 660 << size << QRect(1201, 100, 900, 700);
+    QTest::newRow("room on the left only")
+        << wide << QRect(1400, 100, 1101, 760) << 660 << size << QRect(500, 100, 900, 700);
     QTest::newRow("1600x900, main window at the left: narrowed beside it")
         << laptop << QRect(0, 0, 1101, 760) << 560 << size << QRect(1101, 0, 499, 700);
     QTest::newRow("below a top panel") << QRect(0, 30, 1600, 870) << QRect(0, 30, 1101, 760) << 590
@@ -610,17 +610,14 @@ void TestPreview::placement_data()
     QTest::newRow("1600x900, main window centred: above its controls")
         << laptop << QRect(249, 70, 1101, 760) << 630 << size << QRect(249, 0, 900, 630);
     QTest::newRow("main window filling a small screen: fitted into it")
-        << QRect(0, 0, 800, 600) << QRect(0, 0, 1101, 760) << 250 << size
-        << QRect(0, 0, 800, 600);
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 1101, 760) << 250 << size << QRect(0, 0, 800, 600);
 
-    QTest::newRow("restored 10^6 x 10^6") << laptop << QRect() << 0
-                                          << QRect(0, 0, 1000000, 1000000) << laptop;
-    QTest::newRow("restored off the screen") << laptop << QRect() << 0
-                                             << QRect(5000, -3000, 900, 700)
-                                             << QRect(700, 0, 900, 700);
-    QTest::newRow("restored on the screen stays") << laptop << QRect() << 0
-                                                  << QRect(300, 100, 900, 700)
-                                                  << QRect(300, 100, 900, 700);
+    QTest::newRow("restored 10^6 x 10^6")
+        << laptop << QRect() << 0 << QRect(0, 0, 1000000, 1000000) << laptop;
+    QTest::newRow("restored off the screen")
+        << laptop << QRect() << 0 << QRect(5000, -3000, 900, 700) << QRect(700, 0, 900, 700);
+    QTest::newRow("restored on the screen stays")
+        << laptop << QRect() << 0 << QRect(300, 100, 900, 700) << QRect(300, 100, 900, 700);
 }
 
 void TestPreview::placement()
