@@ -93,7 +93,10 @@ private:
             return;
         QTextCursor cursor = textCursor();
         const int end = cursor.position() >= excess ? cursor.position() : length();
-        cursor.setPosition(end - excess);
+        int start = end - excess;
+        if (start > 0 && document()->characterAt(start - 1).isHighSurrogate())
+            --start; // not half of a pair
+        cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }

@@ -733,7 +733,15 @@ void TestPreview::sampleBoxKeepsToTheLimit()
     box->paste();
     QCOMPARE(preview->sampleText(), hanziRange().left(limit));
 
+    // Typed at the limit, a character of two halves goes whole or not at all.
     const QString emoji = QStringLiteral("\U0001F600");
+    preview->setSampleText(QString(limit - 1, QLatin1Char('x')));
+    box->moveCursor(QTextCursor::End);
+    QInputMethodEvent typed;
+    typed.setCommitString(emoji);
+    QApplication::sendEvent(box, &typed);
+    QCOMPARE(preview->sampleText(), QString(limit - 1, QLatin1Char('x')));
+
     preview->setSampleText(QString(limit - 1, QLatin1Char('x')) + emoji);
     QCOMPARE(preview->sampleText(), QString(limit - 1, QLatin1Char('x')));
     preview->setSampleText(QStringLiteral("短"));
