@@ -8,13 +8,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTextDocument>
 
 namespace {
 
 constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
 constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
+
+// 20998 as "20,998", for the English half of a text.
+QString grouped(qint64 value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
+}
 
 } // namespace
 
@@ -138,8 +147,9 @@ void MainWindow::on_btn_convert_clicked()
 // building the box's document, under one progress dialog whose bar runs through both. A cancel
 // (the button, Escape or the dialog's close button) in the glyph pass ends the file after the
 // characters drawn so far, and that file goes into the box; a cancel while the document is being
-// built keeps the box's previous file. The box takes a new document only once it is complete, so
-// the box, "复制" and "保存" always give one whole file.
+// built keeps the box's previous file; a line in the status bar says which of the two happened.
+// The box takes a new document only once it is complete, so the box, "复制" and "保存" always give
+// one whole file.
 void MainWindow::writeFontSource()
 {
     using Status = ConversionResult::Status;
@@ -208,8 +218,10 @@ void MainWindow::writeFontSource()
         return;
     case Status::Cancelled:
         // Cancelled before the first character: no file, the box keeps the one it has.
-        if (result.drawn == 0)
+        if (result.drawn == 0) {
+            noteCancel(result.drawn, drawSteps);
             return;
+        }
         // The file of the characters drawn so far goes into the box. The dialog is gone with
         // the cancel; building takes a fraction of the time drawing took, without events and
         // under a busy cursor.
@@ -219,6 +231,7 @@ void MainWindow::writeFontSource()
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());
         setupGlyphFont(result);
+        noteCancel(result.drawn, drawSteps);
         return;
     case Status::Done:
         break;
@@ -237,9 +250,11 @@ void MainWindow::writeFontSource()
         progress.setValue(progress.maximum());
     if (!document || stopAsked()) {
         delete document;
+        noteCancel(0, drawSteps);
         return; // cancelled: the box, its flash image and the preview stay as they were
     }
     showOutputDocument(ui->tb_output, document);
+    noteCancel(-1, 0);
     m_outputBinary = result.binary;
     noteOutputMade(request, result, pieces.utf8Size());
     setupGlyphFont(result);
@@ -248,6 +263,39 @@ void MainWindow::writeFontSource()
         progress.hide(); // the warning comes after the text is in the box, not over the progress
         showMessage(QMessageBox::Warning, tr("提示/Notice"), notice);
     }
+}
+
+// What a cancel left in the output box: the first drawn of total characters, or (drawn 0) the
+// file the box held before. A cancel is the user's own act, so it is said on a line of the
+// status bar rather than in a message box that asks for one more click; the line stays as long
+// as it holds true, until the box takes a whole new file (drawn -1 clears it). It is a label, not
+// a status message, so that pointing at a menu item does not wipe it.
+void MainWindow::noteCancel(int drawn, int total)
+{
+    auto *note = findChild<QLabel *>(QStringLiteral("label_cancelled"));
+    if (drawn < 0) {
+        if (note)
+            note->clear();
+        return;
+    }
+    if (!note) {
+        note = new QLabel(this);
+        note->setObjectName(QStringLiteral("label_cancelled"));
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        statusBar()->addWidget(note, 1);
+        statusBar()->show(); // made while the window is shown
+    }
+    if (drawn > 0)
+        note->setText(
+            tr("已取消：输出框中的文件只含前%1个字符（共%2个）/Cancelled: the file in the "
+               "output box holds the first %3 of %4 characters")
+                .arg(QString::number(drawn), QString::number(total), grouped(drawn),
+                    grouped(total)));
+    else if (ui->tb_output->document()->isEmpty())
+        note->setText(tr("已取消：没有生成文件/Cancelled: no file was made"));
+    else
+        note->setText(tr("已取消：输出框保留上一次的结果/Cancelled: the output box keeps the "
+                         "previous file"));
 }
 
 // The preview label keeps the conversion's font and shows the last character drawn.

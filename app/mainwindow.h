@@ -90,6 +90,7 @@ private:
     // Conversion (mainwindow.cpp).
     void writeFontSource();
     void setupGlyphFont(const ConversionResult &result);
+    void noteCancel(int drawn, int total);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
 
     // Output box: what it holds, shown in the window's title, and the save (mainwindow_output.cpp).
@@ -111,6 +112,7 @@ private:
     // Preview window (mainwindow_preview.cpp).
     void setUpPreview();
     void showPreview();
+    void placePreview();
     void schedulePreviewUpdate();
     void updatePreview();
     void capturePreviewState();

@@ -80,22 +80,26 @@ void MainWindow::addCharactersFromFiles(const QStringList &paths)
         if (!m_inputSources.contains(path))
             m_inputSources.append(path);
     }
-    QProgressDialog progress(this);
-    progress.setWindowTitle(tr("正在读取/Reading..."));
-    progress.setLabelText(tr("读取文件/Reading files..."));
-    progress.setCancelButtonText(tr("取消/cancel"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ProgressDelayMs);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    CharCollection collection;
+    {
+        // The dialog is gone before the report opens: a dialog only hidden keeps the timer that
+        // shows it once the delay has passed, and would open over the report and hold its keys.
+        QProgressDialog progress(this);
+        progress.setWindowTitle(tr("正在读取/Reading..."));
+        progress.setLabelText(tr("读取文件/Reading files..."));
+        progress.setCancelButtonText(tr("取消/cancel"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(ProgressDelayMs);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
 
-    const CharCollection collection = collectCharacters(
-        paths, ui->pte_input->document()->toPlainText(), [&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
-    progress.hide();
+        collection = collectCharacters(
+            paths, ui->pte_input->document()->toPlainText(), [&progress](int done, int total) {
+                progress.setMaximum(total);
+                progress.setValue(done);
+                return !progress.wasCanceled();
+            });
+    }
 
     if (!collection.added.isEmpty())
         ui->pte_input->appendPlainText(collection.added);

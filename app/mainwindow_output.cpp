@@ -36,9 +36,12 @@ void MainWindow::on_action_outfont_triggered()
     ui->tb_output->setFont(QFontDialog::getFont(nullptr, ui->tb_output->font(), nullptr));
 }
 
+// With nothing in the box the clipboard keeps what the user copied before.
 void MainWindow::on_btn_copy_clicked()
 {
-    QGuiApplication::clipboard()->setText(ui->tb_output->toPlainText(), QClipboard::Clipboard);
+    const QString text = ui->tb_output->toPlainText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 void MainWindow::setReplaceQuestion(ReplaceQuestion question)

@@ -5,7 +5,10 @@
 #include "forms/mainwindowform.h"
 #include "forms/previewwin.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -65,9 +68,7 @@ void MainWindow::showPreview()
 {
     if (!m_preview) {
         m_preview = new PreviewWin(this);
-        if (!m_settings.PreviewGeometry.isEmpty())
-            m_preview->restoreGeometry(
-                QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1()));
+        placePreview();
         m_preview->setZoom(m_settings.PreviewZoom > 0 ? m_settings.PreviewZoom : m_preview->zoom());
         m_preview->setColors(m_settings.PreviewColors);
         QString sample = m_settings.PreviewText;
@@ -87,6 +88,37 @@ void MainWindow::showPreview()
     m_preview->raise();
     m_preview->activateWindow();
     updatePreview();
+}
+
+// A first preview opens beside the main window, where it covers none of its controls; a
+// geometry kept in the settings file comes back, moved and shrunk into the screen it was on (or
+// this window's), so that a hand-edited or a stale size never opens it larger than the screen
+// or with its controls out of reach.
+void MainWindow::placePreview()
+{
+    // The preview's frame is taken to be as wide as this window's.
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+        frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+
+    const QByteArray kept = QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1());
+    if (!kept.isEmpty() && m_preview->restoreGeometry(kept)) {
+        const QRect restored = m_preview->geometry().marginsAdded(margins);
+        if (QScreen *there = QGuiApplication::screenAt(restored.center()))
+            screen = there;
+        m_preview->setGeometry(
+            PreviewWin::fittedInto(restored, screen->availableGeometry()).marginsRemoved(margins));
+        return;
+    }
+    // The controls begin at the top of the left pane's buttons or of the settings area.
+    const int controlsTop
+        = qMin(ui->btn_font->mapToGlobal(QPoint()).y(), ui->widget_img->mapToGlobal(QPoint()).y());
+    m_preview->setGeometry(PreviewWin::placedBeside(
+        frame, controlsTop, m_preview->size().grownBy(margins), screen->availableGeometry())
+                               .marginsRemoved(margins));
 }
 
 void MainWindow::schedulePreviewUpdate()

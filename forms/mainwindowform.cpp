@@ -275,10 +275,36 @@ void MainWindow::setupUi(QMainWindow *window)
     QMetaObject::connectSlotsByName(window);
 }
 
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text, nullptr);
+}
+
+// The tip of each item of the type selector, in item order: what the type is for and what it
+// costs in flash.
+QStringList typeItemToolTips()
+{
+    return { translated("内部字体：每个字符一个完整的点阵数组，全部在内部闪存；最简单，占闪存最多\n"
+                        "Internal: one whole bitmap per character, all in internal flash; the "
+                        "simplest, and the most flash"),
+        translated("紧凑内部字体：点阵裁去空白，按编码二分查找，仍在内部闪存；约少占三分之一闪存\n"
+                   "Compact internal: bitmaps cropped to their ink, found by a binary search, in "
+                   "internal flash; about a third less flash"),
+        translated(
+            "外部字体：点阵写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”读取；"
+            "内部闪存只留编码表和函数\n"
+            "External: the bitmaps go into a .bin image for an external (SPI) flash, read "
+            "by the function set in 设置外部字体读取函数; internal flash keeps only the code "
+            "table and the functions") };
+}
+
+} // namespace
+
 void MainWindow::retranslateUi(QMainWindow *window)
 {
-    const auto tr
-        = [](const char *text) { return QCoreApplication::translate("MainWindow", text, nullptr); };
+    const auto tr = translated;
     window->setWindowTitle(tr("Quorva字体生成器 V0.1"));
     action_note->setText(tr("使用说明"));
     action_save->setText(tr("保存"));
@@ -313,7 +339,50 @@ void MainWindow::retranslateUi(QMainWindow *window)
     combo_coding->insertItems(0, QStringList() << tr("unicode"));
     combo_type->clear();
     combo_type->insertItems(0, QStringList() << tr("内部字体") << tr("紧凑内部字体") << tr("外部字体"));
+    const QStringList typeTips = typeItemToolTips();
+    for (int item = 0; item < combo_type->count() && item < typeTips.size(); ++item)
+        combo_type->setItemData(item, typeTips[item], Qt::ToolTipRole);
     label_type->setText(tr("类型："));
+
+    // The settings area: a caption says the same as the control it names.
+    label_img->setToolTip(tr("最后转换的字符，用转换的字体画出\n"
+                             "The last character converted, drawn in the conversion font"));
+    const QString heightTip = tr("字模的像素行数，少于字体高度时取中间的行；999 = 字体本身的高度\n"
+                                 "Rows of pixels per glyph, the middle rows when fewer than the "
+                                 "font's; 999 = the font's own height");
+    spin_fontH->setToolTip(heightTip);
+    label_fontH->setToolTip(heightTip);
+    const QString offsetTip = tr("字符在字模的行中上下移动的像素数，正数向下\n"
+                                 "Moves the characters within the glyph's rows by this many "
+                                 "pixels; positive moves them down");
+    spin_vh->setToolTip(offsetTip);
+    label_vh->setToolTip(offsetTip);
+    const QString bppTip = tr("每像素位数：1 = 黑白，2 = 4级灰度，4 = 16级灰度（抗锯齿）；"
+                              "2和4的点阵约占1的2倍和4倍闪存\n"
+                              "Bits per pixel: 1 = black and white, 2 = 4 grey levels, 4 = 16 "
+                              "(smooth edges); 2 and 4 take about 2x and 4x the bitmap flash of 1");
+    combo_bpp->setToolTip(bppTip);
+    label_bpp->setToolTip(bppTip);
+    const QString codingTip = tr("表格按字符的16位Unicode编码存放和查找字符\n"
+                                 "The tables keep and look up characters by their 16-bit Unicode "
+                                 "code");
+    combo_coding->setToolTip(codingTip);
+    label_coding->setToolTip(codingTip);
+    const QString typeTip
+        = tr("生成的字体文件的类型；各项的提示说明用途和闪存占用，“预览”给出字节数\n"
+             "The kind of font file; each item's tip says what it is for and "
+             "its flash, the preview gives the bytes");
+    combo_type->setToolTip(typeTip);
+    label_type->setToolTip(typeTip);
+    check_ascii->setToolTip(tr("在文字前加入U+0020至U+007F的96个英文字母、数字和符号\n"
+                               "Puts the 96 characters U+0020 to U+007F (letters, digits, signs) "
+                               "before the text"));
+    const QString nameTip
+        = tr("生成代码中字体的名字，须为C语言标识符：myFont 得到 myFont_init() 等\n"
+             "The font's name in the generated code, a C identifier: myFont "
+             "gives myFont_init() and so on");
+    lineEdit_fontName->setToolTip(nameTip);
+    label_fontName->setToolTip(nameTip);
     btn_save->setText(tr("保存"));
     btn_copy->setText(tr("复制"));
     btn_convert->setText(tr("开始转换"));

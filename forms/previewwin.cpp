@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +47,60 @@ QString thousands(qint64 value)
         digits.insert(at, QLatin1Char(','));
     return digits;
 }
+
+// The first length characters of text, without the first half of a surrogate pair at the end.
+QString cutTo(const QString &text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(qMax(0, length));
+}
+
+// The sample box: it holds at most PreviewWin::MaxSampleLength characters. A paste or a drop
+// goes in only as far as there is room, and whatever else lengthens the text past the limit
+// loses the characters that went in last (those before the cursor).
+class SampleEdit : public QPlainTextEdit
+{
+public:
+    explicit SampleEdit(QWidget *parent)
+        : QPlainTextEdit(parent)
+    {
+        connect(this, &QPlainTextEdit::textChanged, this, &SampleEdit::keepToLimit);
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const int selected = textCursor().selectionEnd() - textCursor().selectionStart();
+        const int room = PreviewWin::MaxSampleLength - length() + selected;
+        textCursor().insertText(cutTo(source->text(), qMax(0, room)));
+        ensureCursorVisible();
+    }
+
+private:
+    int length() const { return document()->characterCount() - 1; }
+
+    void keepToLimit()
+    {
+        const int excess = length() - PreviewWin::MaxSampleLength;
+        if (excess <= 0)
+            return;
+        QTextCursor cursor = textCursor();
+        const int end = cursor.position() >= excess ? cursor.position() : length();
+        int start = end - excess;
+        if (start > 0 && document()->characterAt(start - 1).isHighSurrogate())
+            --start; // not half of a pair
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+};
 
 // A row of the comparison strip: its name above its picture; a click chooses it.
 class ComparisonRowWidget : public QWidget
@@ -100,9 +156,14 @@ PreviewWin::PreviewWin(QWidget *parent)
     auto *sampleLabel = new QLabel(tr("示例文字:"), this);
     sampleLabel->setObjectName(QStringLiteral("label_sample"));
     layout->addWidget(sampleLabel);
-    pte_sample = new QPlainTextEdit(this);
+    pte_sample = new SampleEdit(this);
     pte_sample->setObjectName(QStringLiteral("pte_sample"));
     pte_sample->setMaximumHeight(72);
+    pte_sample->setToolTip(tr("预览画出的文字，最多%1个字符，超出的部分不会加入\n"
+                              "The text the preview draws, at most %2 characters; more is not "
+                              "taken in")
+                               .arg(MaxSampleLength)
+                               .arg(QLocale(QLocale::English).toString(MaxSampleLength)));
     layout->addWidget(pte_sample);
 
     auto *controls = new QHBoxLayout();
@@ -232,7 +293,42 @@ QString PreviewWin::sampleText() const
 
 void PreviewWin::setSampleText(const QString &text)
 {
-    pte_sample->setPlainText(text);
+    pte_sample->setPlainText(cutTo(text, MaxSampleLength));
+}
+
+QRect PreviewWin::fittedInto(const QRect &frame, const QRect &available)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
+    fitted.moveLeft(
+        qBound(available.left(), fitted.left(), available.right() + 1 - fitted.width()));
+    fitted.moveTop(qBound(available.top(), fitted.top(), available.bottom() + 1 - fitted.height()));
+    return fitted;
+}
+
+QRect PreviewWin::placedBeside(
+    const QRect &mainFrame, int controlsTop, const QSize &frameSize, const QRect &available)
+{
+    const QSize size = frameSize.boundedTo(available.size());
+    const int top
+        = qBound(available.top(), mainFrame.top(), available.bottom() + 1 - size.height());
+    const int roomRight = available.right() - mainFrame.right();
+    const int roomLeft = mainFrame.left() - available.left();
+    if (roomRight >= size.width())
+        return QRect(QPoint(mainFrame.right() + 1, top), size);
+    if (roomLeft >= size.width())
+        return QRect(QPoint(mainFrame.left() - size.width(), top), size);
+    if (qMax(roomRight, roomLeft) >= MinBesideWidth) {
+        if (roomRight >= roomLeft)
+            return QRect(mainFrame.right() + 1, top, roomRight, size.height());
+        return QRect(available.left(), top, roomLeft, size.height());
+    }
+    const int roomAbove = controlsTop - available.top();
+    if (roomAbove >= MinAboveHeight) {
+        const int height = qMin(size.height(), roomAbove);
+        return fittedInto(
+            QRect(mainFrame.left(), controlsTop - height, size.width(), height), available);
+    }
+    return fittedInto(QRect(mainFrame.topLeft(), size), available);
 }
 
 int PreviewWin::zoom() const

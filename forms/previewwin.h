@@ -56,6 +56,23 @@ public:
     // A sample for an empty input box: Chinese and ASCII.
     static QString pangram();
 
+    // The preview draws at most this many characters of a sample; a longer one is cut, wherever
+    // it comes from (the settings file, the input box, typing, pasting or a drop).
+    static constexpr int MaxSampleLength = 2000;
+
+    // Placement of the window's frame (title bar included), in global coordinates.
+    // A frame moved, and shrunk where it is larger, into the available area of a screen.
+    static QRect fittedInto(const QRect &frame, const QRect &available);
+    // A frame of frameSize beside the main window's frame: on its right, else on its left, where
+    // the available area has room for the whole width; else on the wider side, narrowed to its
+    // room, when that is at least MinBesideWidth. With no room beside it, over the main window
+    // but above controlsTop, where its controls begin, when that leaves MinAboveHeight; else
+    // where it fits on the screen.
+    static QRect placedBeside(
+        const QRect &mainFrame, int controlsTop, const QSize &frameSize, const QRect &available);
+    static constexpr int MinBesideWidth = 400;
+    static constexpr int MinAboveHeight = 300;
+
 signals:
     // A row of the comparison strip was clicked: its coverage mode and bit depth.
     void rowChosen(int coverageMode, int bppIndex);

@@ -13,6 +13,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -110,6 +113,8 @@ private slots:
     void fromFilesAndFolder();
     void dropOfTwoFiles();
     void dropOfTextStillInsertsIt();
+    void reportIsTheOnlyDialog_data();
+    void reportIsTheOnlyDialog();
 
 private:
     void writeFixtures(const QString &root, const Fixtures &fixtures);
@@ -567,8 +572,69 @@ void TestCharSource::dropOfTextStillInsertsIt()
         Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QCOMPARE(input()->document()->toPlainText(), QStringLiteral("拖入"));
-    QTest::qWait(10);
+    // A drop of files reads them from a queued call; every queued call has run here.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(m_messages.isEmpty());
+}
+
+// The report of a command is the one dialog left once the reading is done: no progress dialog
+// shows, and none is left behind that would show itself later over the report, so Return (sent
+// through the window system, as a user's key) closes it.
+void TestCharSource::reportIsTheOnlyDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("chosen");
+
+    QTest::newRow("from files, one small file") << "action_addFromFiles" << QStringList { "one.c" };
+    QTest::newRow("from a folder") << "action_addFromFolder" << QStringList { "proj" };
+}
+
+void TestCharSource::reportIsTheOnlyDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, chosen);
+
+    m_window->setMessageSink({}); // the real message box
+    const auto restore = qScopeGuard([this] { captureMessages(*m_window, m_messages); });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    input()->clear();
+    m_chosen = chosen;
+
+    QString report;
+    bool progressShown = true;
+    bool progressArmed = true; // a progress dialog whose timer would still show it
+    bool closedByReturn = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        report = box->text();
+        const auto dialogs = m_window->findChildren<QProgressDialog *>();
+        progressShown = std::any_of(dialogs.begin(), dialogs.end(),
+            [](const QProgressDialog *dialog) { return dialog->isVisible(); });
+        progressArmed = std::any_of(dialogs.begin(), dialogs.end(), [](const QProgressDialog *d) {
+            const auto timers = d->findChildren<QTimer *>();
+            return std::any_of(timers.begin(), timers.end(),
+                [](const QTimer *timer) { return timer->isActive(); });
+        });
+        if (QWindow *window = box->windowHandle())
+            QTest::keyClick(window, Qt::Key_Return);
+        closedByReturn = !box->isVisible();
+        if (!closedByReturn)
+            box->done(0); // so that the test goes on
+    });
+    poll.start(10);
+    child<QAction>(m_window.get(), action)->trigger();
+
+    QVERIFY2(report.startsWith(QStringLiteral("已读取1个文件/Read 1 file")), qPrintable(report));
+    QVERIFY(!progressShown);
+    QVERIFY(!progressArmed);
+    QVERIFY(closedByReturn);
+    QVERIFY(m_window->findChildren<QProgressDialog *>().isEmpty());
+    m_window->hide();
 }
 
 QTEST_MAIN(TestCharSource)

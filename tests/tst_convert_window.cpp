@@ -20,6 +20,14 @@ enum class Phase { Drawing, Building };
 // How the test cancels: not at all, the dialog's button, Escape, the title bar's close button.
 enum class CancelBy { None, Button, Escape, CloseButton };
 
+// 20998 as "20,998".
+QString withCommas(int value)
+{
+    return value < 1000 ? QString::number(value)
+                        : withCommas(value / 1000)
+            + QStringLiteral(",%1").arg(value % 1000, 3, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Phase)
@@ -254,28 +262,34 @@ int TestConvertWindow::drawnCharacters() const
 
 // A cancel in the glyph pass ends the file after the characters drawn so far, and that file goes
 // into the box; a cancel while the box's document is built keeps the box's previous file. Either
-// way the window took no input meanwhile, and the controls are captured and saved afterwards.
+// way the window took no input meanwhile, no message box asks for a click, a line in the status
+// bar says what the box holds until the next whole file replaces it, and the controls are
+// captured and saved afterwards.
 void TestConvertWindow::cancel_data()
 {
     QTest::addColumn<Phase>("phase");
     QTest::addColumn<CancelBy>("by");
+    QTest::addColumn<QString>("previous"); // what the box holds before
 
-    QTest::newRow("drawing, cancel button") << Phase::Drawing << CancelBy::Button;
-    QTest::newRow("drawing, Escape") << Phase::Drawing << CancelBy::Escape;
-    QTest::newRow("drawing, close button") << Phase::Drawing << CancelBy::CloseButton;
-    QTest::newRow("building, cancel button") << Phase::Building << CancelBy::Button;
-    QTest::newRow("building, Escape") << Phase::Building << CancelBy::Escape;
-    QTest::newRow("building, close button") << Phase::Building << CancelBy::CloseButton;
+    const QString previous = QStringLiteral("previous text");
+    QTest::newRow("drawing, cancel button") << Phase::Drawing << CancelBy::Button << previous;
+    QTest::newRow("drawing, Escape") << Phase::Drawing << CancelBy::Escape << previous;
+    QTest::newRow("drawing, close button") << Phase::Drawing << CancelBy::CloseButton << previous;
+    QTest::newRow("building, cancel button") << Phase::Building << CancelBy::Button << previous;
+    QTest::newRow("building, Escape") << Phase::Building << CancelBy::Escape << previous;
+    QTest::newRow("building, close button") << Phase::Building << CancelBy::CloseButton << previous;
+    QTest::newRow("building, empty box before") << Phase::Building << CancelBy::Button << QString();
 }
 
 void TestConvertWindow::cancel()
 {
     QFETCH(Phase, phase);
     QFETCH(CancelBy, by);
+    QFETCH(QString, previous);
 
     auto *output = child<QPlainTextEdit>(m_window, "tb_output");
     auto *input = child<QPlainTextEdit>(m_window, "pte_input");
-    output->setPlainText(QStringLiteral("previous text"));
+    output->setPlainText(previous);
     child<QLabel>(m_window, "label_img")->setText(QStringLiteral("x"));
     setInput(hanziRange());
     child<QSpinBox>(m_window, "spin_fontH")->setValue(20);
@@ -298,9 +312,16 @@ void TestConvertWindow::cancel()
     QVERIFY(!m_window->findChild<QProgressDialog *>());
     QCOMPARE(input->toPlainText(), hanziRange());
     QVERIFY(m_messages.isEmpty());
+    const auto *note = m_window->findChild<QLabel *>(QStringLiteral("label_cancelled"));
+    QVERIFY(note && note->isVisible());
     if (phase == Phase::Building) {
-        QCOMPARE(output->toPlainText(), QStringLiteral("previous text"));
+        QCOMPARE(output->toPlainText(), previous);
         QCOMPARE(child<QLabel>(m_window, "label_img")->text(), QStringLiteral("x"));
+        QCOMPARE(note->text(),
+            previous.isEmpty()
+                ? QStringLiteral("已取消：没有生成文件/Cancelled: no file was made")
+                : QStringLiteral("已取消：输出框保留上一次的结果/Cancelled: the output box "
+                                 "keeps the previous file"));
     } else {
         const int drawn = drawnCharacters();
         const int total = conversionCharacters(hanziRange(), true).size();
@@ -309,9 +330,22 @@ void TestConvertWindow::cancel()
             m_window->conversionRequest(), [drawn](int position, int) { return position < drawn; });
         QCOMPARE(expected.drawn, drawn);
         QCOMPARE(output->toPlainText(), expected.text);
+        QCOMPARE(note->text(),
+            QStringLiteral("已取消：输出框中的文件只含前%1个字符（共%2个）/"
+                           "Cancelled: the file in the output box holds the "
+                           "first %3 of %4 characters")
+                .arg(drawn)
+                .arg(total)
+                .arg(withCommas(drawn), withCommas(total)));
     }
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
     QCOMPARE(m_window->settings().FontHeight, 20);
+
+    // A whole file in the box ends what the line said.
+    setInput(QStringLiteral("中"));
+    convert();
+    QCOMPARE(output->toPlainText(), writeFontSource(m_window->conversionRequest()).text);
+    QCOMPARE(note->text(), QString());
 }
 
 // "开始转换" clicked again while a conversion runs (in code, which modality does not stop) does
@@ -323,13 +357,19 @@ void TestConvertWindow::secondClickDoesNothing()
     const ConversionResult expected = writeFontSource(m_window->conversionRequest());
     int dialogs = 0;
     bool returnedAtOnce = false;
+    // Set by a call queued before the second click: a conversion started by that click would run
+    // it, since a conversion takes the queued events while it draws.
+    bool queuedCallRan = false;
     const auto clickAgain = [&] {
         auto *dialog = m_window->findChild<QProgressDialog *>();
         const int value = dialog->value();
-        QElapsedTimer clock;
-        clock.start();
+        const QString box = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
+        queuedCallRan = false;
+        QMetaObject::invokeMethod(
+            this, [&queuedCallRan] { queuedCallRan = true; }, Qt::QueuedConnection);
         child<QPushButton>(m_window, "btn_convert")->click();
-        returnedAtOnce = clock.elapsed() < 50 && dialog->value() == value;
+        returnedAtOnce = !queuedCallRan && dialog->value() == value
+            && child<QPlainTextEdit>(m_window, "tb_output")->toPlainText() == box;
         dialogs = m_window->findChildren<QProgressDialog *>().size();
     };
     for (Phase phase : { Phase::Drawing, Phase::Building }) {

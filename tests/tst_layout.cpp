@@ -135,6 +135,8 @@ private slots:
     void textsFitTheirControls_data();
     void textsFitTheirControls();
     void progressDialogShowsItsTitle();
+    void settingsToolTips_data();
+    void settingsToolTips();
 
 private:
     std::unique_ptr<WorkingFolder> m_folder;
@@ -917,6 +919,68 @@ void TestLayout::progressDialogShowsItsTitle()
     QVERIFY(dialogWidth > 0);
     QVERIFY2(dialogWidth >= titleWidth + 120,
         qPrintable(QStringLiteral("%1 wide for a title of %2").arg(dialogWidth).arg(titleWidth)));
+}
+
+// Every control of the settings area and every item of the type selector explains itself: a tip
+// of a Chinese line, then an English one, that says what a newcomer cannot guess (999, the
+// numbers of the bit depth, what each type is for and what it costs in flash). A caption's tip
+// is its control's.
+void TestLayout::settingsToolTips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("item"); // of a combo box; -1: the control itself
+    QTest::addColumn<QString>("caption"); // the label that names the control, if any
+    QTest::addColumn<QStringList>("says"); // parts of the tip
+
+    const auto row = [](const char *name, int item, const char *caption, const QStringList &says) {
+        QTest::newRow(
+            item < 0 ? name : qPrintable(QStringLiteral("%1 item %2").arg(name).arg(item)))
+            << QString::fromLatin1(name) << item << QString::fromLatin1(caption) << says;
+    };
+    row("label_img", -1, "", { "最后转换的字符", "last character" });
+    row("spin_fontH", -1, "label_fontH", { "999 = 字体本身的高度", "999 = the font's own height" });
+    row("spin_vh", -1, "label_vh", { "正数向下", "positive moves them down" });
+    row("combo_bpp", -1, "label_bpp",
+        { "每像素位数", "Bits per pixel", "1 = black and white", "4 = 16", "flash" });
+    row("combo_coding", -1, "label_coding", { "Unicode", "16-bit Unicode" });
+    row("check_ascii", -1, "", { "96", "U+0020 to U+007F" });
+    row("lineEdit_fontName", -1, "label_fontName",
+        { "C语言标识符", "C identifier", "myFont_init" });
+    row("combo_type", -1, "label_type", { "闪存", "flash" });
+    row("combo_type", 0, "", { "内部字体", "Internal", "内部闪存", "the most flash" });
+    row("combo_type", 1, "", { "紧凑内部字体", "Compact internal", "a third less flash" });
+    row("combo_type", 2, "",
+        { "外部字体", "External", ".bin", "external (SPI) flash", "设置外部字体读取函数",
+            "internal flash keeps only" });
+}
+
+void TestLayout::settingsToolTips()
+{
+    QFETCH(QString, name);
+    QFETCH(int, item);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, says);
+
+    // No control of the area goes without a tip.
+    for (const QWidget *control :
+        child<QWidget>(m_window.get(), "widget_img")
+            ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+
+    QWidget *control = child<QWidget>(m_window.get(), name);
+    QVERIFY(control);
+    const QString tip = item < 0
+        ? control->toolTip()
+        : qobject_cast<QComboBox *>(control)->itemData(item, Qt::ToolTipRole).toString();
+    const QStringList lines = tip.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(QRegularExpression(QStringLiteral("^[\\x{4E00}-\\x{9FFF}]"))),
+        qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("^[A-Z]"))), qPrintable(lines[1]));
+    for (const QString &part : says)
+        QVERIFY2(tip.contains(part), qPrintable(part + QStringLiteral(" not in ") + tip));
+    if (!caption.isEmpty())
+        QCOMPARE(child<QWidget>(m_window.get(), caption)->toolTip(), tip);
 }
 
 QTEST_MAIN(TestLayout)

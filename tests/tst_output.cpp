@@ -642,22 +642,26 @@ void TestOutput::titleSaysWhatTheBoxHolds()
              changed ? summary + QStringLiteral(" | 设置已更改/settings changed since") : summary);
 }
 
+// "复制" puts the box's text on the clipboard; with nothing in the box, what the user copied
+// before stays there.
 void TestOutput::copy_data()
 {
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("clipboard");
 
-    QTest::newRow("generated text") << generatedText;
-    QTest::newRow("empty output box") << QString();
+    QTest::newRow("generated text") << generatedText << generatedText;
+    QTest::newRow("empty output box") << QString() << QStringLiteral("earlier");
 }
 
 void TestOutput::copy()
 {
     QFETCH(QString, output);
+    QFETCH(QString, clipboard);
 
-    QGuiApplication::clipboard()->setText("stale");
+    QGuiApplication::clipboard()->setText("earlier");
     child<QPlainTextEdit>(m_window.get(), "tb_output")->setPlainText(output);
     child<QPushButton>(m_window.get(), "btn_copy")->click();
-    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), output);
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), clipboard);
 }
 
 void TestOutput::conversionFont_data()

@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -80,6 +82,11 @@ private slots:
     void rowsChooseModeAndDepth();
     void sizeLineAndExport();
     void stateSurvivesASave();
+    void placement_data();
+    void placement();
+    void opensClearOfTheControls();
+    void longSampleAndHugeGeometryFromTheSettings();
+    void sampleBoxKeepsToTheLimit();
 
 private:
     PreviewWin *openPreview();
@@ -577,6 +584,168 @@ void TestPreview::stateSurvivesASave()
     QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
     QCOMPARE(stored.PreviewOpen, false);
     QCOMPARE(stored.PreviewZoom, 5);
+}
+
+// Where the preview's frame goes: beside the main window when the screen has room, narrowed
+// when only part of its width fits beside it, over the main window's text boxes but clear of its
+// controls when nothing fits beside it; and a restored frame moved and shrunk into the screen.
+void TestPreview::placement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("mainFrame"); // empty: the row places a restored frame
+    QTest::addColumn<int>("controlsTop");
+    QTest::addColumn<QRect>("frame"); // restored frame; for a placement, its size
+    QTest::addColumn<QRect>("expected");
+
+    const QRect wide(0, 0, 2560, 1440), laptop(0, 0, 1600, 900);
+    const QRect size(0, 0, 900, 700);
+    QTest::newRow("room on the right")
+        << wide << QRect(100, 100, 1101, 760) << 660 << size << QRect(1201, 100, 900, 700);
+    QTest::newRow("room on the left only")
+        << wide << QRect(1400, 100, 1101, 760) << 660 << size << QRect(500, 100, 900, 700);
+    QTest::newRow("1600x900, main window at the left: narrowed beside it")
+        << laptop << QRect(0, 0, 1101, 760) << 560 << size << QRect(1101, 0, 499, 700);
+    QTest::newRow("below a top panel") << QRect(0, 30, 1600, 870) << QRect(0, 30, 1101, 760) << 590
+                                       << size << QRect(1101, 30, 499, 700);
+    QTest::newRow("1600x900, main window centred: above its controls")
+        << laptop << QRect(249, 70, 1101, 760) << 630 << size << QRect(249, 0, 900, 630);
+    QTest::newRow("main window filling a small screen: fitted into it")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 1101, 760) << 250 << size << QRect(0, 0, 800, 600);
+
+    QTest::newRow("restored 10^6 x 10^6")
+        << laptop << QRect() << 0 << QRect(0, 0, 1000000, 1000000) << laptop;
+    QTest::newRow("restored off the screen")
+        << laptop << QRect() << 0 << QRect(5000, -3000, 900, 700) << QRect(700, 0, 900, 700);
+    QTest::newRow("restored on the screen stays")
+        << laptop << QRect() << 0 << QRect(300, 100, 900, 700) << QRect(300, 100, 900, 700);
+}
+
+void TestPreview::placement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, mainFrame);
+    QFETCH(int, controlsTop);
+    QFETCH(QRect, frame);
+    QFETCH(QRect, expected);
+
+    const QRect placed = mainFrame.isEmpty()
+        ? PreviewWin::fittedInto(frame, available)
+        : PreviewWin::placedBeside(mainFrame, controlsTop, frame.size(), available);
+    QCOMPARE(placed, expected);
+    QVERIFY(available.contains(placed));
+}
+
+// Opened for the first time with no room beside the main window (the test screen is 800 x 600),
+// the preview covers no control of the main window and lies on the screen.
+void TestPreview::opensClearOfTheControls()
+{
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    m_window->move(0, 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    child<QAction>(m_window.get(), "action_preview")->trigger();
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview && preview->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    const QRect frame = preview->frameGeometry();
+    QVERIFY(m_window->screen()->availableGeometry().contains(frame));
+    for (const char *name : { "btn_font", "btn_clrText", "btn_delRepeat", "btn_delAscii",
+             "btn_comHz", "btn_allHz", "widget_img", "btn_save", "btn_copy", "btn_convert" }) {
+        auto *control = child<QWidget>(m_window.get(), QString::fromLatin1(name));
+        const QRect global(control->mapToGlobal(QPoint()), control->size());
+        QVERIFY2(!frame.intersects(global), name);
+    }
+}
+
+namespace {
+
+// The bytes QWidget::saveGeometry() writes (format 3.0) for a window of the given geometry.
+QByteArray savedGeometry(const QRect &geometry)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << geometry << geometry << qint32(0)
+           << quint8(0) << quint8(0) << qint32(800) << geometry;
+    return bytes;
+}
+
+} // namespace
+
+// A settings file with a sample of half a million characters in one line and a geometry of
+// 10^6 x 10^6: the preview opens with the sample cut to what it draws, on the screen.
+void TestPreview::longSampleAndHugeGeometryFromTheSettings()
+{
+    const QString longLine = hanziRange().repeated(24); // 501,648 characters
+    SettingsRecord record;
+    record.PreviewOpen = true;
+    record.PreviewZoom = 8;
+    record.PreviewText = longLine;
+    record.PreviewGeometry
+        = QString::fromLatin1(savedGeometry(QRect(10, 10, 1000000, 1000000)).toBase64());
+    QVERIFY(saveSettingsFile(settingsFileName, record));
+
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    m_window->show();
+    QTRY_VERIFY(m_window->findChild<PreviewWin *>());
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->sampleText(), longLine.left(PreviewWin::MaxSampleLength));
+    QVERIFY(m_window->screen()->availableGeometry().contains(preview->frameGeometry()));
+    QVERIFY(!preview->picture().isNull());
+
+    // What is written back is the sample as cut.
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "btn_convert"), Qt::LeftButton);
+    SettingsRecord stored;
+    QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
+    QCOMPARE(stored.PreviewText.size(), PreviewWin::MaxSampleLength);
+}
+
+// Pasting, typing and setting the sample never take it past the limit, which the box's tooltip
+// names; a pair of surrogates is not split.
+void TestPreview::sampleBoxKeepsToTheLimit()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    auto *box = child<QPlainTextEdit>(preview, "pte_sample");
+    QVERIFY(box->toolTip().contains(QStringLiteral("2000")));
+    QVERIFY(box->toolTip().contains(QStringLiteral("2,000")));
+    const int limit = PreviewWin::MaxSampleLength;
+
+    box->setPlainText(QStringLiteral("前后"));
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(1);
+    box->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText(hanziRange().repeated(5));
+    box->paste();
+    QCOMPARE(preview->sampleText(),
+        QStringLiteral("前") + hanziRange().left(limit - 2) + QStringLiteral("后"));
+
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("abc"));
+    QCOMPARE(preview->sampleText().size(), limit);
+    QVERIFY(!preview->sampleText().contains(QLatin1Char('a')));
+
+    // A selection replaced by a paste makes room for as much as it held.
+    box->selectAll();
+    box->paste();
+    QCOMPARE(preview->sampleText(), hanziRange().left(limit));
+
+    // Typed at the limit, a character of two halves goes whole or not at all.
+    const QString emoji = QStringLiteral("\U0001F600");
+    preview->setSampleText(QString(limit - 1, QLatin1Char('x')));
+    box->moveCursor(QTextCursor::End);
+    QInputMethodEvent typed;
+    typed.setCommitString(emoji);
+    QApplication::sendEvent(box, &typed);
+    QCOMPARE(preview->sampleText(), QString(limit - 1, QLatin1Char('x')));
+
+    preview->setSampleText(QString(limit - 1, QLatin1Char('x')) + emoji);
+    QCOMPARE(preview->sampleText(), QString(limit - 1, QLatin1Char('x')));
+    preview->setSampleText(QStringLiteral("短"));
+    QCOMPARE(preview->sampleText(), QStringLiteral("短"));
 }
 
 QTEST_MAIN(TestPreview)
