@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "fontsource/missingreport.h"
+#include "forms/formscale.h"
 #include "forms/mainwindowform.h"
 
 #include "outputdocument.h"
@@ -160,7 +161,8 @@ void MainWindow::writeFontSource()
     QProgressDialog progress(this);
     progress.setWindowTitle(tr("正在转换/Convert..."));
     progress.setMinimumWidth(
-        progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + TitleBarRoom);
+        progress.fontMetrics().horizontalAdvance(progress.windowTitle())
+        + dpiScaled(TitleBarRoom));
     progress.setLabelText(tr("等待中/Wait..."));
     progress.setCancelButtonText(tr("取消/cancel"));
     progress.setWindowModality(Qt::WindowModal);

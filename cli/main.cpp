@@ -528,9 +528,14 @@ int main(int argc, char *argv[])
             return fail(problem);
     }
 
-    // Drawing needs no display, and point sizes follow the DPI asked for.
+    // Drawing needs no display, and point sizes follow the DPI asked for. A desktop's scaling of
+    // its screens (say, exported for the window) would change that DPI and the hinting.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", QByteArray::number(conversionDpi(parsed.options, record)));
+    for (const char *scaling : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO",
+             "QT_USE_PHYSICAL_DPI" })
+        qunsetenv(scaling);
     qInstallMessageHandler(qtMessages);
     int qtArgc = 1;
     char *qtArgv[] = { argv[0], nullptr };

@@ -1,6 +1,7 @@
 // The about box's form: four text labels and the logo, at fixed positions.
 #include "about.h"
 
+#include "formscale.h"
 #include "fontsource/fixedtext.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,11 @@ public:
     {
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QStringLiteral("About"));
-        dialog->resize(533, 342);
+        dialog->resize(dpiScaled(QSize(533, 342)));
 
         label = new QLabel(dialog);
         label->setObjectName(QStringLiteral("label"));
-        label->setGeometry(QRect(240, 60, 251, 40));
+        label->setGeometry(dpiScaled(QRect(240, 60, 251, 40)));
         QFont titleFont;
         titleFont.setFamily(QStringLiteral("Courier New"));
         titleFont.setPointSize(20);
@@ -36,23 +37,24 @@ public:
         lineFont.setPointSize(20);
         label_4 = new QLabel(dialog);
         label_4->setObjectName(QStringLiteral("label_4"));
-        label_4->setGeometry(QRect(240, 210, 281, 40)); // room for the address at 100 DPI
+        // Wider than the other lines: room for the contact's address.
+        label_4->setGeometry(dpiScaled(QRect(240, 210, 281, 40)));
         label_4->setFont(lineFont);
         label_4->setStyleSheet(QStringLiteral("color: rgb(85, 0, 0);"));
         label_3 = new QLabel(dialog);
         label_3->setObjectName(QStringLiteral("label_3"));
-        label_3->setGeometry(QRect(240, 160, 251, 40));
+        label_3->setGeometry(dpiScaled(QRect(240, 160, 251, 40)));
         label_3->setFont(lineFont);
         label_3->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
         label_2 = new QLabel(dialog);
         label_2->setObjectName(QStringLiteral("label_2"));
-        label_2->setGeometry(QRect(240, 110, 251, 40));
+        label_2->setGeometry(dpiScaled(QRect(240, 110, 251, 40)));
         label_2->setFont(lineFont);
         label_2->setStyleSheet(QStringLiteral("color: rgb(255, 85, 0);"));
 
         label_aboutlogo = new QLabel(dialog);
         label_aboutlogo->setObjectName(QStringLiteral("label_aboutlogo"));
-        label_aboutlogo->setGeometry(QRect(40, 80, 128, 128));
+        label_aboutlogo->setGeometry(dpiScaled(QRect(40, 80, 128, 128)));
         label_aboutlogo->setStyleSheet(QStringLiteral("background-image: url(:/pic/logo.png);"));
 
         retranslateUi(dialog);

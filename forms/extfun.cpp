@@ -23,38 +23,38 @@ public:
     {
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QStringLiteral("ExtFun"));
-        dialog->resize(600, 202);
+        dialog->resize(dpiScaled(QSize(600, 202)));
 
         QFont codeFont;
         codeFont.setFamily(QStringLiteral("Courier New"));
         edit_inc = new QLineEdit(dialog);
         edit_inc->setObjectName(QStringLiteral("edit_inc"));
-        edit_inc->setGeometry(QRect(122, 30, 451, 31));
+        edit_inc->setGeometry(dpiScaled(QRect(122, 30, 451, 31)));
         edit_inc->setFont(codeFont);
         edit_fun = new QLineEdit(dialog);
         edit_fun->setObjectName(QStringLiteral("edit_fun"));
-        edit_fun->setGeometry(QRect(125, 80, 446, 31)); // right of its label's text
+        edit_fun->setGeometry(dpiScaled(QRect(125, 80, 446, 31))); // right of its label's text
         edit_fun->setFont(codeFont);
 
         QFont labelFont;
         labelFont.setPointSize(12);
         label = new QLabel(dialog);
         label->setObjectName(QStringLiteral("label"));
-        label->setGeometry(QRect(40, 30, 81, 31));
+        label->setGeometry(dpiScaled(QRect(40, 30, 81, 31)));
         label->setFont(labelFont);
         label_2 = new QLabel(dialog);
         label_2->setObjectName(QStringLiteral("label_2"));
-        label_2->setGeometry(QRect(40, 80, 85, 31));
+        label_2->setGeometry(dpiScaled(QRect(40, 80, 85, 31)));
         label_2->setFont(labelFont);
 
         btn_ok = new QPushButton(dialog);
         btn_ok->setObjectName(QStringLiteral("btn_ok"));
-        btn_ok->setGeometry(QRect(200, 130, 201, 41));
+        btn_ok->setGeometry(dpiScaled(QRect(200, 130, 201, 41)));
         QFont buttonFont;
         buttonFont.setBold(true);
         buttonFont.setItalic(false);
         btn_ok->setFont(buttonFont);
-        btn_ok->setStyleSheet(buttonStyleSheet(btn_ok->objectName()));
+        btn_ok->setStyleSheet(buttonStyleSheet(btn_ok->objectName(), formDpi()));
 
         retranslateUi(dialog);
         QMetaObject::connectSlotsByName(dialog);

@@ -2,6 +2,7 @@
 #include "mainwindowform.h"
 
 #include "buttonstyle.h"
+#include "formscale.h"
 #include "charsource/charsets.h"
 
 namespace Ui {
@@ -22,21 +23,22 @@ QPushButton *createButton(QWidget *parent, const char *name, int minimumWidth)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setMinimumSize(QSize(minimumWidth, 0));
-    button->setStyleSheet(buttonStyleSheet(button->objectName()));
+    button->setMinimumSize(dpiScaled(QSize(minimumWidth, 0)));
+    button->setStyleSheet(buttonStyleSheet(button->objectName(), formDpi()));
     return button;
 }
 
 QSpacerItem *createSpacer()
 {
-    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    return new QSpacerItem(dpiScaled(40), dpiScaled(20), QSizePolicy::Expanding,
+                           QSizePolicy::Minimum);
 }
 
 template<typename Widget> Widget *placed(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
+    widget->setGeometry(dpiScaled(geometry));
     return widget;
 }
 
@@ -46,7 +48,7 @@ void MainWindow::setupUi(QMainWindow *window)
 {
     if (window->objectName().isEmpty())
         window->setObjectName(QStringLiteral("MainWindow"));
-    window->resize(1101, 720);
+    window->resize(dpiScaled(QSize(1101, 720)));
 
     action_note = createAction(window, "action_note", ":/pic/note.png");
     action_save = createAction(window, "action_save", ":/pic/save.png");
@@ -67,8 +69,9 @@ void MainWindow::setupUi(QMainWindow *window)
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     verticalLayout_3 = new QVBoxLayout(centralWidget);
-    verticalLayout_3->setSpacing(6);
-    verticalLayout_3->setContentsMargins(11, 11, 11, 11);
+    verticalLayout_3->setSpacing(dpiScaled(6));
+    const int margin = dpiScaled(11);
+    verticalLayout_3->setContentsMargins(margin, margin, margin, margin);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     splitter = new QSplitter(centralWidget);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -80,7 +83,7 @@ void MainWindow::setupUi(QMainWindow *window)
     layoutWidget = new QWidget(splitter);
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
     verticalLayout = new QVBoxLayout(layoutWidget);
-    verticalLayout->setSpacing(6);
+    verticalLayout->setSpacing(dpiScaled(6));
     verticalLayout->setContentsMargins(0, 0, 0, 0);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     label = new QLabel(layoutWidget);
@@ -101,7 +104,7 @@ void MainWindow::setupUi(QMainWindow *window)
     verticalLayout->addWidget(pte_input);
 
     horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setSpacing(6);
+    horizontalLayout->setSpacing(dpiScaled(6));
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     btn_font = createButton(layoutWidget, "btn_font", 220);
     horizontalLayout->addWidget(btn_font);
@@ -112,7 +115,7 @@ void MainWindow::setupUi(QMainWindow *window)
     verticalLayout->addLayout(horizontalLayout);
 
     horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setSpacing(6);
+    horizontalLayout_2->setSpacing(dpiScaled(6));
     horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     btn_delRepeat = createButton(layoutWidget, "btn_delRepeat", 220);
     horizontalLayout_2->addWidget(btn_delRepeat);
@@ -123,7 +126,7 @@ void MainWindow::setupUi(QMainWindow *window)
     verticalLayout->addLayout(horizontalLayout_2);
 
     horizontalLayout_4 = new QHBoxLayout();
-    horizontalLayout_4->setSpacing(6);
+    horizontalLayout_4->setSpacing(dpiScaled(6));
     horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
     horizontalLayout_4->setContentsMargins(-1, 0, -1, -1);
     btn_comHz = createButton(layoutWidget, "btn_comHz", 220);
@@ -139,7 +142,7 @@ void MainWindow::setupUi(QMainWindow *window)
     layoutWidget1 = new QWidget(splitter);
     layoutWidget1->setObjectName(QStringLiteral("layoutWidget1"));
     verticalLayout_2 = new QVBoxLayout(layoutWidget1);
-    verticalLayout_2->setSpacing(6);
+    verticalLayout_2->setSpacing(dpiScaled(6));
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     label_2 = new QLabel(layoutWidget1);
@@ -169,9 +172,10 @@ void MainWindow::setupUi(QMainWindow *window)
 
     widget_img = new QWidget(layoutWidget1);
     widget_img->setObjectName(QStringLiteral("widget_img"));
-    widget_img->setMinimumSize(QSize(100, 130));
-    // Fixed places without a layout. Labels and boxes are wide and tall enough for their texts in
-    // the installed fonts at 96 and 100 DPI, and no label reaches over the control it names.
+    widget_img->setMinimumSize(dpiScaled(QSize(100, 130)));
+    // Fixed places without a layout, given for 96 DPI and scaled with the texts at another DPI.
+    // Labels and boxes are wide and tall enough for their texts in the installed fonts, and no
+    // label reaches over the control it names.
     label_img = placed<QLabel>(widget_img, "label_img", QRect(10, 10, 101, 101));
     QFont previewFont;
     previewFont.setFamily(QStringLiteral("微软雅黑"));
@@ -190,18 +194,18 @@ void MainWindow::setupUi(QMainWindow *window)
     label_bpp->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0);"));
     lineEdit_fontName = placed<QLineEdit>(widget_img, "lineEdit_fontName", QRect(280, 87, 331, 31));
     lineEdit_fontName->setFont(font12);
-    label_fontName = placed<QLabel>(widget_img, "label_fontName", QRect(140, 86, 131, 31));
+    label_fontName = placed<QLabel>(widget_img, "label_fontName", QRect(131, 86, 131, 31));
     label_fontName->setFont(font12);
     label_fontName->setStyleSheet(QStringLiteral("color: rgb(85, 0, 127);"));
-    spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(226, 10, 51, 31));
+    spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(217, 10, 60, 31));
     spin_fontH->setReadOnly(false);
     spin_fontH->setMaximum(999);
     spin_fontH->setValue(999);
-    label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(140, 10, 86, 31));
+    label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(131, 10, 86, 31));
     label_fontH->setFont(font12);
-    label_vh = placed<QLabel>(widget_img, "label_vh", QRect(140, 48, 86, 31));
+    label_vh = placed<QLabel>(widget_img, "label_vh", QRect(131, 48, 86, 31));
     label_vh->setFont(font12);
-    spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(226, 50, 51, 31));
+    spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(217, 50, 60, 31));
     spin_vh->setMinimum(-99);
     spin_vh->setMaximum(99);
     label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 57, 21));
@@ -213,7 +217,7 @@ void MainWindow::setupUi(QMainWindow *window)
     verticalLayout_2->addWidget(widget_img);
 
     horizontalLayout_3 = new QHBoxLayout();
-    horizontalLayout_3->setSpacing(6);
+    horizontalLayout_3->setSpacing(dpiScaled(6));
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
     btn_save = createButton(layoutWidget1, "btn_save", 200);
     horizontalLayout_3->addWidget(btn_save);
@@ -231,7 +235,7 @@ void MainWindow::setupUi(QMainWindow *window)
 
     menuBar = new QMenuBar(window);
     menuBar->setObjectName(QStringLiteral("menuBar"));
-    menuBar->setGeometry(QRect(0, 0, 1101, 27));
+    menuBar->setGeometry(dpiScaled(QRect(0, 0, 1101, 27)));
     menuBar->setFont(font12);
     menu_file = new QMenu(menuBar);
     menu_file->setObjectName(QStringLiteral("menu_file"));

@@ -1,6 +1,8 @@
 // The usage-notes dialog's form: one text browser filling the dialog.
 #include "notewin.h"
 
+#include "formscale.h"
+
 #include <QCoreApplication>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -17,7 +19,7 @@ public:
     {
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QStringLiteral("NoteWin"));
-        dialog->resize(800, 600);
+        dialog->resize(dpiScaled(QSize(800, 600)));
 
         verticalLayout = new QVBoxLayout(dialog);
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));

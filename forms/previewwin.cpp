@@ -2,6 +2,7 @@
 // characters, the comparison strip and the size line.
 #include "previewwin.h"
 
+#include "formscale.h"
 #include "fontsource/missingreport.h"
 
 #include <QCheckBox>
@@ -148,7 +149,7 @@ PreviewWin::PreviewWin(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreviewWin"));
     setWindowTitle(tr("预览"));
-    resize(900, 680);
+    resize(dpiScaled(QSize(900, 680)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -158,7 +159,7 @@ PreviewWin::PreviewWin(QWidget *parent)
     layout->addWidget(sampleLabel);
     pte_sample = new SampleEdit(this);
     pte_sample->setObjectName(QStringLiteral("pte_sample"));
-    pte_sample->setMaximumHeight(72);
+    pte_sample->setMaximumHeight(dpiScaled(72));
     pte_sample->setToolTip(tr("预览画出的文字，最多%1个字符，超出的部分不会加入\n"
                               "The text the preview draws, at most %2 characters; more is not "
                               "taken in")
@@ -234,7 +235,7 @@ PreviewWin::PreviewWin(QWidget *parent)
     splitter->addWidget(strip);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    splitter->setSizes({ 360, 240 });
+    splitter->setSizes({ dpiScaled(360), dpiScaled(240) });
     layout->addWidget(splitter, 1);
 
     label_size = new QLabel(this);

@@ -21,21 +21,21 @@ public:
     {
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QStringLiteral("SetAntiWin"));
-        dialog->resize(571, 471);
+        dialog->resize(dpiScaled(QSize(571, 471)));
         QFont dialogFont;
         dialogFont.setPointSize(12);
         dialog->setFont(dialogFont);
 
         combo_anti = new QComboBox(dialog);
         combo_anti->setObjectName(QStringLiteral("combo_anti"));
-        combo_anti->setGeometry(QRect(20, 10, 531, 31));
+        combo_anti->setGeometry(dpiScaled(QRect(20, 10, 531, 31)));
         textBrowser = new QTextBrowser(dialog);
         textBrowser->setObjectName(QStringLiteral("textBrowser"));
-        textBrowser->setGeometry(QRect(20, 50, 531, 361));
+        textBrowser->setGeometry(dpiScaled(QRect(20, 50, 531, 361)));
         btn_ok = new QPushButton(dialog);
         btn_ok->setObjectName(QStringLiteral("btn_ok"));
-        btn_ok->setGeometry(QRect(20, 420, 531, 41));
-        btn_ok->setStyleSheet(buttonStyleSheet(btn_ok->objectName()));
+        btn_ok->setGeometry(dpiScaled(QRect(20, 420, 531, 41)));
+        btn_ok->setStyleSheet(buttonStyleSheet(btn_ok->objectName(), formDpi()));
 
         retranslateUi(dialog);
         QMetaObject::connectSlotsByName(dialog);

@@ -1,6 +1,8 @@
 // Glyph rendering through a hidden drawing widget.
 #include "glyphrenderer.h"
 
+#include "unscaledhinting.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -24,7 +26,7 @@ protected:
 
 QFont drawingFont(const QFont &conversionFont, int bpp)
 {
-    QFont font = conversionFont;
+    QFont font = withUnscaledHinting(conversionFont);
     if (bpp == 1)
         font.setStyleStrategy(QFont::NoAntialias);
     return font;

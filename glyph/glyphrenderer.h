@@ -11,7 +11,7 @@
 class GlyphCanvas;
 
 // The font a conversion draws with: a copy of the conversion font, without anti-aliasing at
-// 1 bpp so that every pixel is pure black or white.
+// 1 bpp so that every pixel is pure black or white, and hinted as on an unscaled screen.
 QFont drawingFont(const QFont &conversionFont, int bpp);
 
 // Renders characters through a hidden widget into one reused image. The widget paints exactly

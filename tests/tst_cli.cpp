@@ -243,6 +243,8 @@ private slots:
     void dashIsStandardOutput();
     void dpiFromSettingsFile_data();
     void dpiFromSettingsFile();
+    void screenScalingChangesNothing_data();
+    void screenScalingChangesNothing();
     void outputWholeOrNothing_data();
     void outputWholeOrNothing();
     void charactersAboveBmp_data();
@@ -1248,6 +1250,35 @@ void TestCli::dpiFromSettingsFile()
     QCOMPARE(run.out, expected.out);
     const CliRun at96 = runCli(QStringList { "--config", path("config.ini"), "--dpi", "96" } + text);
     QCOMPARE(run.out == at96.out, sameAsDpi == 96);
+}
+
+void TestCli::screenScalingChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("QT_SCALE_FACTOR 1.5") << QByteArray("QT_SCALE_FACTOR") << QByteArray("1.5");
+    QTest::newRow("QT_SCALE_FACTOR 2") << QByteArray("QT_SCALE_FACTOR") << QByteArray("2");
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS 2")
+        << QByteArray("QT_SCREEN_SCALE_FACTORS") << QByteArray("2");
+}
+
+// A scaling of the screen exported for the window (which would drop the hinting, and with
+// per-screen factors lower the DPI) leaves the command line's output as it is.
+void TestCli::screenScalingChangesNothing()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+
+    const QStringList arguments = { "--dpi", "96", "--family", "WenQuanYi Micro Hei", "--bpp",
+        "4", "--text", "Ag中文字模" };
+    const CliRun unscaled = runCli(arguments);
+    QCOMPARE(unscaled.exitCode, 0);
+    qputenv(variable.constData(), value);
+    const CliRun scaled = runCli(arguments);
+    qunsetenv(variable.constData());
+    QCOMPARE(scaled.exitCode, 0);
+    QCOMPARE(scaled.out, unscaled.out);
 }
 
 void TestCli::outputWholeOrNothing_data()

@@ -1,10 +1,13 @@
 // The main window's form: widget tree, texts, fonts, fixed geometry, menus, icons, the button
-// style, the splitter's stretch, and every button and action reaching its slot by name.
+// style, the splitter's stretch, and every button and action reaching its slot by name. ctest runs
+// it at 96 DPI and again at the text DPIs of scaled desktops, where the geometry of every form
+// grows with the texts.
 #include "app/mainwindow.h"
 #include "forms/about.h"
 #include "forms/buttonstyle.h"
 #include "forms/extfun.h"
 #include "forms/notewin.h"
+#include "forms/previewwin.h"
 #include "forms/setantiwin.h"
 #include "testsupport.h"
 
@@ -26,11 +29,35 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// The layout is made for 96 DPI, the tests' own, and has to hold at 100 DPI too, where texts in
-// point sizes are about 4% larger (an X server without a DPI setting reports 100).
+// The logical DPI of this run (QT_FONT_DPI on the offscreen platform).
+int runDpi()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+}
+
+// A length or place given for 96 DPI, at this run's DPI: times DPI / 96, rounded half up; of a
+// rectangle its edges, so that rectangles that touch at 96 DPI still touch.
+int atRunDpi(int length)
+{
+    return int((qint64(length) * runDpi() * 2 + 96) / 192);
+}
+
+QSize atRunDpi(const QSize &size)
+{
+    return QSize(atRunDpi(size.width()), atRunDpi(size.height()));
+}
+
+QRect atRunDpi(const QRect &rect)
+{
+    return QRect(QPoint(atRunDpi(rect.left()), atRunDpi(rect.top())),
+        QPoint(atRunDpi(rect.right() + 1) - 1, atRunDpi(rect.bottom() + 1) - 1));
+}
+
+// At 96 DPI the texts also fit at their sizes at 100 DPI (an X server without a DPI setting
+// reports 100), room for fonts that round their sizes differently.
 constexpr int LargerDpi = 100;
 
-// The widest line of a text and its height in a font, the larger of 96 and LargerDpi.
+// The widest line of a text and its height in a font, the larger of the run's DPI and LargerDpi.
 QSize textSize(const QFont &font, const QString &text)
 {
     QFont larger = font;
@@ -43,6 +70,21 @@ QSize textSize(const QFont &font, const QString &text)
             size = size.expandedTo(QSize(metrics.horizontalAdvance(line), metrics.height()));
     }
     return size;
+}
+
+// Where a line edit draws its text: inside its frame and text margins, 2 pixels in on each side.
+QRect lineEditTextRect(QLineEdit *edit)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.lineWidth = edit->hasFrame()
+        ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit)
+        : 0;
+    panel.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    return edit->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &panel, edit)
+        .adjusted(margins.left() + 2, margins.top(), -margins.right() - 2, -margins.bottom());
 }
 
 // Where a control draws its text, and the size of the largest text it has to show there; an
@@ -80,6 +122,22 @@ TextPlace textPlace(QWidget *widget)
             QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         for (int i = 0; i < combo->count(); ++i)
             place.text = place.text.expandedTo(textSize(font, combo->itemText(i)));
+    } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+        // Its editor is a line edit of its own; the widest value is one end of the range.
+        auto *editor = spin->findChild<QLineEdit *>();
+        if (!editor)
+            return place;
+        place.rect = lineEditTextRect(editor);
+        for (const int value : { spin->minimum(), spin->maximum() })
+            place.text = place.text.expandedTo(textSize(font,
+                spin->prefix() + QString::number(value) + spin->suffix()));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+            || qobject_cast<QComboBox *>(edit->parentWidget()))
+            return place; // measured as a part of its box
+        place.rect = lineEditTextRect(edit);
+        place.text = textSize(font, edit->text()).expandedTo(
+            textSize(font, edit->placeholderText()));
     }
     return place;
 }
@@ -98,9 +156,11 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
+    void runsAtTheDpiAskedFor();
     void window();
     void widgetTree_data();
     void widgetTree();
@@ -127,6 +187,8 @@ private slots:
     void buttonTemplateText();
     void buttonTemplateLength_data();
     void buttonTemplateLength();
+    void buttonTemplateAtDpi_data();
+    void buttonTemplateAtDpi();
     void buttonsWearTheTemplate();
     void splitterStretch_data();
     void splitterStretch();
@@ -134,6 +196,8 @@ private slots:
     void reachesSlotByName();
     void textsFitTheirControls_data();
     void textsFitTheirControls();
+    void dialogGeometry_data();
+    void dialogGeometry();
     void progressDialogShowsItsTitle();
     void settingsToolTips_data();
     void settingsToolTips();
@@ -143,6 +207,13 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QVector<CapturedMessage> m_messages;
 };
+
+// Qt Test makes fonts without a device and the style's lengths 96-DPI ones whatever the screen
+// says; the window runs without that, and so does this test.
+void TestLayout::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
+}
 
 // The window reads and writes ./config.ini, so each test runs in a fresh empty folder.
 void TestLayout::init()
@@ -160,10 +231,20 @@ void TestLayout::cleanup()
     m_folder.reset();
 }
 
+// Each ctest entry sets QT_FONT_DPI; the screen has to report it, or the run tests 96 DPI again.
+void TestLayout::runsAtTheDpiAskedFor()
+{
+    const QByteArray asked = qgetenv("QT_FONT_DPI");
+    if (asked.isEmpty())
+        QSKIP("QT_FONT_DPI is not set");
+    QCOMPARE(runDpi(), asked.toInt());
+    QCOMPARE(QFontInfo(QFont(m_window->font().family(), 72)).pixelSize(), asked.toInt());
+}
+
 void TestLayout::window()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(m_window->size(), QSize(1101, 720));
+    QCOMPARE(m_window->size(), atRunDpi(QSize(1101, 720)));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Quorva字体生成器 V0.1"));
     QVERIFY(m_window->findChildren<QStatusBar *>().isEmpty());
     QVERIFY(m_window->findChildren<QToolBar *>().isEmpty());
@@ -448,12 +529,12 @@ void TestLayout::minimumSizes()
 
     auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
-    QCOMPARE(widget->minimumSize(), minimum);
+    QCOMPARE(widget->minimumSize(), atRunDpi(minimum));
 }
 
 // The settings area has no layout: its children keep their places whatever the window's size.
 // The places are the first design's, moved or widened only where a text did not fit or a label
-// lay over its control.
+// lay over its control; they are given for 96 DPI and scale with the run's DPI.
 void TestLayout::settingsAreaGeometry_data()
 {
     QTest::addColumn<QString>("name");
@@ -464,11 +545,11 @@ void TestLayout::settingsAreaGeometry_data()
     QTest::newRow("combo_bpp") << "combo_bpp" << QRect(340, 13, 69, 25);
     QTest::newRow("label_bpp") << "label_bpp" << QRect(280, 10, 60, 31);
     QTest::newRow("lineEdit_fontName") << "lineEdit_fontName" << QRect(280, 87, 331, 31);
-    QTest::newRow("label_fontName") << "label_fontName" << QRect(140, 86, 131, 31);
-    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(226, 10, 51, 31);
-    QTest::newRow("label_fontH") << "label_fontH" << QRect(140, 10, 86, 31);
-    QTest::newRow("label_vh") << "label_vh" << QRect(140, 48, 86, 31);
-    QTest::newRow("spin_vh") << "spin_vh" << QRect(226, 50, 51, 31);
+    QTest::newRow("label_fontName") << "label_fontName" << QRect(131, 86, 131, 31);
+    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(217, 10, 60, 31);
+    QTest::newRow("label_fontH") << "label_fontH" << QRect(131, 10, 86, 31);
+    QTest::newRow("label_vh") << "label_vh" << QRect(131, 48, 86, 31);
+    QTest::newRow("spin_vh") << "spin_vh" << QRect(217, 50, 60, 31);
     QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 57, 21);
     QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 92, 25);
     QTest::newRow("combo_type") << "combo_type" << QRect(483, 49, 127, 25);
@@ -482,12 +563,13 @@ void TestLayout::settingsAreaGeometry()
 
     auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
+    geometry = atRunDpi(geometry);
     QCOMPARE(widget->geometry(), geometry);
 
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // At the size the window opens with, no control of the settings area is cut off at its edge.
-    QCOMPARE(m_window->size(), QSize(1101, 720));
+    QCOMPARE(m_window->size(), atRunDpi(QSize(1101, 720)));
     const QWidget *area = widget->parentWidget();
     QVERIFY2(area->rect().contains(geometry),
              qPrintable(QStringLiteral("%1 ends at x %2, the settings area is %3 wide")
@@ -688,17 +770,45 @@ void TestLayout::buttonTemplateLength()
     QCOMPARE(sheet, buttonStyleSheet(QStringLiteral("btn_font")).replace("btn_font", name));
 }
 
+// At another DPI the lengths in pixels grow with the texts; nothing else of the text changes.
+void TestLayout::buttonTemplateAtDpi_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QStringList>("lengths"); // radius, font, padding
+
+    QTest::newRow("96: as written") << 96 << QStringList { "10px", "14px", "6px" };
+    QTest::newRow("100: rounded") << 100 << QStringList { "10px", "15px", "6px" };
+    QTest::newRow("120: 125 %") << 120 << QStringList { "13px", "18px", "8px" };
+    QTest::newRow("144: 150 %") << 144 << QStringList { "15px", "21px", "9px" };
+    QTest::newRow("192: 200 %") << 192 << QStringList { "20px", "28px", "12px" };
+}
+
+void TestLayout::buttonTemplateAtDpi()
+{
+    QFETCH(int, dpi);
+    QFETCH(QStringList, lengths);
+
+    QString expected = buttonStyleSheet(QStringLiteral("btn_ok"));
+    expected.replace(QStringLiteral("border-radius:10px;"),
+        QStringLiteral("border-radius:%1;").arg(lengths.at(0)));
+    expected.replace(QStringLiteral("font: bold 14px;"),
+        QStringLiteral("font: bold %1;").arg(lengths.at(1)));
+    expected.replace(
+        QStringLiteral("padding:6px;"), QStringLiteral("padding:%1;").arg(lengths.at(2)));
+    QCOMPARE(buttonStyleSheet(QStringLiteral("btn_ok"), dpi), expected);
+}
+
 void TestLayout::buttonsWearTheTemplate()
 {
     const QList<QPushButton *> buttons = m_window->findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 9);
     for (QPushButton *button : buttons)
-        QCOMPARE(button->styleSheet(), buttonStyleSheet(button->objectName()));
+        QCOMPARE(button->styleSheet(), buttonStyleSheet(button->objectName(), runDpi()));
 }
 
 // Only the right pane follows the window's width; the settings area keeps its height. At the
 // default width the right pane is already at its minimum (three 200-pixel buttons), so the
-// panes are measured from a wider start where both have room.
+// panes are measured from a wider start where both have room. Sizes are for 96 DPI.
 void TestLayout::splitterStretch_data()
 {
     QTest::addColumn<QSize>("size");
@@ -723,20 +833,21 @@ void TestLayout::splitterStretch()
     QCOMPARE(splitter->widget(0), left);
     QCOMPARE(splitter->widget(1), right);
 
-    const QSize start(1501, 720);
+    const QSize start = atRunDpi(QSize(1501, 720));
+    size = atRunDpi(size);
     m_window->resize(start);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int leftWidth = left->width();
     const int rightWidth = right->width();
-    QCOMPARE(settingsArea->height(), 130);
+    QCOMPARE(settingsArea->height(), atRunDpi(130));
 
     m_window->resize(size);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(left->width(), leftWidth);
     QCOMPARE(right->width(), rightWidth + size.width() - start.width());
-    QCOMPARE(settingsArea->height(), 130);
+    QCOMPARE(settingsArea->height(), atRunDpi(130));
 }
 
 // What a button or action is expected to do once it reaches its slot.
@@ -846,8 +957,9 @@ void TestLayout::textsFitTheirControls_data()
         QTest::newRow(form) << QString::fromLatin1(form);
 }
 
-// With the fonts the set-up installs, every label, button and combo box shows its whole text, and
-// no label lies over an input control of the same parent (it would take the control's clicks).
+// With the fonts the set-up installs, every label, button, combo box, spin box (both ends of its
+// range) and line edit (its text and its placeholder) shows its whole text, and no label lies
+// over an input control of the same parent (it would take the control's clicks).
 void TestLayout::textsFitTheirControls()
 {
     QFETCH(QString, form);
@@ -897,6 +1009,66 @@ void TestLayout::textsFitTheirControls()
     QVERIFY(checked > 0 || form == QLatin1String("NoteWin"));
 }
 
+// The fixed sizes and places of the dialogs and the preview's opening size, given for 96 DPI, at
+// the run's DPI. An empty name stands for the window itself.
+void TestLayout::dialogGeometry_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    const auto row = [](const char *form, const char *name, const QRect &geometry) {
+        QTest::addRow("%s %s", form, *name ? name : "size")
+            << QString::fromLatin1(form) << QString::fromLatin1(name) << geometry;
+    };
+    row("About", "", QRect(0, 0, 533, 342));
+    row("About", "label", QRect(240, 60, 251, 40));
+    row("About", "label_4", QRect(240, 210, 281, 40));
+    row("About", "label_3", QRect(240, 160, 251, 40));
+    row("About", "label_2", QRect(240, 110, 251, 40));
+    row("About", "label_aboutlogo", QRect(40, 80, 128, 128));
+    row("NoteWin", "", QRect(0, 0, 800, 600));
+    row("SetAntiWin", "", QRect(0, 0, 571, 471));
+    row("SetAntiWin", "combo_anti", QRect(20, 10, 531, 31));
+    row("SetAntiWin", "textBrowser", QRect(20, 50, 531, 361));
+    row("SetAntiWin", "btn_ok", QRect(20, 420, 531, 41));
+    row("ExtFun", "", QRect(0, 0, 600, 202));
+    row("ExtFun", "edit_inc", QRect(122, 30, 451, 31));
+    row("ExtFun", "edit_fun", QRect(125, 80, 446, 31));
+    row("ExtFun", "label", QRect(40, 30, 81, 31));
+    row("ExtFun", "label_2", QRect(40, 80, 85, 31));
+    row("ExtFun", "btn_ok", QRect(200, 130, 201, 41));
+    row("PreviewWin", "", QRect(0, 0, 900, 680));
+}
+
+void TestLayout::dialogGeometry()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    std::unique_ptr<QWidget> top;
+    if (form == QLatin1String("About"))
+        top = std::make_unique<About>(m_window.get());
+    else if (form == QLatin1String("NoteWin"))
+        top = std::make_unique<NoteWin>(m_window.get());
+    else if (form == QLatin1String("SetAntiWin"))
+        top = std::make_unique<SetAntiWin>(m_window.get(), 0);
+    else if (form == QLatin1String("ExtFun"))
+        top = std::make_unique<ExtFun>(m_window.get(), QString(), QString());
+    else
+        top = std::make_unique<PreviewWin>(m_window.get());
+    if (name.isEmpty()) {
+        QCOMPARE(top->size(), atRunDpi(geometry.size()));
+        return;
+    }
+    auto *widget = child<QWidget>(top.get(), name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), atRunDpi(geometry));
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        QCOMPARE(button->styleSheet(), buttonStyleSheet(name, runDpi()));
+}
+
 // The conversion's progress dialog is wide enough for its title beside the title bar's buttons.
 void TestLayout::progressDialogShowsItsTitle()
 {
@@ -917,7 +1089,7 @@ void TestLayout::progressDialogShowsItsTitle()
     child<QPushButton>(m_window.get(), "btn_convert")->click();
     poll.stop();
     QVERIFY(dialogWidth > 0);
-    QVERIFY2(dialogWidth >= titleWidth + 120,
+    QVERIFY2(dialogWidth >= titleWidth + atRunDpi(120),
         qPrintable(QStringLiteral("%1 wide for a title of %2").arg(dialogWidth).arg(titleWidth)));
 }
 

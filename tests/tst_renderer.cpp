@@ -245,9 +245,9 @@ void TestRenderer::matchesGrabUnderFontSetUp()
 
 // On a screen scaled by 2 a grab of the label is twice as large, and a sampler reading its
 // top-left corner would store a cropped, enlarged glyph. The renderer draws at a ratio of 1, so
-// a glyph is its advance by the font height and the whole character is in it. Qt turns font
-// hinting off while the screen is scaled, so the pixels are those of the unhinted font drawn at
-// a ratio of 1.
+// a glyph is its advance by the font height and the whole character is in it. Qt turns the
+// default hinting off while the screen is scaled; the drawing font asks for the hinting the font
+// has on an unscaled screen, so the pixels are the ones this unscaled process draws.
 void TestRenderer::glyphSizeOnScaledScreen()
 {
     if (!mode().isEmpty())
@@ -261,9 +261,7 @@ void TestRenderer::glyphSizeOnScaledScreen()
 
     const QFontMetrics metrics(conversionFont());
     for (int bpp : { 1, 4 }) {
-        QFont unhinted = drawingFont(conversionFont(), bpp);
-        unhinted.setHintingPreference(QFont::PreferNoHinting);
-        GlyphRenderer renderer(unhinted);
+        GlyphRenderer renderer(drawingFont(conversionFont(), bpp));
         SampleParams params;
         params.bpp = bpp;
         for (QChar ch : QStringLiteral("Ag中文龍")) {

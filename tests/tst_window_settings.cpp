@@ -14,6 +14,7 @@ class TestWindowSettings : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void firstStartWithoutFile();
@@ -31,6 +32,7 @@ private slots:
     void pipeInPlaceOfTheFile();
     void unreadFileIsKeptBeforeSave_data();
     void unreadFileIsKeptBeforeSave();
+    void savedFileGivesTheCommandLineTheWindowsFont_data();
     void savedFileGivesTheCommandLineTheWindowsFont();
 
 private:
@@ -60,6 +62,13 @@ private:
     MainWindow *m_window = nullptr;
     QVector<CapturedMessage> m_messages;
 };
+
+// Qt Test turns point sizes into pixels at 96 DPI whatever the screen says; the window runs
+// without that, so a run at another QT_FONT_DPI draws and records that DPI as the window does.
+void TestWindowSettings::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
+}
 
 void TestWindowSettings::init()
 {
@@ -450,18 +459,38 @@ void TestWindowSettings::unreadFileIsKeptBeforeSave()
     QCOMPARE(readAll(backup), QByteArray("kept by the user"));
 }
 
+// Bit depths by the index the settings file keeps; anti-aliased glyphs are hinted, so they show
+// a difference in hinting between the window and the command line.
+void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont_data()
+{
+    QTest::addColumn<int>("bppIndex");
+
+    QTest::newRow("1 bpp") << 0;
+    QTest::newRow("4 bpp") << 2;
+}
+
 // The file the window saves carries the DPI it drew with, and the command line given that file
-// (and no --dpi) writes what the window wrote.
+// (and no --dpi) writes what the window wrote. ctest runs this at other DPIs and under Qt's own
+// scaling of the screen too, which must not change the glyphs.
 void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont()
 {
-    startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 11}");
+    QFETCH(int, bppIndex);
+
+    startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 11, \"Bpp\": "
+        + QByteArray::number(bppIndex) + "}");
     const QString text = QStringLiteral("Ag中");
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
     const QString windowText = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
     QCOMPARE(storedRecord().Dpi, QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 72)).pixelSize());
 
+    // The command line as a build runs it: without the screen's scaling.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING" })
+        environment.remove(QString::fromLatin1(name));
     QProcess cli;
+    cli.setProcessEnvironment(environment);
     cli.start(QStringLiteral(FONTGEN_CLI), { QStringLiteral("--config"), configPath(),
                                                QStringLiteral("--text"), text });
     QVERIFY(cli.waitForFinished(60000));

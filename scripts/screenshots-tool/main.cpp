@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "forms/about.h"
 #include "forms/extfun.h"
+#include "forms/formscale.h"
 #include "forms/notewin.h"
 #include "forms/previewwin.h"
 #include "forms/setantiwin.h"
@@ -78,7 +79,7 @@ int main(int argc, char *argv[])
         window.findChild<QAction *>(QStringLiteral("action_preview"))->trigger();
         auto *preview = window.findChild<PreviewWin *>();
         window.findChild<QComboBox *>(QStringLiteral("combo_bpp"))->setCurrentIndex(1);
-        preview->resize(900, 720);
+        preview->resize(dpiScaled(QSize(900, 720)));
         const QString sample = QStringLiteral("你好，世界！\n字模预览 Quorva");
         input->setPlainText(sample);
         preview->setSampleText(sample);
