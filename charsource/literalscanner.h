@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // The characters of every string and character literal of a C, C++ or Arduino source, decoded and
 // in order, joined without separators. Comments, identifiers, numbers, the paths of #include and
@@ -14,4 +15,7 @@
 // prefixes L, u and U, a run of \x or octal escapes at or above 0x80 is read as the bytes of UTF-8
 // (or of GB 18030 when it is not UTF-8), as in "\xE4\xB8\xAD" for 中; bytes valid in neither give
 // nothing. A literal that does not end on its own line gives nothing.
-QString cLiteralText(const QString &source);
+//
+// With origins, origins->at(i) is where in source the literal that gave the i-th UTF-16 unit of
+// the result begins (its prefix or opening quote), so each character can be traced to its line.
+QString cLiteralText(const QString &source, QVector<int> *origins = nullptr);
