@@ -52,6 +52,7 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/QuorvaFontgenConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/QuorvaFontgenConfigVersion.cmake
     cmake/QuorvaFontgenFunctions.cmake
+    cmake/QuorvaFontgenInputs.cmake
     DESTINATION ${FONTGEN_CMAKE_DIR})
 
 # cpack -G DEB (from the build folder). Debian's dpkg-shlibdeps computes the dependencies; the
