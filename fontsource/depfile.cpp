@@ -36,8 +36,7 @@ QString dependencyNameProblem(const QString &path)
             return c == QLatin1Char('\n') || c == QLatin1Char('\r')
                 ? QStringLiteral("a line break")
                 : QStringLiteral("the control character U+%1")
-                      .arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                      .toUpper();
+                      .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         const bool driveLetter = c == QLatin1Char(':') && i == 1 && path.at(0).isLetter()
             && path.size() > 2 && (path.at(2) == QLatin1Char('/') || path.at(2) == QLatin1Char('\\'));
         if (driveLetter)
@@ -64,7 +63,8 @@ QByteArray dependencyRule(const QStringList &targets, const QStringList &inputs,
             if (!why.isEmpty()) {
                 if (problem)
                     *problem = QStringLiteral("\"%1\" cannot be named in a dependency file: it "
-                                              "holds %2")
+                                              "holds %2; rename it or keep it out of what the "
+                                              "conversion reads")
                                    .arg(QDir::toNativeSeparators(path), why);
                 return false;
             }
