@@ -87,8 +87,10 @@ foreach(file
         bin/quorva-fontgen-cli
         share/applications/quorva-fontgen.desktop
         share/icons/hicolor/128x128/apps/quorva-fontgen.png
-        share/man/man1/quorva-fontgen-cli.1
-        share/man/man1/quorva-fontgen.1
+        share/man/man1/quorva-fontgen-cli.1.gz
+        share/man/man1/quorva-fontgen.1.gz
+        share/doc/quorva-fontgen/copyright
+        share/doc/quorva-fontgen/changelog.Debian.gz
         lib/cmake/QuorvaFontgen/QuorvaFontgenConfig.cmake
         lib/cmake/QuorvaFontgen/QuorvaFontgenConfigVersion.cmake)
     if(NOT EXISTS "${prefix}/${file}")
@@ -105,9 +107,27 @@ foreach(line "Name=Quorva Font Generator" "Name[zh_CN]=Quorva字体生成器" "E
     endif()
 endforeach()
 
+# The compressed man pages and the changelog carry the program's version.
+run(0 version "${prefix}/bin/quorva-fontgen-cli" --version)
+if(NOT version MATCHES "^quorva-fontgen-cli ([0-9][0-9.]*)\n$")
+    message(FATAL_ERROR "unexpected --version: ${version}")
+endif()
+set(version "${CMAKE_MATCH_1}")
+string(REPLACE "." "\\." version_pattern "${version}")
+foreach(file man/man1/quorva-fontgen-cli.1 man/man1/quorva-fontgen.1
+        doc/quorva-fontgen/changelog.Debian)
+    run(0 text gzip -dc "${prefix}/share/${file}.gz")
+    if(NOT text MATCHES "\n\\.TH [^\n]* ${version_pattern}\" \"User Commands\"\n"
+            AND NOT text MATCHES "^quorva-fontgen \\(${version_pattern}-[0-9]+\\) ")
+        message(FATAL_ERROR "${file} does not carry the version ${version}:\n${text}")
+    endif()
+    if(file MATCHES "quorva-fontgen-cli")
+        set(manpage "${text}")
+    endif()
+endforeach()
+
 # The man page follows --help: every option the installed program names has an entry.
 run(0 help "${prefix}/bin/quorva-fontgen-cli" --help)
-file(READ "${prefix}/share/man/man1/quorva-fontgen-cli.1" manpage)
 string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
 list(REMOVE_DUPLICATES options)
 foreach(option IN LISTS options)
