@@ -61,6 +61,8 @@ install(FILES ${FONTGEN_CLI_MANPAGE}.gz ${FONTGEN_MANPAGE}.gz
 # What Debian wants in /usr/share/doc/<package>: the copyright (and licence) and the changelog.
 install(FILES resources/linux/copyright ${FONTGEN_CHANGELOG}.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES resources/linux/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorva-fontgen)
 
 # The CMake module: the imported program QuorvaFontgen::cli and quorva_add_font().
 configure_package_config_file(cmake/QuorvaFontgenConfig.cmake.in
