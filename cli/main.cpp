@@ -357,7 +357,7 @@ QStringList missingPlaceNotes(const QString &missing, const CliOptions &options,
     QStringList notes;
     for (const QString &where : qAsConst(order)) {
         if (notes.size() == MissingPlacesListed) {
-            notes << QStringLiteral("note: %1 more lines like these").arg(order.size() - notes.size());
+            notes << QStringLiteral("note: %1 more places not listed").arg(order.size() - notes.size());
             break;
         }
         const QStringList &characters = charactersAt[where];
