@@ -82,11 +82,13 @@ void unspellableEntries(const QString &folder, QVector<SkippedFile> &skipped)
 
 // The files of a folder with a searched name, then its subfolders, each in name order. A link to
 // a folder is followed unless the search has been through that folder already (a link back to
-// a folder above it, or a second link to the same folder), which is reported.
+// a folder above it, or a second link to the same folder), which is reported; folders gets each
+// folder searched.
 void searchFolder(const QString &folder, QSet<QString> &searched, QVector<FoundFile> &files,
-    QVector<SkippedFile> &skipped)
+    QVector<SkippedFile> &skipped, QStringList &folders)
 {
     searched.insert(QFileInfo(folder).canonicalFilePath());
+    folders.append(folder);
     const QDir dir(folder);
     if (!dir.isReadable()) {
         skipped.append({ folder, SkippedFile::Reason::Unreadable,
@@ -102,7 +104,7 @@ void searchFolder(const QString &folder, QSet<QString> &searched, QVector<FoundF
             if (isSkippedFolderName(entry.fileName()))
                 continue;
             if (!searched.contains(entry.canonicalFilePath()))
-                searchFolder(entry.filePath(), searched, files, skipped);
+                searchFolder(entry.filePath(), searched, files, skipped, folders);
             else if (entry.isSymLink())
                 skipped.append({ entry.filePath(), SkippedFile::Reason::LinkRepeated,
                     QDir::toNativeSeparators(entry.canonicalFilePath()), false });
@@ -115,14 +117,15 @@ void searchFolder(const QString &folder, QSet<QString> &searched, QVector<FoundF
 #endif
 }
 
-QVector<FoundFile> filesToRead(const QStringList &paths, QVector<SkippedFile> &skipped)
+QVector<FoundFile> filesToRead(const QStringList &paths, QVector<SkippedFile> &skipped,
+                               QStringList &folders)
 {
     QVector<FoundFile> files;
     QSet<QString> searched; // the folders searched, by canonical path
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir())
-            searchFolder(path, searched, files, skipped);
+            searchFolder(path, searched, files, skipped, folders);
         else if (!info.exists())
             skipped.append({ path, SkippedFile::Reason::Unreadable,
                 QStringLiteral("no such file or folder"), true });
@@ -202,9 +205,12 @@ public:
             m_seen[normalized(unit.unicode())] = true;
     }
 
-    void take(const QString &text, CharCollection &collection)
+    // place(i) tells where the i-th unit of text was found.
+    void take(const QString &text, CharCollection &collection,
+              const std::function<CharacterPlace(int)> &place)
     {
         for (int i = 0; i < text.size(); ++i) {
+            const int at = i;
             uint code = text.at(i).unicode();
             if (QChar::isHighSurrogate(code) && i + 1 < text.size()
                 && text.at(i + 1).isLowSurrogate()) {
@@ -225,6 +231,7 @@ public:
                 continue;
             m_seen[code] = true;
             collection.added.append(QChar(ushort(code)));
+            collection.places.append(place(at));
         }
     }
 
@@ -336,9 +343,31 @@ bool isSkippedFolderName(const QString &folderName)
         || folderName == QLatin1String("node_modules");
 }
 
-QString charactersOfFile(const QString &fileName, const QString &text)
+QString charactersOfFile(const QString &fileName, const QString &text, QVector<int> *offsets)
 {
-    return isCFamilyFileName(fileName) ? cLiteralText(text) : text;
+    if (isCFamilyFileName(fileName))
+        return cLiteralText(text, offsets);
+    if (offsets) {
+        offsets->resize(text.size());
+        for (int i = 0; i < text.size(); ++i)
+            (*offsets)[i] = i;
+    }
+    return text;
+}
+
+LineIndex::LineIndex(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')
+            || (c == QLatin1Char('\r') && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+            m_starts.append(i + 1);
+    }
+}
+
+int LineIndex::lineOf(int offset) const
+{
+    return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) + 1;
 }
 
 bool SkippedFile::isError() const
@@ -356,7 +385,11 @@ CharCollection collectCharacters(
     const QStringList &paths, const QString &existing, const CollectProgress &progress)
 {
     CharCollection collection;
-    const QVector<FoundFile> files = filesToRead(paths, collection.skipped);
+    QStringList folders;
+    const QVector<FoundFile> files = filesToRead(paths, collection.skipped, folders);
+    collection.inputs = folders;
+    for (const FoundFile &file : files)
+        collection.inputs.append(file.path);
     Collector collector(existing);
     for (int k = 0; k < files.size(); ++k) {
         if (progress && !progress(k, files.size())) {
@@ -371,7 +404,13 @@ CharCollection collectCharacters(
         }
         ++collection.filesRead;
         ++collection.filesByEncoding[int(decoded.encoding)];
-        collector.take(charactersOfFile(files.at(k).path, decoded.text), collection);
+        const QString &path = files.at(k).path;
+        QVector<int> offsets;
+        const QString characters = charactersOfFile(path, decoded.text, &offsets);
+        const LineIndex lines(decoded.text);
+        collector.take(characters, collection, [&](int i) {
+            return CharacterPlace { path, lines.lineOf(offsets.value(i)) };
+        });
     }
     return collection;
 }

@@ -23,8 +23,29 @@ bool isSearchedFileName(const QString &fileName);
 bool isSkippedFolderName(const QString &folderName);
 
 // The characters a file contributes: the literals of a C-family source, every character of any
-// other text.
-QString charactersOfFile(const QString &fileName, const QString &text);
+// other text. With offsets, offsets->at(i) is where in text the i-th unit of the result stands
+// (for a literal: where the literal begins).
+QString charactersOfFile(const QString &fileName, const QString &text,
+                         QVector<int> *offsets = nullptr);
+
+// The line numbers of a text, counted from 1; LF, CR LF and CR each end a line.
+class LineIndex
+{
+public:
+    explicit LineIndex(const QString &text);
+    // The line that holds the unit at offset.
+    int lineOf(int offset) const;
+
+private:
+    QVector<int> m_starts; // where each line after the first begins
+};
+
+// Where a character was first found: a file and its line.
+struct CharacterPlace
+{
+    QString path;
+    int line = 0;
+};
 
 struct SkippedFile
 {
@@ -56,6 +77,10 @@ struct CharCollection
     QVector<uint> aboveBmp;        // characters above U+FFFF, not added; each once, in order
     QVector<SkippedFile> skipped;
     bool cancelled = false;
+    QVector<CharacterPlace> places; // where each character of added first appears
+    // Every file opened or looked at and every folder searched, in order: what a build rule that
+    // makes a font from these characters depends on.
+    QStringList inputs;
 
     int addedCount() const { return added.size(); }
     // Whether anything skipped is an error (SkippedFile::isError).

@@ -78,9 +78,10 @@ QString decodedBytes(const QByteArray &bytes)
 class LiteralScanner
 {
 public:
-    explicit LiteralScanner(const QString &source)
+    LiteralScanner(const QString &source, QVector<int> *origins)
         : s(source)
         , n(source.size())
+        , m_origins(origins)
     { }
 
     QString run();
@@ -103,10 +104,23 @@ private:
     int adjacentNarrowLiteral(int p) const;
     int rawLiteral(int p, bool keep);
 
+    // Gives the units appended to out since the last call the start of the latest literal.
+    void noteOrigins();
+
     const QString &s;
     const int n;
     QString out;
+    QVector<int> *m_origins;
+    int m_lastLiteral = 0;
 };
+
+void LiteralScanner::noteOrigins()
+{
+    if (m_origins) {
+        while (m_origins->size() < out.size())
+            m_origins->append(m_lastLiteral);
+    }
+}
 
 int LiteralScanner::splice(int p) const
 {
@@ -431,6 +445,7 @@ QString LiteralScanner::run()
     bool afterExtern = false; // the last token was "extern": its "C" names a linkage
     int p = 0;
     while ((p = splice(p)) < n) {
+        noteOrigins();
         const QChar c = s.at(p);
         if (isLineEnd(c)) {
             lineStart = true;
@@ -460,13 +475,18 @@ QString LiteralScanner::run()
             p = directive(p + 1);
             lineStart = p > 0 && p < n && isLineEnd(s.at(p - 1)); // after a disabled block
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            m_lastLiteral = p;
             p = literal(p + 1, c, false, !(wasAfterExtern && c == QLatin1Char('"')));
         } else if (isAsciiDigit(c) || (c == QLatin1Char('.') && isAsciiDigit(at(splice(p + 1))))) {
             p = skipNumber(p);
         } else if (isIdentifierStart(c)) {
             QString word;
+            const int wordStart = p;
             p = readIdentifier(p, word);
             const QChar next = at(p);
+            if ((next == QLatin1Char('"') || next == QLatin1Char('\''))
+                && (rawPrefixes.contains(word) || prefixes.contains(word)))
+                m_lastLiteral = wordStart;
             if (next == QLatin1Char('"') && rawPrefixes.contains(word))
                 p = rawLiteral(p + 1, true);
             else if ((next == QLatin1Char('"') || next == QLatin1Char('\''))
@@ -478,12 +498,15 @@ QString LiteralScanner::run()
             ++p;
         }
     }
+    noteOrigins();
     return out;
 }
 
 } // namespace
 
-QString cLiteralText(const QString &source)
+QString cLiteralText(const QString &source, QVector<int> *origins)
 {
-    return LiteralScanner(source).run();
+    if (origins)
+        origins->clear();
+    return LiteralScanner(source, origins).run();
 }

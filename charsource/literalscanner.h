@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // The characters of every string and character literal of a C, C++ or Arduino source, decoded and
 // in order, joined without separators. Comments, identifiers, numbers, the paths of #include and
@@ -16,4 +17,7 @@
 // narrow string literals the compiler joins to it ("\xE6\x96" "\x87" is 文). A UTF-8 sequence cut
 // short gives nothing, never a GB 18030 character; bytes valid in neither give nothing. A literal
 // that does not end on its own line gives nothing.
-QString cLiteralText(const QString &source);
+//
+// With origins, origins->at(i) is where in source the literal that gave the i-th UTF-16 unit of
+// the result begins (its prefix or opening quote), so each character can be traced to its line.
+QString cLiteralText(const QString &source, QVector<int> *origins = nullptr);

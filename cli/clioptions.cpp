@@ -73,7 +73,8 @@ QString cliUsage()
         "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
         "  --dpi N              logical DPI for point sizes (default: the DPI of the window\n"
         "                       that saved the settings file, else 96: 12 pt is 16 px)\n"
-        "  --strict             a character the font lacks is an error\n"
+        "  --strict             a character the font lacks is an error; characters from files\n"
+        "                       are listed with the file and line where each first appears\n"
         "  --verbose            say what --chars-from read and added\n"
         "  -o, --output FILE    where the source goes, written whole or not at all\n"
         "                       (default, or \"-\": standard output)\n"
@@ -84,6 +85,10 @@ QString cliUsage()
         "  --fun-text TEXT      external font: the statement that reads size bytes at offset of\n"
         "                       the image into g_font_buf; pFontAddr is where the image starts,\n"
         "                       e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)\n"
+        "  --depfile FILE       write a dependency file for make, Ninja or CMake's DEPFILE: the\n"
+        "                       outputs and every file and folder the conversion read\n"
+        "  --list-outputs       print the paths of the source and (external type) the flash\n"
+        "                       image a conversion would write, one a line, and stop\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n");
 }
@@ -121,6 +126,7 @@ CliParseResult parseCliArguments(const QStringList &arguments)
         { QStringLiteral("--output"), store(o.output) },
         { QStringLiteral("-o"), store(o.output) },
         { QStringLiteral("--bin-output"), store(o.binOutput) },
+        { QStringLiteral("--depfile"), store(o.depfile) },
         { QStringLiteral("--inc-text"), store(o.incText) },
         { QStringLiteral("--fun-text"), store(o.funText) },
         { QStringLiteral("--point-size"), storeInt(o.pointSize, { MinPointSize, MaxPointSize }) },
@@ -193,6 +199,8 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             o.strict = true;
         } else if (argument == QLatin1String("--verbose")) {
             o.verbose = true;
+        } else if (argument == QLatin1String("--list-outputs")) {
+            o.listOutputs = true;
         } else if (argument == QLatin1String("--ascii")
             || argument == QLatin1String("--no-ascii")) {
             const bool ascii = argument == QLatin1String("--ascii");
@@ -236,6 +244,9 @@ CliParseResult parseCliArguments(const QStringList &arguments)
         result.error = QStringLiteral("--text and --text-file exclude each other");
     else if (o.family && o.family->trimmed().isEmpty())
         result.error = QStringLiteral("--family needs a family name");
+    else if (o.depfile && (!o.output || *o.output == QLatin1String("-")))
+        result.error = QStringLiteral("--depfile needs --output FILE: the rule names the files "
+                                      "it describes");
     return result;
 }
 

@@ -14,6 +14,7 @@ struct CliOptions
     bool strict = false;
     bool verbose = false;     // report what --chars-from read
     bool charsetHelp = false; // --charset help: list the built-in sets
+    bool listOutputs = false; // print the files a conversion would write, and stop
 
     std::optional<QString> text;
     std::optional<QString> textFile;
@@ -24,6 +25,7 @@ struct CliOptions
     std::optional<QString> fontName;
     std::optional<QString> output;
     std::optional<QString> binOutput; // where the external type's flash image goes
+    std::optional<QString> depfile;   // where the rule naming every file read goes
     std::optional<QString> incText;   // the external type's header line ("IncText")
     std::optional<QString> funText;   // the external type's read statement ("FunText")
     std::optional<int> pointSize;

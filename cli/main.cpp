@@ -3,6 +3,7 @@
 #include "clisettings.h"
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
+#include "fontsource/depfile.h"
 #include "fontsource/missingreport.h"
 #include "fontsource/textsink.h"
 #include "settings/filepair.h"
@@ -13,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMap>
 
 #include <cstdio>
 #include <limits>
@@ -27,6 +30,7 @@ const char programName[] = "quorva-fontgen-cli";
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int MissingListed = 10; // missing characters named in the report
+constexpr int MissingPlacesListed = 50; // lines naming where missing characters first appear
 constexpr int ProgressIntervalMs = 100;
 constexpr int ProgressBarWidth = 40;
 // The largest text file read: far more than every 16-bit code many times over, and little enough
@@ -262,6 +266,9 @@ QString outputClash(const CliOptions &options, const QString &image)
                          options.binOutput ? QStringLiteral("the flash image (--bin-output)")
                                            : QStringLiteral("the flash image"),
                          QString() });
+    if (options.depfile)
+        outputs.append({ *options.depfile, NamedPath::Kind::File,
+                         QStringLiteral("the dependency file (--depfile)"), QString() });
     QVector<NamedPath> inputs;
     const auto input = [&inputs](const std::optional<QString> &path, const char *words) {
         if (path && *path != QLatin1String("-"))
@@ -331,10 +338,14 @@ void appendBlock(QString &text, const QString &block)
 
 // Appends the characters of --chars-from and --charset as the window's commands would. A file
 // that cannot be read or decoded is an error; with --verbose the report goes to standard error.
-QString appendCharacterSources(const CliOptions &options, QString &text)
+// collected gets what --chars-from read and where each character came from.
+QString appendCharacterSources(const CliOptions &options, QString &text,
+                               CharCollection *collected = nullptr)
 {
     if (!options.charsFrom.isEmpty()) {
         const CharCollection collection = collectCharacters(options.charsFrom, text);
+        if (collected)
+            *collected = collection;
         if (options.verbose) {
             for (const QString &line : collectionReportLines(collection))
                 printLine("", line);
@@ -360,6 +371,109 @@ QString appendCharacterSources(const CliOptions &options, QString &text)
     return QString();
 }
 
+// Lines in the form compilers use, "FILE:LINE: note: ...", naming where each missing character
+// taken from a file first appears: --text-file, then --chars-from. Characters of --text, of a
+// built-in set or of the ASCII block have no such place.
+QStringList missingPlaceNotes(const QString &missing, const CliOptions &options,
+                              const QString &fileText, const CharCollection &collection)
+{
+    QMap<QChar, CharacterPlace> placeOf;
+    for (int i = 0; i < collection.added.size() && i < collection.places.size(); ++i)
+        placeOf.insert(collection.added.at(i), collection.places.at(i));
+    if (options.textFile && *options.textFile != QLatin1String("-") && !fileText.isEmpty()) {
+        const LineIndex lines(fileText);
+        for (const QChar c : missing) {
+            const int at = fileText.indexOf(c);
+            if (at >= 0)
+                placeOf.insert(c, CharacterPlace { *options.textFile, lines.lineOf(at) });
+        }
+    }
+    // One line per place, in the order the characters are missing.
+    QStringList order;
+    QMap<QString, QStringList> charactersAt;
+    for (const QChar c : missing) {
+        const auto place = placeOf.constFind(c);
+        if (place == placeOf.constEnd())
+            continue;
+        const QString where = QStringLiteral("%1:%2")
+                                  .arg(QDir::toNativeSeparators(place->path))
+                                  .arg(place->line);
+        if (!charactersAt.contains(where))
+            order << where;
+        charactersAt[where] << listedMissingCharacters(QString(c), 1);
+    }
+    QStringList notes;
+    for (const QString &where : qAsConst(order)) {
+        if (notes.size() == MissingPlacesListed) {
+            notes << QStringLiteral("note: %1 more places not listed").arg(order.size() - notes.size());
+            break;
+        }
+        const QStringList &characters = charactersAt[where];
+        notes << QStringLiteral("%1: note: %2 first appear%3 here, not drawn by the font")
+                     .arg(where, characters.join(QStringLiteral(", ")),
+                         characters.size() == 1 ? QStringLiteral("s") : QString());
+    }
+    return notes;
+}
+
+void printPlain(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+QString cleanPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// --list-outputs: the source and, for the external type, the flash image, one a line.
+int listOutputs(const CliOptions &options, SettingsRecord record)
+{
+    applyCliOptions(options, record);
+    const bool external = FontType(qBound(0, record.Type, FontTypeCount - 1)) == FontType::External;
+    QStringList outputs;
+    if (options.output && *options.output != QLatin1String("-"))
+        outputs << cleanPath(*options.output);
+    if (external) {
+        const QString image = imagePath(options);
+        if (image.isEmpty())
+            return fail(QStringLiteral("the flash image of an external font needs --bin-output "
+                                       "when the source goes to standard output"));
+        outputs << cleanPath(image);
+    } else if (options.binOutput) {
+        return fail(QStringLiteral("--bin-output is for the external type only (--type external)"));
+    }
+    for (const QString &output : qAsConst(outputs))
+        std::printf("%s\n", QFile::encodeName(output).constData());
+    return 0;
+}
+
+// --depfile: the rule naming the outputs and every file and folder the conversion read, written
+// before the outputs, so that a build never keeps an output whose inputs it does not know (that
+// it overwrites none of them was checked before drawing).
+QString writeDependencyFile(const CliOptions &options, const QStringList &outputs,
+                            const CharCollection &collection)
+{
+    QStringList inputs;
+    if (options.configFile)
+        inputs << *options.configFile;
+    if (options.textFile && *options.textFile != QLatin1String("-"))
+        inputs << *options.textFile;
+    inputs << collection.inputs;
+    if (options.fontFile)
+        inputs << *options.fontFile;
+    QString problem;
+    const QByteArray rule = dependencyRule(outputs, inputs, &problem);
+    if (rule.isEmpty())
+        return QStringLiteral("cannot write the dependency file %1: %2")
+            .arg(quoted(*options.depfile), problem);
+    FileError error;
+    if (writeWholeFile(*options.depfile, rule, &error, WholeFile::Binary) != WholeFileWrite::Written)
+        return QStringLiteral("cannot write %1: %2").arg(quoted(*options.depfile), error.english);
+    return QString();
+}
+
 int convert(const CliOptions &options, SettingsRecord record, QStringList notices)
 {
     QString text;
@@ -378,7 +492,9 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     } else if (options.text) {
         text = normalizedInputText(*options.text);
     }
-    const QString sourceProblem = appendCharacterSources(options, text);
+    const QString fileText = options.textFile ? text : QString();
+    CharCollection collection;
+    const QString sourceProblem = appendCharacterSources(options, text, &collection);
     if (!sourceProblem.isEmpty())
         return fail(sourceProblem);
 
@@ -459,10 +575,15 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(QStringLiteral("nothing was converted"));
     }
 
+    QStringList placeNotes;
     if (!result.missingCharacters.isEmpty()) {
         const QString report = missingReport(usedFamily, result.missingCharacters);
-        if (options.strict)
-            return fail(report + QStringLiteral("; nothing written (--strict)"));
+        placeNotes = missingPlaceNotes(result.missingCharacters, options, fileText, collection);
+        if (options.strict) {
+            const int status = fail(report + QStringLiteral("; nothing written (--strict)"));
+            printPlain(placeNotes);
+            return status;
+        }
         notices << QStringLiteral("warning: ") + report;
     }
     const QVector<uint> aboveBmp = charactersAboveBmp(text);
@@ -471,6 +592,15 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         if (options.strict)
             return fail(report + QStringLiteral("; nothing written (--strict)"));
         notices << QStringLiteral("warning: ") + report;
+    }
+
+    if (options.depfile) {
+        QStringList outputs { *options.output };
+        if (!result.binary.isEmpty())
+            outputs << imagePath(options);
+        const QString depfileProblem = writeDependencyFile(options, outputs, collection);
+        if (!depfileProblem.isEmpty())
+            return fail(depfileProblem);
     }
 
     QString problem;
@@ -492,6 +622,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(problem);
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);
+    printPlain(placeNotes);
     return 0;
 }
 
@@ -527,6 +658,8 @@ int main(int argc, char *argv[])
         if (!problem.isEmpty())
             return fail(problem);
     }
+    if (parsed.options.listOutputs)
+        return listOutputs(parsed.options, record);
 
     // Drawing needs no display, and point sizes follow the DPI asked for. A desktop's scaling of
     // its screens (say, exported for the window) would change that DPI and the hinting.

@@ -26,8 +26,11 @@ install(FILES resources/pic/logo.png
     RENAME quorva-fontgen.png)
 
 # The command line's man page is made from its --help at build time, so it lists every option the
-# program has; the window's page is written by hand.
+# program has; the window's page is written by hand, its version filled in here. Both are
+# installed compressed, as Debian's policy wants man pages.
 set(FONTGEN_CLI_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/quorva-fontgen-cli.1)
+set(FONTGEN_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/quorva-fontgen.1)
+configure_file(resources/linux/quorva-fontgen.1 ${FONTGEN_MANPAGE} @ONLY)
 add_custom_command(OUTPUT ${FONTGEN_CLI_MANPAGE}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:quorva-fontgen-cli>
         -DOUTPUT=${FONTGEN_CLI_MANPAGE}
@@ -36,9 +39,30 @@ add_custom_command(OUTPUT ${FONTGEN_CLI_MANPAGE}
     DEPENDS quorva-fontgen-cli ${CMAKE_CURRENT_SOURCE_DIR}/cmake/HelpToMan.cmake
     COMMENT "Writing the man page of quorva-fontgen-cli from its --help"
     VERBATIM)
-add_custom_target(manpages ALL DEPENDS ${FONTGEN_CLI_MANPAGE})
-install(FILES ${FONTGEN_CLI_MANPAGE} resources/linux/quorva-fontgen.1
+
+# The package's changelog, at the package's version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_PACKAGE_CONTACT "Quorva font generator developers <maintainers@users.noreply.c-seed-0ca147c5.example>")
+set(FONTGEN_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian)
+configure_file(resources/linux/changelog.Debian.in ${FONTGEN_CHANGELOG} @ONLY)
+
+set(FONTGEN_COMPRESSED "")
+foreach(file ${FONTGEN_CLI_MANPAGE} ${FONTGEN_MANPAGE} ${FONTGEN_CHANGELOG})
+    add_custom_command(OUTPUT ${file}.gz
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${file}.gz
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Gzip.cmake
+        DEPENDS ${file} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Gzip.cmake
+        VERBATIM)
+    list(APPEND FONTGEN_COMPRESSED ${file}.gz)
+endforeach()
+add_custom_target(manpages ALL DEPENDS ${FONTGEN_COMPRESSED})
+install(FILES ${FONTGEN_CLI_MANPAGE}.gz ${FONTGEN_MANPAGE}.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What Debian wants in /usr/share/doc/<package>: the copyright (and licence) and the changelog.
+install(FILES resources/linux/copyright ${FONTGEN_CHANGELOG}.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES resources/linux/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorva-fontgen)
 
 # The CMake module: the imported program QuorvaFontgen::cli and quorva_add_font().
 configure_package_config_file(cmake/QuorvaFontgenConfig.cmake.in
@@ -52,6 +76,7 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/QuorvaFontgenConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/QuorvaFontgenConfigVersion.cmake
     cmake/QuorvaFontgenFunctions.cmake
+    cmake/QuorvaFontgenInputs.cmake
     DESTINATION ${FONTGEN_CMAKE_DIR})
 
 # cpack -G DEB (from the build folder). Debian's dpkg-shlibdeps computes the dependencies; the
@@ -59,18 +84,21 @@ install(FILES
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorva-fontgen)
 set(CPACK_PACKAGE_VENDOR "Quorva font generator developers")
-set(CPACK_PACKAGE_CONTACT "Quorva font generator developers <maintainers@users.noreply.c-seed-0ca147c5.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bitmap font generator for the Quorva embedded GUI library")
-set(CPACK_PACKAGE_DESCRIPTION "Draws a set of characters with a desktop font, packs the pixels at 1, 2 or 4
-bits per pixel and writes the complete C source of a proportional bitmap font.
+set(CPACK_PACKAGE_DESCRIPTION "Firmware developers use this tool to give the screen of an embedded device
+the text it shows: it draws the characters the firmware needs with a desktop
+font, packs the pixels at 1, 2 or 4 bits per pixel and writes the complete C
+source of a proportional bitmap font for the Quorva GUI library, kept in the
+microcontroller's flash or in an image for an external flash chip.
+
 The package holds the window (quorva-fontgen), the command line
-(quorva-fontgen-cli) and a CMake module whose quorva_add_font() regenerates
-fonts inside a firmware build.")
+(quorva-fontgen-cli) and a CMake module whose quorva_add_font() makes the
+fonts again inside a firmware build, from the firmware's own strings.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)

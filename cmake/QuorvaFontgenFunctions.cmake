@@ -13,52 +13,69 @@
 #       [BPP 1|2|4]
 #       [TYPE internal|compact|external]
 #       [OUTPUT_DIR <dir>]           default: <current binary dir>/fonts
+#       [ALLOW_MISSING]              a character the font cannot draw is a warning, not an error
 #       [OPTIONS <option>...])       further command-line options, passed as given
 #
-# The font is written to <OUTPUT_DIR>/<name>.c and added to <target>'s sources; it is made again
-# whenever one of its inputs changes (the character files, every file in a CHARS_FROM folder, the
-# settings file, the font file, the converter itself). A folder is searched again at every build,
-# so a new file in it counts too. <name>_SOURCE names the .c file in the caller's scope; for the
-# external type <name>_BIN names the flash image written beside it (<OUTPUT_DIR>/<name>.bin).
-# Relative inputs are taken from the current source folder, a relative OUTPUT_DIR from the current
-# binary folder. An option is passed to the converter only when it is given here, so the converter
-# decides every default.
+# The font is written to <OUTPUT_DIR>/<name>.c and added to <target>'s sources. The converter
+# writes a dependency file (<OUTPUT_DIR>/<name>.d) naming every file and folder it read, so the
+# font is made again whenever one of them changes, a file is added to or removed from a CHARS_FROM
+# folder, or the converter itself is replaced. <name>_SOURCE names the .c file in the caller's
+# scope; when the font is of the external type (TYPE, or the type CONFIG holds) <name>_BIN names
+# the flash image written beside it: the converter itself says which files a conversion writes.
+# Unless ALLOW_MISSING is given the build fails when the font cannot draw a character it was given
+# (--strict), naming each one and, for characters taken from files, the file and line where it
+# first appears. Relative inputs are taken from the current source folder, a relative OUTPUT_DIR
+# from the current binary folder. Other options are passed to the converter only when they are
+# given here, so the converter decides every default. Needs CMake 3.20 or newer (DEPFILE with the
+# Makefile generators).
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.16)
+set_property(GLOBAL PROPERTY _QUORVA_FONTGEN_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# Paths in a dependency file are taken as they are written (absolute here), with Ninja too.
+if(POLICY CMP0116)
+    cmake_policy(SET CMP0116 NEW)
+endif()
 
-function(_quorva_absolute_input path result)
+# A path that a build rule cannot carry: ";" splits CMake lists, and so does a "[" without its
+# "]" (the brackets of "src[1]" pass), a backslash becomes a folder separator, ":", "%" and "|"
+# break the rules of make (and "|" those of Ninja), and a line break or other control character
+# ends a rule. The converter refuses the same characters, but brackets, in the files it finds in
+# folders, when it writes the dependency file.
+function(_quorva_check_path what path)
+    string(ASCII 1 first_control)
+    string(ASCII 31 last_control)
+    string(ASCII 127 delete)
+    set(control "${first_control}-${last_control}${delete}")
+    string(REGEX REPLACE "^[A-Za-z]:/" "" checked "${path}") # a drive letter's colon passes
+    string(FIND "${checked}" ";" semicolon)
+    string(FIND "${checked}" "\\" backslash)
+    set(unpaired "${checked}")
+    while(unpaired MATCHES "\\[[^][]*\\]")
+        string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
+    endwhile()
+    if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1 OR checked MATCHES "[:%|${control}]"
+            OR unpaired MATCHES "\\[")
+        string(REGEX REPLACE "[${control}]" "?" shown "${path}")
+        message(FATAL_ERROR "quorva_add_font: ${what} \"${shown}\" holds a character that a build "
+            "rule cannot carry (one of ; \\ : % |, a [ without its ], or a control character); "
+            "rename it")
+    endif()
+endfunction()
+
+function(_quorva_absolute_input what path result)
+    _quorva_check_path("${what}" "${path}")
     get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _quorva_check_path("${what}" "${path}")
     # A file in the binary folder may be made by another build step; anything else must exist now.
     string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_binary_dir)
     if(NOT EXISTS "${path}" AND NOT in_binary_dir EQUAL 0)
-        message(FATAL_ERROR "quorva_add_font: ${path} does not exist")
+        message(FATAL_ERROR "quorva_add_font: ${what} ${path} does not exist")
     endif()
     set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
-# Every file under a folder that the converter may read: hidden folders and folders named build
-# or node_modules are left out, and so is the binary folder when it lies inside the searched one.
-# The converter picks the files it reads by their names; a dependency it does not read costs only
-# a needless run, a missing one would leave a stale font.
-function(_quorva_folder_files folder skipped result)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
-    string(FIND "${CMAKE_BINARY_DIR}" "${folder}/" binary_dir_inside)
-    set(files "")
-    foreach(file IN LISTS found)
-        file(RELATIVE_PATH relative "${folder}" "${file}")
-        string(FIND "${file}" "${CMAKE_BINARY_DIR}/" in_binary_dir)
-        if("/${relative}" MATCHES "/(\\.[^/]*|build|node_modules)/"
-                OR (binary_dir_inside EQUAL 0 AND in_binary_dir EQUAL 0)
-                OR file IN_LIST skipped)
-            continue()
-        endif()
-        list(APPEND files "${file}")
-    endforeach()
-    set(${result} "${files}" PARENT_SCOPE)
-endfunction()
-
 function(quorva_add_font target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg ""
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ALLOW_MISSING"
         "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR"
         "TEXT_FILE;CHARS_FROM;CHARSET;FAMILY;OPTIONS")
     if(arg_UNPARSED_ARGUMENTS)
@@ -95,67 +112,117 @@ function(quorva_add_font target)
         get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE
             BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     endif()
+    _quorva_check_path(OUTPUT_DIR "${output_dir}")
     file(MAKE_DIRECTORY "${output_dir}")
     set(source "${output_dir}/${arg_NAME}.c")
-    set(outputs "${source}")
+    set(depfile "${output_dir}/${arg_NAME}.d")
 
-    set(command QuorvaFontgen::cli --name "${arg_NAME}" --output "${source}")
+    # The arguments that decide what is converted and where it goes; --list-outputs and the
+    # conversion read the same ones.
+    set(arguments --name "${arg_NAME}" --output "${source}")
     set(inputs "")
     if(DEFINED arg_CONFIG)
-        _quorva_absolute_input("${arg_CONFIG}" file)
-        list(APPEND command --config "${file}")
-        list(APPEND inputs "${file}")
+        _quorva_absolute_input(CONFIG "${arg_CONFIG}" config)
+        list(APPEND arguments --config "${config}")
+        list(APPEND inputs "${config}")
     endif()
     set(text_option --text-file)
     foreach(file IN LISTS arg_TEXT_FILE)
-        _quorva_absolute_input("${file}" file)
-        list(APPEND command ${text_option} "${file}")
+        _quorva_absolute_input(TEXT_FILE "${file}" file)
+        list(APPEND arguments ${text_option} "${file}")
         list(APPEND inputs "${file}")
         set(text_option --chars-from)
     endforeach()
-    if(DEFINED arg_TYPE AND arg_TYPE STREQUAL "external")
-        set(image "${output_dir}/${arg_NAME}.bin")
-        list(APPEND outputs "${image}")
-    endif()
+    # A folder's files are named by the dependency file the converter writes; a file named here
+    # is a dependency now, so that a build step that makes it runs first.
     foreach(path IN LISTS arg_CHARS_FROM)
-        _quorva_absolute_input("${path}" path)
-        list(APPEND command --chars-from "${path}")
-        if(IS_DIRECTORY "${path}")
-            _quorva_folder_files("${path}" "${outputs}" files)
-            list(APPEND inputs ${files})
-        else()
+        _quorva_absolute_input(CHARS_FROM "${path}" path)
+        list(APPEND arguments --chars-from "${path}")
+        if(NOT IS_DIRECTORY "${path}")
             list(APPEND inputs "${path}")
         endif()
     endforeach()
     foreach(charset IN LISTS arg_CHARSET)
-        list(APPEND command --charset "${charset}")
+        list(APPEND arguments --charset "${charset}")
     endforeach()
     if(DEFINED arg_FONT_FILE)
-        _quorva_absolute_input("${arg_FONT_FILE}" file)
-        list(APPEND command --font-file "${file}")
+        _quorva_absolute_input(FONT_FILE "${arg_FONT_FILE}" file)
+        list(APPEND arguments --font-file "${file}")
         list(APPEND inputs "${file}")
     endif()
     if(arg_FAMILY)
         list(JOIN arg_FAMILY " " family)
-        list(APPEND command --family "${family}")
+        list(APPEND arguments --family "${family}")
     endif()
     if(DEFINED arg_POINT_SIZE)
-        list(APPEND command --point-size "${arg_POINT_SIZE}")
+        list(APPEND arguments --point-size "${arg_POINT_SIZE}")
     endif()
     if(DEFINED arg_BPP)
-        list(APPEND command --bpp "${arg_BPP}")
+        list(APPEND arguments --bpp "${arg_BPP}")
     endif()
     if(DEFINED arg_TYPE)
-        list(APPEND command --type "${arg_TYPE}")
-        if(DEFINED image)
-            list(APPEND command --bin-output "${image}")
-        endif()
+        list(APPEND arguments --type "${arg_TYPE}")
     endif()
-    list(APPEND command ${arg_OPTIONS})
+    list(APPEND arguments ${arg_OPTIONS})
+    if(NOT arg_ALLOW_MISSING)
+        list(APPEND arguments --strict)
+    endif()
+
+    # The converter says which files this conversion writes (the flash image of the external
+    # type, whether TYPE or CONFIG chose it), so the build declares exactly those. It is asked
+    # again when the settings file or the converter changes.
+    get_target_property(converter QuorvaFontgen::cli LOCATION)
+    if(DEFINED config AND NOT EXISTS "${config}")
+        message(FATAL_ERROR "quorva_add_font: CONFIG ${config} must exist when the build is "
+            "configured: the type it holds decides which files are made")
+    endif()
+    execute_process(COMMAND "${converter}" ${arguments} --list-outputs
+        RESULT_VARIABLE status OUTPUT_VARIABLE listed ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "quorva_add_font: font ${arg_NAME}: ${errors}")
+    endif()
+    string(REGEX REPLACE "\n$" "" listed "${listed}")
+    string(REPLACE "\n" ";" outputs "${listed}")
+    if(NOT source IN_LIST outputs)
+        message(FATAL_ERROR "quorva_add_font: font ${arg_NAME}: the converter would not write "
+            "${source} but: ${listed}")
+    endif()
+    foreach(output IN LISTS outputs)
+        _quorva_check_path("output" "${output}")
+        if(NOT output STREQUAL source)
+            set(image "${output}")
+        endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${config} "${converter}")
+
+    # Ninja reads the dependency file itself. For the other generators a step before the target
+    # compares the files it names with the font and touches a stamp that the font depends on.
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        if(CMAKE_VERSION VERSION_LESS 3.20)
+            message(FATAL_ERROR "quorva_add_font needs CMake 3.20 or newer with Ninja (paths "
+                "of a dependency file as written); this is CMake ${CMAKE_VERSION}")
+        endif()
+        set(dependency_file DEPFILE "${depfile}")
+    else()
+        set(stamp "${output_dir}/${arg_NAME}.inputs")
+        if(NOT EXISTS "${stamp}")
+            file(TOUCH "${stamp}")
+        endif()
+        get_property(module_dir GLOBAL PROPERTY _QUORVA_FONTGEN_MODULE_DIR)
+        set(check "${target}_${arg_NAME}_inputs")
+        add_custom_target("${check}"
+            COMMAND "${CMAKE_COMMAND}" "-DDEPFILE=${depfile}" "-DSTAMP=${stamp}"
+                "-DOUTPUT=${source}" -P "${module_dir}/QuorvaFontgenInputs.cmake"
+            VERBATIM)
+        add_dependencies("${target}" "${check}")
+        list(APPEND inputs "${stamp}")
+        set(dependency_file "")
+    endif()
 
     add_custom_command(OUTPUT ${outputs}
-        COMMAND ${command}
+        COMMAND QuorvaFontgen::cli ${arguments} --depfile "${depfile}"
         DEPENDS ${inputs} "$<TARGET_FILE:QuorvaFontgen::cli>"
+        ${dependency_file}
         COMMENT "Generating font ${arg_NAME} (${source})"
         VERBATIM)
     target_sources("${target}" PRIVATE "${source}")

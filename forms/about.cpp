@@ -69,7 +69,8 @@ public:
         label->setText(tr("Quorva字体工具"));
         label_4->setText(tr("联系：") + FixedText::authorContact);
         label_3->setText(tr("作者：") + FixedText::authorName);
-        label_2->setText(tr("版本：V0.1"));
+        // The version is the project's (CMakeLists.txt), as in the package and --version.
+        label_2->setText(tr("版本：V" FONTGEN_VERSION));
         label_aboutlogo->setText(QString());
     }
 };

@@ -1,6 +1,8 @@
 # Installs the built programs into a fresh prefix, checks what a desktop expects there, then builds
 # examples/cmake-firmware against that prefix with find_package(QuorvaFontgen) and checks what the
-# example draws and that its font is made again exactly when its character file changes.
+# example draws, that its font is made again exactly when one of its inputs changes, and that a
+# character the font cannot draw fails the build (a warning with ALLOW_MISSING). A second project
+# checks CHARS_FROM folders, CONFIG choosing the external type and the names that are refused.
 # Run by ctest: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -P <this file>
 cmake_minimum_required(VERSION 3.16)
 
@@ -15,10 +17,13 @@ set(example "${WORK_DIR}/example")
 set(example_build "${WORK_DIR}/example-build")
 file(REMOVE_RECURSE "${WORK_DIR}")
 
-# Runs a command; fails the test unless it exits with `expected`. Its standard output (and error)
+# Runs a command; fails the test unless it exits with `expected` ("nonzero": any failure). Its standard output (and error)
 # ends up in `output`.
 function(run expected output)
     execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+    if(expected STREQUAL "nonzero" AND NOT status STREQUAL "0")
+        set(expected "${status}")
+    endif()
     if(NOT status STREQUAL "${expected}")
         string(REPLACE ";" " " command "${ARGN}")
         message(FATAL_ERROR "${command}\nexited with ${status}, not ${expected}:\n${out}")
@@ -26,14 +31,53 @@ function(run expected output)
     set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
+# Builds; fails the test unless exactly the fonts named in `made` (a list) were generated.
+function(build_fonts build_dir made all why)
+    run(0 out "${CMAKE_COMMAND}" --build "${build_dir}")
+    foreach(font IN LISTS all)
+        string(FIND "${out}" "Generating font ${font} " at)
+        if(font IN_LIST made AND at EQUAL -1)
+            message(FATAL_ERROR "${why}: the font ${font} was not made again:\n${out}")
+        elseif(NOT font IN_LIST made AND NOT at EQUAL -1)
+            message(FATAL_ERROR "${why}: the font ${font} was made again:\n${out}")
+        endif()
+    endforeach()
+    set(build_output "${out}" PARENT_SCOPE)
+endfunction()
+
 function(build_example expect_generation why)
-    run(0 out "${CMAKE_COMMAND}" --build "${example_build}")
-    string(FIND "${out}" "Generating font uiFont" at)
-    if(expect_generation AND at EQUAL -1)
-        message(FATAL_ERROR "${why}: the font was not made again:\n${out}")
-    elseif(NOT expect_generation AND NOT at EQUAL -1)
-        message(FATAL_ERROR "${why}: the font was made again:\n${out}")
+    if(expect_generation)
+        build_fonts("${example_build}" uiFont uiFont "${why}")
+    else()
+        build_fonts("${example_build}" "" uiFont "${why}")
     endif()
+    set(build_output "${build_output}" PARENT_SCOPE)
+endfunction()
+
+# Fails the test unless `text` holds `part`.
+function(expect_in text part why)
+    string(FIND "${text}" "${part}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${why}: \"${part}\" is not in:\n${text}")
+    endif()
+endfunction()
+
+# The line of `file` that holds `part`, counted from 1.
+function(line_of file part result)
+    file(READ "${file}" text)
+    string(FIND "${text}" "${part}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks line)
+    math(EXPR line "${line} + 1")
+    set(${result} ${line} PARENT_SCOPE)
+endfunction()
+
+# Sets the file's modification time a second later than any file made so far, so that a build
+# tool that compares times by the second sees the change.
+function(touch_later file)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+    file(TOUCH "${file}")
 endfunction()
 
 # --- Installation ---
@@ -43,8 +87,10 @@ foreach(file
         bin/quorva-fontgen-cli
         share/applications/quorva-fontgen.desktop
         share/icons/hicolor/128x128/apps/quorva-fontgen.png
-        share/man/man1/quorva-fontgen-cli.1
-        share/man/man1/quorva-fontgen.1
+        share/man/man1/quorva-fontgen-cli.1.gz
+        share/man/man1/quorva-fontgen.1.gz
+        share/doc/quorva-fontgen/copyright
+        share/doc/quorva-fontgen/changelog.Debian.gz
         lib/cmake/QuorvaFontgen/QuorvaFontgenConfig.cmake
         lib/cmake/QuorvaFontgen/QuorvaFontgenConfigVersion.cmake)
     if(NOT EXISTS "${prefix}/${file}")
@@ -61,9 +107,27 @@ foreach(line "Name=Quorva Font Generator" "Name[zh_CN]=Quorva字体生成器" "E
     endif()
 endforeach()
 
+# The compressed man pages and the changelog carry the program's version.
+run(0 version "${prefix}/bin/quorva-fontgen-cli" --version)
+if(NOT version MATCHES "^quorva-fontgen-cli ([0-9][0-9.]*)\n$")
+    message(FATAL_ERROR "unexpected --version: ${version}")
+endif()
+set(version "${CMAKE_MATCH_1}")
+string(REPLACE "." "\\." version_pattern "${version}")
+foreach(file man/man1/quorva-fontgen-cli.1 man/man1/quorva-fontgen.1
+        doc/quorva-fontgen/changelog.Debian)
+    run(0 text gzip -dc "${prefix}/share/${file}.gz")
+    if(NOT text MATCHES "\n\\.TH [^\n]* ${version_pattern}\" \"User Commands\"\n"
+            AND NOT text MATCHES "^quorva-fontgen \\(${version_pattern}-[0-9]+\\) ")
+        message(FATAL_ERROR "${file} does not carry the version ${version}:\n${text}")
+    endif()
+    if(file MATCHES "quorva-fontgen-cli")
+        set(manpage "${text}")
+    endif()
+endforeach()
+
 # The man page follows --help: every option the installed program names has an entry.
 run(0 help "${prefix}/bin/quorva-fontgen-cli" --help)
-file(READ "${prefix}/share/man/man1/quorva-fontgen-cli.1" manpage)
 string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
 list(REMOVE_DUPLICATES options)
 foreach(option IN LISTS options)
@@ -114,10 +178,13 @@ if(NOT out MATCHES "uiFont lacks U\\+4F60\nuiFont lacks U\\+597D\n")
     message(FATAL_ERROR "characters outside chars.txt should be missing:\n${out}")
 endif()
 
-# The font is made again when its character file changes, and only then.
+# The font is made again when one of its inputs changes, and only then.
 build_example(FALSE "a build without a change")
-file(TOUCH "${example}/chars.txt")
+touch_later("${example}/chars.txt")
 build_example(TRUE "a build after chars.txt was touched")
+build_example(FALSE "the build after that")
+touch_later("${example}/main.c")
+build_example(TRUE "a build after main.c, whose strings the font holds, was touched")
 build_example(FALSE "the build after that")
 file(APPEND "${example}/chars.txt" "你好\n")
 build_example(TRUE "a build after characters were added to chars.txt")
@@ -125,3 +192,102 @@ run(0 out "${example_build}/firmware" "你好")
 if(NOT out MATCHES "^uiFont, [0-9]+ px high: \"你好\" is [1-9][0-9]* px wide\n")
     message(FATAL_ERROR "the added characters should be drawn:\n${out}")
 endif()
+
+# A string of main.c in a script that the font lacks fails the build, naming each character and
+# the line of main.c where it first appears; nothing is written.
+file(READ "${example}/main.c" main)
+string(REPLACE "argv[1] : \"Hello, 世界\"" "argv[1] : \"Hello, 世界 สวัสดี\"" main "${main}")
+file(WRITE "${example}/main.c" "${main}")
+line_of("${example}/main.c" "สวัสดี" thai_line)
+file(TIMESTAMP "${example_build}/fonts/uiFont.c" before)
+run(nonzero out "${CMAKE_COMMAND}" --build "${example_build}")
+expect_in("${out}" "error: the font \"WenQuanYi Micro Hei\" lacks 5 characters"
+    "a character the font cannot draw")
+expect_in("${out}" "ส U+0E2A, ว U+0E27, ั U+0E31, ด U+0E14, ี U+0E35"
+    "the characters the font cannot draw")
+expect_in("${out}" "${example}/main.c:${thai_line}: note: ส U+0E2A, ว U+0E27, ั U+0E31, ด U+0E14, ี U+0E35 first appear here"
+    "the place of the characters the font cannot draw")
+file(TIMESTAMP "${example_build}/fonts/uiFont.c" after)
+if(NOT before STREQUAL after)
+    message(FATAL_ERROR "a failed conversion rewrote uiFont.c")
+endif()
+
+# With ALLOW_MISSING the same builds, with the warning and the place.
+file(READ "${example}/CMakeLists.txt" lists)
+string(REPLACE "    BPP 1)" "    BPP 1\n    ALLOW_MISSING)" lists "${lists}")
+file(WRITE "${example}/CMakeLists.txt" "${lists}")
+build_example(TRUE "a build with ALLOW_MISSING")
+expect_in("${build_output}" "warning: the font \"WenQuanYi Micro Hei\" lacks 5 characters"
+    "ALLOW_MISSING")
+expect_in("${build_output}" "${example}/main.c:${thai_line}: note: ส U+0E2A" "ALLOW_MISSING")
+
+# --- CHARS_FROM folders, CONFIG of the external type, refused names ---
+set(fonts "${WORK_DIR}/fonts")
+set(fonts_build "${WORK_DIR}/fonts-build")
+set(strings "${fonts}/strings[1]")
+file(WRITE "${fonts}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.20)
+project(fonts LANGUAGES C)
+find_package(QuorvaFontgen REQUIRED)
+add_library(fonts STATIC)
+target_include_directories(fonts PRIVATE "${QUORVA_INCLUDE_DIR}")
+quorva_add_font(fonts NAME listFont CHARS_FROM "strings[1]" FAMILY "WenQuanYi Micro Hei"
+    POINT_SIZE 9)
+# The settings file chooses the external type; TYPE is not given.
+quorva_add_font(fonts NAME flashFont CONFIG flash.ini TEXT_FILE chars.txt
+    FAMILY "WenQuanYi Micro Hei" POINT_SIZE 9)
+message(STATUS "flashFont_BIN=${flashFont_BIN}")
+if(DEFINED BAD_NAME AND NOT BAD_NAME STREQUAL "")
+    quorva_add_font(fonts NAME badFont TEXT_FILE "${BAD_NAME}")
+endif()
+]=])
+file(WRITE "${strings}/ui.c" "const char *const title = \"设置\";\n")
+file(WRITE "${strings}/sub/menu.txt" "菜单\n")
+file(WRITE "${fonts}/chars.txt" "外部\n")
+file(WRITE "${fonts}/flash.ini" "{\"Type\": 2, \"FunText\": \"memcpy(g_font_buf,pFontAddr+offset,size);\"}\n")
+set(all_fonts listFont flashFont)
+run(0 out "${CMAKE_COMMAND}" -S "${fonts}" -B "${fonts_build}" -G "${GENERATOR}"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DQUORVA_INCLUDE_DIR=${SOURCE_DIR}/tests/data/roundtrip")
+expect_in("${out}" "flashFont_BIN=${fonts_build}/fonts/flashFont.bin" "CONFIG of the external type")
+build_fonts("${fonts_build}" "${all_fonts}" "${all_fonts}" "the first build")
+if(NOT EXISTS "${fonts_build}/fonts/flashFont.bin")
+    message(FATAL_ERROR "CONFIG of the external type: flashFont.bin was not written")
+endif()
+build_fonts("${fonts_build}" "" "${all_fonts}" "a build without a change")
+touch_later("${strings}/ui.c")
+build_fonts("${fonts_build}" listFont "${all_fonts}" "a file of a CHARS_FROM folder was touched")
+touch_later("${strings}/sub/menu.txt")
+build_fonts("${fonts_build}" listFont "${all_fonts}" "a file in a subfolder was touched")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+file(WRITE "${strings}/sub/new.po" "msgstr \"新\"\n")
+build_fonts("${fonts_build}" listFont "${all_fonts}" "a file was added to a CHARS_FROM folder")
+build_fonts("${fonts_build}" "" "${all_fonts}" "the build after that")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+file(REMOVE "${strings}/sub/new.po")
+build_fonts("${fonts_build}" listFont "${all_fonts}" "a file was removed from a CHARS_FROM folder")
+file(REMOVE "${fonts_build}/fonts/flashFont.bin")
+build_fonts("${fonts_build}" flashFont "${all_fonts}" "the flash image was removed")
+touch_later("${fonts}/chars.txt")
+build_fonts("${fonts_build}" flashFont "${all_fonts}" "the external font's character file was touched")
+
+# A file that a build rule cannot name, found in a CHARS_FROM folder, fails the build naming it.
+file(WRITE "${strings}/notes:old.txt" "旧\n")
+run(nonzero out "${CMAKE_COMMAND}" --build "${fonts_build}")
+expect_in("${out}" "notes:old.txt\" cannot be named in a dependency file" "a name with ':'")
+file(REMOVE "${strings}/notes:old.txt")
+build_fonts("${fonts_build}" listFont "${all_fonts}" "the build after the name was removed")
+
+# Names that CMake cannot pass are refused when the build is configured, naming the file.
+foreach(name "a;b.txt" "a:b.txt" "a|b.txt")
+    file(WRITE "${fonts}/${name}" "x\n")
+    # Not through run(): its arguments are a list, which would split the name at ";".
+    execute_process(COMMAND "${CMAKE_COMMAND}" "-DBAD_NAME=${name}" "${fonts_build}"
+        OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+    if(status EQUAL 0)
+        message(FATAL_ERROR "TEXT_FILE \"${name}\" was accepted:\n${out}")
+    endif()
+    expect_in("${out}" "quorva_add_font: TEXT_FILE \"${name}\" holds a character"
+        "TEXT_FILE \"${name}\"")
+    file(REMOVE "${fonts}/${name}")
+endforeach()
+run(0 out "${CMAKE_COMMAND}" "-DBAD_NAME=" "${fonts_build}")

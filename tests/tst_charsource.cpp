@@ -106,6 +106,8 @@ private slots:
     void linksAndNames();
     void reportLines_data();
     void reportLines();
+    void placesAndInputs_data();
+    void placesAndInputs();
     void stopsWhenAsked();
 
     void menuItems();
@@ -402,6 +404,64 @@ void TestCharSource::linksAndNames()
 #else
     QSKIP("links and file names as bytes are tried on Unix");
 #endif
+}
+
+void TestCharSource::placesAndInputs_data()
+{
+    QTest::addColumn<Fixtures>("files");
+    QTest::addColumn<QStringList>("paths"); // what is read, relative to the folder
+    QTest::addColumn<QString>("places");    // "character file:line" for each character added
+    QTest::addColumn<QString>("inputs");    // what the collection depends on
+
+    QTest::newRow("text: LF, CR LF and CR end lines")
+        << Fixtures { { "a.txt", "甲\r\n乙\r丙\n\n丁" } } << QStringList { "a.txt" }
+        << "甲 a.txt:1, 乙 a.txt:2, 丙 a.txt:3, 丁 a.txt:5" << "a.txt";
+    QTest::newRow("source: the literal's line, not a comment's")
+        << Fixtures { { "a.c", "// 甲\nint x;\nshow(\"乙甲\");\n" } } << QStringList { "a.c" }
+        << "乙 a.c:3, 甲 a.c:3" << "a.c";
+    QTest::newRow("source: a prefixed, a raw and an escaped literal where each begins")
+        << Fixtures { { "a.cpp", "auto a = u8\"甲\";\nauto b = R\"x(\n乙)x\";\n\nf(\"\\u4E19\");" } }
+        << QStringList { "a.cpp" } << "甲 a.cpp:1, 乙 a.cpp:2, 丙 a.cpp:5" << "a.cpp";
+    QTest::newRow("a character met again in a later file keeps its first place")
+        << Fixtures { { "a.txt", "\n甲" }, { "b.txt", "甲\n\n乙" } }
+        << QStringList { "a.txt", "b.txt" } << "甲 a.txt:2, 乙 b.txt:3" << "a.txt; b.txt";
+    QTest::newRow("folder: each folder searched, then each file looked at")
+        << Fixtures { { "d/a.txt", "甲" }, { "d/logo.txt", QByteArray("\x89PNG\0", 5) },
+               { "d/sub/b.c", "s = \"乙\";" }, { "d/build/c.c", "s = \"丙\";" },
+               { "d/.hidden/e.txt", "丁" }, { "d/f.png", "戊" } }
+        << QStringList { "d" } << "甲 d/a.txt:1, 乙 d/sub/b.c:1"
+        << "d; d/sub; d/a.txt; d/logo.txt; d/sub/b.c";
+}
+
+// Where each added character first appears, and everything the collection read.
+void TestCharSource::placesAndInputs()
+{
+    QFETCH(Fixtures, files);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, places);
+    QFETCH(QString, inputs);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFixtures(dir.path(), files);
+    for (QString &path : paths)
+        path = dir.filePath(path);
+
+    const CharCollection collection = collectCharacters(paths, QString());
+    QCOMPARE(collection.places.size(), collection.added.size());
+    QStringList found;
+    for (int i = 0; i < collection.added.size(); ++i) {
+        const CharacterPlace &place = collection.places.at(i);
+        found << QStringLiteral("%1 %2:%3")
+                     .arg(collection.added.at(i))
+                     .arg(QDir(dir.path()).relativeFilePath(place.path))
+                     .arg(place.line);
+    }
+    QCOMPARE(found.join(QStringLiteral(", ")), places);
+    QStringList read;
+    for (const QString &path : collection.inputs)
+        read << QDir(dir.path()).relativeFilePath(path);
+    QCOMPARE(read.join(QStringLiteral("; ")), inputs);
 }
 
 void TestCharSource::reportLines_data()

@@ -174,6 +174,9 @@ QString described(const CliOptions &o)
     text("incText", o.incText);
     text("funText", o.funText);
     text("binOutput", o.binOutput);
+    text("depfile", o.depfile);
+    if (o.listOutputs)
+        words << QStringLiteral("listOutputs");
     if (o.includeAscii)
         words << (*o.includeAscii ? QStringLiteral("ascii") : QStringLiteral("no-ascii"));
     number("dpi", o.dpi);
@@ -253,6 +256,13 @@ private slots:
     void refusedOutputs();
     void externalPairWholeOrNothing_data();
     void externalPairWholeOrNothing();
+    void missingCharactersNamedWhereTheyAppear();
+    void dependencyFile_data();
+    void dependencyFile();
+    void dependencyFileRefused_data();
+    void dependencyFileRefused();
+    void listOutputs_data();
+    void listOutputs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -286,6 +296,9 @@ void TestCli::parsesOptions_data()
         << QStringList { "--text", "--ascii" } << "text=--ascii";
     QTest::newRow("empty text") << QStringList { "--text", "" } << "text=";
     QTest::newRow("short output") << QStringList { "-o", "f.c" } << "output=f.c";
+    QTest::newRow("dependency file and the list of outputs")
+        << QStringList { "-o", "f.c", "--depfile", "f.d", "--list-outputs" }
+        << "output=f.c depfile=f.d listOutputs";
     QTest::newRow("last value wins") << QStringList { "--name", "a", "--name", "b" } << "name=b";
     QTest::newRow("ascii switches") << QStringList { "--no-ascii", "--no-ascii" } << "no-ascii";
     QTest::newRow("limits") << QStringList { "--height", "0", "--offset", "99", "--coverage", "3" }
@@ -1557,6 +1570,172 @@ void TestCli::externalPairWholeOrNothing()
 #else
     QSKIP("needs Linux to make writes fail");
 #endif
+}
+
+// A character the font lacks that came from a file is named with the file and line where it first
+// appears (a literal's line in a source, not a comment's), the same with and without --strict.
+void TestCli::missingCharactersNamedWhereTheyAppear()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src/sub")));
+    writeFile(path("t.txt"), "AB\r\n\r\n中\r\n");
+    writeFile(path("src/a.c"), "// 文\nint x;\nconst char *s = \"文字\";\n");
+    writeFile(path("src/sub/m.txt"), "\n汉\n");
+    const QStringList arguments = { "--dpi", "96", "--family", dejaVu, "--text-file", "t.txt",
+        "--chars-from", "src", "-o", "out.c" };
+    const QByteArrayList notes = { "t.txt:3: note: 中 U+4E2D first appears here",
+        "src/a.c:3: note: 文 U+6587, 字 U+5B57 first appear here",
+        "src/sub/m.txt:2: note: 汉 U+6C49 first appears here" };
+
+    const CliRun strict = runCli(arguments + QStringList { "--strict" }, m_dir->path());
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY(!QFile::exists(path("out.c")));
+    const CliRun lenient = runCli(arguments, m_dir->path());
+    QCOMPARE(lenient.exitCode, 0);
+    for (const CliRun &run : { strict, lenient }) {
+        for (const QByteArray &note : notes)
+            QVERIFY2(run.err.contains("\n" + note), run.err.constData());
+        QVERIFY2(!run.err.contains("U+0041"), run.err.constData());
+    }
+    QVERIFY2(strict.err.startsWith("quorva-fontgen-cli: error: "), strict.err.constData());
+    QVERIFY2(lenient.err.startsWith("quorva-fontgen-cli: warning: "), lenient.err.constData());
+}
+
+void TestCli::dependencyFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("targets"); // "@" stands for the test's folder
+
+    QTest::newRow("internal type: the source") << QStringList() << "@/out.c";
+    QTest::newRow("external type: the source and the flash image")
+        << QStringList { "--type", "external", "--fun-text",
+               "memcpy(g_font_buf,pFontAddr+offset,size);" }
+        << "@/out.c @/out.bin";
+}
+
+// The rule names every file read (the settings file, the text file, each file looked at and each
+// folder searched, the font file), absolute, once, with a space, '#' and '$' escaped as make
+// reads them; the folders make a new file in them count.
+void TestCli::dependencyFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, targets);
+
+    const QString fontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!QFile::exists(fontFile))
+        QSKIP("DejaVuSans.ttf is not installed");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src[1]/sub")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src[1]/build")));
+    writeFile(path("c.ini"), "{\"FontName\": \"depFont\"}");
+    writeFile(path("t.txt"), "AB");
+    writeFile(path("src[1]/a b#$.txt"), "CD");
+    writeFile(path("src[1]/sub/x.c"), "s = \"EF\";");
+    writeFile(path("src[1]/build/y.c"), "s = \"GH\";");
+    writeFile(path("src[1]/logo.png"), "not searched");
+
+    const CliRun run = runCli(QStringList { "--config", "c.ini", "--text-file", "t.txt",
+                                  "--chars-from", "src[1]", "--chars-from", "t.txt",
+                                  "--font-file", fontFile, "-o", "out.c", "--depfile", "out.d" }
+            + options,
+        m_dir->path());
+    QCOMPARE(run.exitCode, 0);
+    const QString root = m_dir->path();
+    const QString expected = targets.replace(QLatin1Char('@'), root)
+        + QStringLiteral(": \\\n  %1/c.ini \\\n  %1/t.txt \\\n  %1/src[1] \\\n  %1/src[1]/sub "
+                         "\\\n  %1/src[1]/a\\ b\\#$$.txt \\\n  %1/src[1]/sub/x.c \\\n  %2\n")
+              .arg(root, fontFile);
+    QCOMPARE(QString::fromUtf8(readAll(path("out.d"))), expected);
+}
+
+void TestCli::dependencyFileRefused_data()
+{
+    QTest::addColumn<QString>("found");   // a file put into the --chars-from folder
+    QTest::addColumn<QString>("depfile"); // where --depfile points, in the test's folder
+    QTest::addColumn<QString>("message");
+
+    const QString cannot = QStringLiteral("cannot be named in a dependency file: it holds ");
+    QTest::newRow("colon") << "a:b.txt" << "out.d" << "src/a:b.txt\" " + cannot + "':'";
+    QTest::newRow("semicolon") << "a;b.txt" << "out.d" << "src/a;b.txt\" " + cannot + "';'";
+    QTest::newRow("percent") << "a%b.txt" << "out.d" << "src/a%b.txt\" " + cannot + "'%'";
+    QTest::newRow("bar") << "a|b.txt" << "out.d" << "src/a|b.txt\" " + cannot + "'|'";
+    QTest::newRow("backslash") << "a\\b.txt" << "out.d" << "src/a\\b.txt\" " + cannot + "'\\'";
+    QTest::newRow("line break") << "a\nb.txt" << "out.d" << cannot + "a line break";
+    QTest::newRow("tab") << "a\tb.txt" << "out.d" << cannot + "the control character U+0009";
+    QTest::newRow("over the text file") << "" << "t.txt"
+                                        << "\"t.txt\" is the same file as the text file (--text-file)";
+    QTest::newRow("over the source") << "" << "out.c"
+                                     << "is the same file as the dependency file (--depfile) \"out.c\"";
+}
+
+// A name that a rule cannot carry, or a dependency file over another file of the conversion, is
+// refused before anything is written.
+void TestCli::dependencyFileRefused()
+{
+    QFETCH(QString, found);
+    QFETCH(QString, depfile);
+    QFETCH(QString, message);
+
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src")));
+    writeFile(path("t.txt"), "AB");
+    if (!found.isEmpty())
+        writeFile(path("src/" + found), "CD");
+    const CliRun run = runCli({ "--family", dejaVu, "--text-file", "t.txt", "--chars-from", "src",
+                                  "-o", "out.c", "--depfile", depfile },
+        m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY(!QFile::exists(path("out.c")));
+    QCOMPARE(readAll(path("t.txt")), QByteArray("AB"));
+    if (depfile != QLatin1String("t.txt"))
+        QVERIFY(!QFile::exists(path(depfile)));
+
+    const CliRun withoutOutput = runCli({ "--text", "A", "--depfile", path("out.d") });
+    QCOMPARE(withoutOutput.exitCode, 2);
+    QVERIFY2(withoutOutput.err.contains("--depfile needs --output"), withoutOutput.err.constData());
+}
+
+void TestCli::listOutputs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("config"); // the settings file c.ini; none when null
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // "@" stands for the test's folder
+
+    QTest::newRow("internal type: the source")
+        << QStringList { "-o", "fonts/../f.c" } << QByteArray() << 0 << "@/f.c\n";
+    QTest::newRow("external type: the image beside it")
+        << QStringList { "-o", "f.c", "--type", "external" } << QByteArray() << 0
+        << "@/f.c\n@/f.bin\n";
+    QTest::newRow("external type from the settings file")
+        << QStringList { "-o", "f.c", "--config", "c.ini" } << QByteArray("{\"Type\": 2}") << 0
+        << "@/f.c\n@/f.bin\n";
+    QTest::newRow("the command line wins over the settings file")
+        << QStringList { "-o", "f.c", "--config", "c.ini", "--type", "compact" }
+        << QByteArray("{\"Type\": 2}") << 0 << "@/f.c\n";
+    QTest::newRow("image given") << QStringList { "-o", "f.c", "--type", "external",
+        "--bin-output", "flash/img.bin" } << QByteArray() << 0 << "@/f.c\n@/flash/img.bin\n";
+    QTest::newRow("image of an internal font")
+        << QStringList { "-o", "f.c", "--bin-output", "img.bin" } << QByteArray() << 1 << "";
+    QTest::newRow("settings file of no type")
+        << QStringList { "-o", "f.c", "--config", "c.ini" } << QByteArray("{\"Type\": 7}") << 1
+        << "";
+}
+
+// --list-outputs says which files a conversion of the same arguments writes, from the same
+// settings, without converting.
+void TestCli::listOutputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, config);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+
+    if (!config.isNull())
+        writeFile(path("c.ini"), config);
+    const CliRun run = runCli(arguments + QStringList { "--list-outputs" }, m_dir->path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), out.replace(QLatin1Char('@'), m_dir->path()));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        config.isNull() ? QStringList() : QStringList { "c.ini" });
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

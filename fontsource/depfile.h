@@ -1,0 +1,19 @@
+// The dependency file of a conversion: one rule in the syntax of a Makefile, naming the files the
+// conversion wrote and every file and folder it read, as a compiler's -MD file does, for make,
+// Ninja and CMake's DEPFILE.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The character of path that a rule cannot carry, with the reason, or an empty string when the
+// rule can name it. A line break or other control character, a backslash, ':' (but for a drive
+// letter's), ';', '%' and '|' have no escape that make and CMake's reader agree on.
+QString dependencyNameProblem(const QString &path);
+
+// "TARGETS: INPUTS" with each path made absolute and clean, given once, and written as make reads
+// it: a space as "\ ", '#' as "\#", '$' as "$$". A path that cannot be written leaves the result
+// empty and problem naming the path and the reason.
+QByteArray dependencyRule(const QStringList &targets, const QStringList &inputs,
+                          QString *problem = nullptr);
