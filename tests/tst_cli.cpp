@@ -1663,7 +1663,7 @@ void TestCli::dependencyFileRefused_data()
     QTest::newRow("over the text file") << "" << "t.txt"
                                         << "\"t.txt\" is the same file as the text file (--text-file)";
     QTest::newRow("over the source") << "" << "out.c"
-                                     << "is the same file as the dependency file (--depfile) \"out.c\"";
+                                     << "\"out.c\" is the same file as the source (-o) \"out.c\"";
 }
 
 // A name that a rule cannot carry, or a dependency file over another file of the conversion, is
