@@ -370,7 +370,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
-    if (request.type == FontType::External) {
+    if (request.type == FontType::External || request.type == FontType::ExternalCompressed) {
         const QString image = imagePath(options);
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
