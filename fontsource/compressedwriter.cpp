@@ -94,126 +94,143 @@ static long __find_glyph(int ch)
 }
 )");
 
-const QString binaryDecoder = QStringLiteral(R"(
+// The range decoder's step, shared by both decoders.
+const QString decoderStep = QStringLiteral(R"(
+/* One symbol of the range decoder into s, under the cumulative frequencies (of 4096) that
+ * @NAME@_Model gives for the context; the search starts at @START@. Uses code, range,
+ * data and end of __decode. */
+#define __DECODE_SYMBOL(context, s)                                              \
+    do {                                                                         \
+        const unsigned int c_ = (context);                                       \
+        const u16 *const cum_ = @NAME@_Model + c_ * @SYMBOLS@;                   \
+        const unsigned long r_ = range >> 12;                                    \
+        unsigned long value_ = code / r_;                                        \
+        unsigned long low_;                                                      \
+        if (value_ > 4095)                                                       \
+            value_ = 4095;                                                       \
+        s = @GUESS@;                                                             \
+        while (cum_[s] <= value_)                                                \
+            ++s;                                                                 \
+        low_ = s > 0 ? cum_[s - 1] : 0;                                          \
+        code -= low_ * r_;                                                       \
+        range = (cum_[s] - low_) * r_;                                           \
+        while (range < 0x1000000UL) {                                            \
+            range <<= 8;                                                         \
+            code = ((code << 8) | (data < end ? *data++ : 0)) & 0xffffffffUL;    \
+        }                                                                        \
+    } while (0)
+)");
+
+const QString nibbleDecoder = QStringLiteral(R"(
 /* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
- * box, packed as DrawBitmap takes them, at out. Each pixel is one decision of a range decoder
- * whose probability @NAME@_Model gives for its ten already decoded neighbours. Damaged data
- * only give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
- * written past the box's rows. */
+ * box, packed as DrawBitmap takes them, at out. Each four pixels of a row are one symbol, whose
+ * context is the six pixels above them and the two to their left. Damaged data only give wrong
+ * pixels: nothing is read past data + size (zeros stand in for it) and nothing written past the
+ * box's rows. */
 static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
 {
     const u8 *const end = data + size;
     const int line = (width + 7) >> 3;
+    const int nibbles = (width + 3) >> 2;
+    const unsigned int lastMask = (0xffu << ((8 - (width & 7)) & 7)) & 0xff;
     unsigned long code = 0;
     unsigned long range = 0xffffffffUL;
-    int x, y;
+    int y, m;
 
-    for (x = 0; x < 4; ++x)
+    for (m = 0; m < 4; ++m)
         code = (code << 8) | (data < end ? *data++ : 0);
     for (y = 0; y < height; ++y) {
         u8 *const row = out + y * line;
-        const u8 *const up1 = y >= 1 ? row - line : row;
-        const u8 *const up2 = y >= 2 ? up1 - line : row;
-        unsigned long r1 = y >= 1 ? (unsigned long)up1[0] << 8 : 0;
-        unsigned long r2 = y >= 2 ? (unsigned long)up2[0] << 8 : 0;
-        unsigned long acc = 0;
-        for (x = 0; x < width; ++x) {
-            unsigned long bound;
-            if ((x & 7) == 0 && (x >> 3) + 1 < line) {
-                if (y >= 1)
-                    r1 |= up1[(x >> 3) + 1];
-                if (y >= 2)
-                    r2 |= up2[(x >> 3) + 1];
+        const u8 *const up = y >= 1 ? row - line : row;
+        const int upLine = y >= 1 ? line : 0;
+        unsigned long window = upLine > 0 ? up[0] : 0;
+        unsigned int nibble = 0;
+        for (m = 0; m < line; ++m) {
+            unsigned int byte;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            __DECODE_SYMBOL((((window >> 11) & 0x3f) << 2) | (nibble & 3), nibble);
+            byte = nibble << 4;
+            if (2 * m + 1 < nibbles) {
+                __DECODE_SYMBOL((((window >> 7) & 0x3f) << 2) | (nibble & 3), nibble);
+                byte |= nibble;
             }
-            bound = (range >> 8)
-                * @NAME@_Model[(acc & 3) | ((r1 >> 11) & 0x7c) | ((r2 >> 7) & 0x380)];
-            acc <<= 1;
-            if (code < bound) {
-                range = bound;
-            } else {
-                code -= bound;
-                range -= bound;
-                acc |= 1;
-            }
-            while (range < 0x1000000UL) {
-                range <<= 8;
-                code = ((code << 8) | (data < end ? *data++ : 0)) & 0xffffffffUL;
-            }
-            r1 <<= 1;
-            r2 <<= 1;
-            if ((x & 7) == 7)
-                row[x >> 3] = (u8)acc;
+            row[m] = (u8)(m + 1 == line ? byte & lastMask : byte);
         }
-        if (width & 7)
-            row[width >> 3] = (u8)(acc << (8 - (width & 7)));
     }
 }
+#undef __DECODE_SYMBOL
 )");
 
-// @LEVEL@ reads the level of pixel (i) of the row at up; @PERMASK@ and @PERSHIFT@ give a
-// pixel's byte; @CLASSES@ is the class table.
-const QString levelDecoder = QStringLiteral(R"(
-/* The class of a level in the decoder's context. */
-static const u8 __level_class[@LEVELS@] = { @CLASSES@ };
+// @CLASSES@: the classes of the levels, two bits each from the lowest.
+const QString levelDecoderHead = QStringLiteral(R"(
+/* The class (0..3) of a level in the decoder's context: 0, below half, from half on, the top. */
+#define __LEVEL_CLASS(level) ((@CLASSES@ >> ((level) * 2)) & 3)
 
 /* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
- * box, packed as DrawBitmap takes them, at out. Each pixel's level is one symbol of a range
- * decoder whose frequencies @NAME@_Model gives for the classes of its left, upper-left, upper and
- * upper-right neighbours. Damaged data only give wrong pixels: nothing is read past
- * data + size (zeros stand in for it) and nothing written past the box's rows. */
+ * box, packed as DrawBitmap takes them, at out. Each pixel's level is one symbol, whose context
+ * is the classes of its left, upper-left, upper and upper-right neighbours. Damaged data only
+ * give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
+ * written past the box's rows. */
 static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
 {
     const u8 *const end = data + size;
     const int line = (width * @BPP@ + 7) >> 3;
     unsigned long code = 0;
     unsigned long range = 0xffffffffUL;
-    int x, y;
+    int y, m;
 
-    for (x = 0; x < 4; ++x)
+    for (m = 0; m < 4; ++m)
         code = (code << 8) | (data < end ? *data++ : 0);
     for (y = 0; y < height; ++y) {
         u8 *const row = out + y * line;
         const u8 *const up = y >= 1 ? row - line : row;
-        unsigned int upper = 0;
-        unsigned int left = 0;
-        unsigned int acc = 0;
-        if (y >= 1) {
-            upper = (unsigned int)__level_class[@LEVEL0@] << 2;
-            if (width > 1)
-                upper |= __level_class[@LEVEL1@];
-        }
-        for (x = 0; x < width; ++x) {
-            const u16 *const cum = @NAME@_Model + ((left << 6) | upper) * @TOP@;
-            const unsigned long r = range >> 12;
-            unsigned long value = code / r;
-            unsigned long low, high;
-            unsigned int s = 0;
-            if (value > 4095)
-                value = 4095;
-@SEARCH@            if (cum[s + 1] <= value)
-                s += 2;
-            if (cum[s] <= value)
-                s += 1;
-            low = s > 0 ? cum[s - 1] : 0;
-            high = s < @TOP@ ? cum[s] : 4096;
-            code -= low * r;
-            range = (high - low) * r;
-            while (range < 0x1000000UL) {
-                range <<= 8;
-                code = ((code << 8) | (data < end ? *data++ : 0)) & 0xffffffffUL;
+        const int upLine = y >= 1 ? line : 0;
+        unsigned long window = upLine > 0 ? up[0] : 0;
+        unsigned int context = __LEVEL_CLASS((window >> (8 - @BPP@)) & @TOP@) << 2
+                               | __LEVEL_CLASS((window >> (8 - 2 * @BPP@)) & @TOP@);
+        for (m = 0; m < line; ++m) {
+)");
+
+// Four bits a pixel: the two pixels of each byte.
+const QString levelDecoder4 = QStringLiteral(R"(            unsigned int s, pair;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            __DECODE_SYMBOL(context, s);
+            pair = s << 4;
+            context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                      | __LEVEL_CLASS((window >> 4) & 15);
+            if (2 * m + 1 < width) {
+                __DECODE_SYMBOL(context, s);
+                pair |= s;
+                context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                          | __LEVEL_CLASS(window & 15);
             }
-            acc = (acc << @BPP@) | s;
-            left = __level_class[s];
-            upper = (upper << 2) & 0x3c;
-            if (y >= 1 && x + 2 < width)
-                upper |= __level_class[@LEVELX@];
-            if ((x & @PERMASK@) == @PERMASK@)
-                row[x >> @PERSHIFT@] = (u8)acc;
+            row[m] = (u8)pair;
         }
-        if (width & @PERMASK@)
-            row[width >> @PERSHIFT@] = (u8)(acc << (@BPP@ * (@PERBYTE@ - (width & @PERMASK@))));
     }
 }
+#undef __DECODE_SYMBOL
+#undef __LEVEL_CLASS
+)");
+
+// Two bits a pixel: the four pixels of each byte, fewer at the end of a row.
+const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 4;
+            int shift = 10;
+            unsigned int acc = 0, s;
+            if (n > 4)
+                n = 4;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            for (; shift > 10 - 2 * n; shift -= 2) {
+                __DECODE_SYMBOL(context, s);
+                acc = (acc << 2) | s;
+                context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                          | __LEVEL_CLASS((window >> shift) & 3);
+            }
+            row[m] = (u8)(acc << (2 * (4 - n)));
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+#undef __LEVEL_CLASS
 )");
 
 const QString operationsHead = QStringLiteral(R"(
@@ -691,7 +708,6 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
     piece.replace(QStringLiteral("@FORMAT@"),
         FixedText::bitmapFormat(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
     piece.replace(QStringLiteral("@TOP@"), QString::number(top));
-    piece.replace(QStringLiteral("@LEVELS@"), QString::number(top + 1));
     piece.replace(QStringLiteral("@HEIGHT@"), QString::number(m_plan->ySize));
     piece.replace(QStringLiteral("@GLYPHS@"), QString::number(m_glyphs.size()));
     piece.replace(QStringLiteral("@PAGES@"), QString::number(layout.pages.size()));
@@ -711,29 +727,21 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
         piece.replace(
             QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
     }
-    // The multi-level decoder's pixel access.
-    const int perByte = 8 / bpp;
-    const int shift = bpp == 4 ? 1 : 2;
-    const auto levelOf = [&](const QString &x) {
-        return bpp == 4
-            ? QStringLiteral("((up[(%1) >> 1] >> (((%1) & 1) ? 0 : 4)) & 15)").arg(x)
-            : QStringLiteral("((up[(%1) >> 2] >> (6 - 2 * ((%1) & 3))) & 3)").arg(x);
-    };
-    piece.replace(QStringLiteral("@LEVEL0@"), levelOf(QStringLiteral("0")));
-    piece.replace(QStringLiteral("@LEVEL1@"), levelOf(QStringLiteral("1")));
-    piece.replace(QStringLiteral("@LEVELX@"), levelOf(QStringLiteral("x + 2")));
-    piece.replace(QStringLiteral("@PERMASK@"), QString::number(perByte - 1));
-    piece.replace(QStringLiteral("@PERSHIFT@"), QString::number(shift));
-    piece.replace(QStringLiteral("@PERBYTE@"), QString::number(perByte));
+    // The decoder.
+    const int symbols = GlyphCodec::symbolCount(bpp);
+    piece.replace(QStringLiteral("@SYMBOLS@"), QString::number(symbols));
+    piece.replace(QStringLiteral("@START@"),
+        symbols == 16 ? QStringLiteral("the guess of @NAME@_Guess for the code's sixteenth of\n"
+                                       " * the frequencies")
+                      : QStringLiteral("0"));
+    piece.replace(QStringLiteral("@GUESS@"),
+        symbols == 16 ? QStringLiteral("@NAME@_Guess[c_ * 16 + (value_ >> 8)]")
+                      : QStringLiteral("0"));
+    quint32 classes = 0;
+    for (int level = 0; level <= top; ++level)
+        classes |= quint32(GlyphCodec::levelClass(level, bpp)) << (2 * level);
     piece.replace(QStringLiteral("@CLASSES@"),
-        bpp == 4 ? QStringLiteral("0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3")
-                 : QStringLiteral("0, 1, 2, 3"));
-    piece.replace(QStringLiteral("@SEARCH@"),
-        bpp == 4 ? QStringLiteral("            if (cum[7] <= value)\n"
-                                  "                s = 8;\n"
-                                  "            if (cum[s + 3] <= value)\n"
-                                  "                s += 4;\n")
-                 : QString());
+        QStringLiteral("0x%1UL").arg(classes, bpp == 4 ? 8 : 2, 16, QLatin1Char('0')));
     piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
     return piece;
 }
@@ -881,29 +889,32 @@ QString CompressedWriter::commonTables(
     text += LineFeed;
 
     // Model.
-    if (bpp == 1) {
-        text += QStringLiteral(
-            "/* The probability of a 0 (in 256ths) for each context of ten neighbours. */\n");
-        text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Model[1024] = {\n");
-        for (int k = 0; k < GlyphCodec::BinaryContexts; ++k) {
-            text += QString::number(layout.model.zeroProbability[k]) + QLatin1Char(',');
-            text += k % 16 == 15 ? LineFeed : QLatin1Char(' ');
-        }
-    } else {
-        const int top = (1 << bpp) - 1;
-        text += QStringLiteral("/* For each context of four neighbours' classes, the cumulative "
-                               "frequency (of 4096)\n * below levels 1..%1. */\n")
-                    .arg(top);
-        text += QStringLiteral("static const u16 ") + name
-            + QStringLiteral("_Model[%1] = {\n").arg(GlyphCodec::LevelContexts * top);
-        for (int c = 0; c < GlyphCodec::LevelContexts; ++c) {
-            for (int s = 0; s < top; ++s)
-                text += QString::number(layout.model.cumulative[std::size_t(c) * top + s])
-                    + QLatin1Char(',');
-            text += LineFeed;
-        }
+    const int symbols = GlyphCodec::symbolCount(bpp);
+    text += bpp == 1
+        ? QStringLiteral("/* For each context (six pixels above, two to the left), the cumulative "
+                         "frequency (of\n * 4096) up to each nibble of four pixels. */\n")
+        : QStringLiteral("/* For each context (the classes of four neighbours), the cumulative "
+                         "frequency (of\n * 4096) up to each level. */\n");
+    text += QStringLiteral("static const u16 ") + name
+        + QStringLiteral("_Model[%1] = {\n").arg(GlyphCodec::Contexts * symbols);
+    for (int c = 0; c < GlyphCodec::Contexts; ++c) {
+        for (int k = 0; k < symbols; ++k)
+            text += QString::number(layout.model.cumulative[std::size_t(c) * symbols + k])
+                + QLatin1Char(',');
+        text += LineFeed;
     }
     text += QStringLiteral("};\n");
+    if (!layout.model.guess.empty()) {
+        text += QStringLiteral("/* For each context, the symbol at frequency 0, 256, 512, ... "
+                               "3840. */\n");
+        text += QStringLiteral("static const u8 ") + name
+            + QStringLiteral("_Guess[%1] = {\n").arg(layout.model.guess.size());
+        for (std::size_t k = 0; k < layout.model.guess.size(); ++k) {
+            text += QString::number(layout.model.guess[k]) + QLatin1Char(',');
+            text += k % 16 == 15 ? LineFeed : QLatin1Char(' ');
+        }
+        text += QStringLiteral("};\n");
+    }
     flushIfLong(text, out);
     return text;
 }
@@ -968,7 +979,10 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     text += QStringLiteral("/* The decode buffer, shared by every draw of this font. */\n");
     text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
     commonTables(layout, true, text, &out);
-    text += filled(bpp == 1 ? binaryDecoder : levelDecoder, layout);
+    text += filled(decoderStep
+        + (bpp == 1 ? nibbleDecoder
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+        layout);
     text += LineFeed;
     text += filled(lookup, layout);
     text += LineFeed + fontLines();
@@ -1066,7 +1080,10 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral("/* The decode buffer, shared by every read and draw of this font. */\n");
     text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
     commonTables(layout, false, text, nullptr);
-    text += filled(bpp == 1 ? binaryDecoder : levelDecoder, layout);
+    text += filled(decoderStep
+        + (bpp == 1 ? nibbleDecoder
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+        layout);
     text += LineFeed;
     text += filled(lookup, layout);
     text += filled(externalReadHead, layout);

@@ -19,50 +19,37 @@ int levelAt(const uint8_t *levels, int width, int x, int y)
     return levels[y * width + x];
 }
 
-// The binary context of pixel (x, y), as the decoder builds it from its windows.
-int binaryContext(const uint8_t *levels, int width, int x, int y)
+// Calls visit(context, symbol) for every symbol of a glyph's box in coding order.
+template <typename Visit>
+void forEachSymbol(const uint8_t *levels, int width, int height, int bpp, Visit visit)
 {
-    const auto px = [&](int dx, int dy) { return levelAt(levels, width, x + dx, y + dy) ? 1 : 0; };
-    return px(-1, 0) | px(-2, 0) << 1 | px(2, -1) << 2 | px(1, -1) << 3 | px(0, -1) << 4
-        | px(-1, -1) << 5 | px(-2, -1) << 6 | px(1, -2) << 7 | px(0, -2) << 8 | px(-1, -2) << 9;
-}
-
-// The class of a level for the multi-level context.
-int levelClass(int level, int bpp)
-{
-    if (bpp == 2)
-        return level;
-    const int top = (1 << bpp) - 1;
-    if (level == 0)
-        return 0;
-    if (level == top)
-        return 3;
-    return level * 2 < top ? 1 : 2;
-}
-
-int levelContext(const uint8_t *levels, int width, int x, int y, int bpp)
-{
-    const auto cls = [&](int dx, int dy) {
-        return levelClass(levelAt(levels, width, x + dx, y + dy), bpp);
-    };
-    return cls(-1, 0) << 6 | cls(-1, -1) << 4 | cls(0, -1) << 2 | cls(1, -1);
+    const auto ink = [&](int x, int y) { return levelAt(levels, width, x, y) ? 1 : 0; };
+    for (int y = 0; y < height; ++y) {
+        if (bpp == 1) {
+            for (int x = 0; x < width; x += 4) {
+                int above = 0;
+                for (int d = -1; d <= 4; ++d)
+                    above = above << 1 | ink(x + d, y - 1);
+                int symbol = 0;
+                for (int d = 0; d < 4; ++d)
+                    symbol = symbol << 1 | ink(x + d, y);
+                visit(above << 2 | ink(x - 2, y) << 1 | ink(x - 1, y), symbol);
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const auto cls = [&](int dx, int dy) {
+                return levelClass(levelAt(levels, width, x + dx, y + dy), bpp);
+            };
+            visit(cls(-1, 0) << 6 | cls(-1, -1) << 4 | cls(0, -1) << 2 | cls(1, -1),
+                levels[y * width + x]);
+        }
+    }
 }
 
 class Encoder
 {
 public:
-    void encodeBit(int bit, uint32_t zeroProbability)
-    {
-        const uint32_t bound = (m_range >> 8) * zeroProbability;
-        if (bit == 0) {
-            m_range = bound;
-        } else {
-            m_low += bound;
-            m_range -= bound;
-        }
-        normalize();
-    }
-
     // A symbol with cumulative frequencies [low, high) out of FrequencyTotal.
     void encodeSymbol(uint32_t low, uint32_t high)
     {
@@ -135,44 +122,20 @@ public:
             m_code = (m_code << 8) | next();
     }
 
-    int decodeBit(uint32_t zeroProbability)
-    {
-        const uint32_t bound = (m_range >> 8) * zeroProbability;
-        int bit = 0;
-        if (m_code < bound) {
-            m_range = bound;
-        } else {
-            m_code -= bound;
-            m_range -= bound;
-            bit = 1;
-        }
-        normalize();
-        return bit;
-    }
-
-    // The symbol whose cumulative frequencies (cumulative[0..count), each the bottom of the
-    // next symbol) hold the code; the same binary search as the generated decoder.
-    int decodeSymbol(const uint16_t *cumulative, int top)
+    // The symbol whose interval holds the code, searched as the generated decoder does:
+    // from the guess (or 0) up.
+    int decodeSymbol(const uint16_t *cumulative, const uint8_t *guess)
     {
         const uint32_t r = m_range >> FrequencyBits;
         uint32_t value = m_code / r;
         if (value >= FrequencyTotal)
             value = FrequencyTotal - 1;
-        int s = 0;
-        if (top == 15) {
-            if (cumulative[7] <= value)
-                s = 8;
-            if (cumulative[s + 3] <= value)
-                s += 4;
-        }
-        if (cumulative[s + 1] <= value)
-            s += 2;
-        if (cumulative[s] <= value)
-            s += 1;
+        int s = guess != nullptr ? guess[value >> 8] : 0;
+        while (cumulative[s] <= value)
+            ++s;
         const uint32_t low = s > 0 ? cumulative[s - 1] : 0;
-        const uint32_t high = s < top ? cumulative[s] : FrequencyTotal;
         m_code -= low * r;
-        m_range = (high - low) * r;
+        m_range = (cumulative[s] - low) * r;
         normalize();
         return s;
     }
@@ -203,65 +166,59 @@ private:
 
 } // namespace
 
-std::size_t Model::tableBytes() const
+int levelClass(int level, int bpp)
 {
-    return bpp == 1 ? zeroProbability.size() : cumulative.size() * 2;
+    if (bpp == 2)
+        return level;
+    const int top = (1 << bpp) - 1;
+    if (level == 0)
+        return 0;
+    if (level == top)
+        return 3;
+    return level * 2 < top ? 1 : 2;
 }
 
 ModelBuilder::ModelBuilder(int bpp)
     : m_bpp(bpp)
-    , m_counts(bpp == 1 ? BinaryContexts * 2 : LevelContexts * (1 << bpp), 0)
+    , m_counts(std::size_t(Contexts) * symbolCount(bpp), 0)
 { }
 
 void ModelBuilder::add(const uint8_t *levels, int width, int height)
 {
-    const int levelCount = m_bpp == 1 ? 2 : 1 << m_bpp;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int level = levels[y * width + x];
-            const int context = m_bpp == 1 ? binaryContext(levels, width, x, y)
-                                           : levelContext(levels, width, x, y, m_bpp);
-            ++m_counts[std::size_t(context) * levelCount + (m_bpp == 1 ? (level ? 1 : 0) : level)];
-        }
-    }
+    const int symbols = symbolCount(m_bpp);
+    forEachSymbol(levels, width, height, m_bpp,
+        [&](int context, int symbol) { ++m_counts[std::size_t(context) * symbols + symbol]; });
 }
 
 Model ModelBuilder::build() const
 {
     Model model;
     model.bpp = m_bpp;
-    if (m_bpp == 1) {
-        model.zeroProbability.resize(BinaryContexts);
-        for (int c = 0; c < BinaryContexts; ++c) {
-            const double zeros = m_counts[c * 2], ones = m_counts[c * 2 + 1];
-            const long p = std::lround(256 * (zeros + 0.4) / (zeros + ones + 0.8));
-            model.zeroProbability[c] = uint8_t(std::clamp(p, 1L, 255L));
-        }
-        return model;
-    }
-    const int levels = 1 << m_bpp;
-    const int top = levels - 1;
-    model.cumulative.resize(std::size_t(LevelContexts) * top);
-    for (int c = 0; c < LevelContexts; ++c) {
-        const uint32_t *counts = m_counts.data() + std::size_t(c) * levels;
+    const int symbols = symbolCount(m_bpp);
+    model.cumulative.resize(std::size_t(Contexts) * symbols);
+    if (symbols == 16)
+        model.guess.resize(std::size_t(Contexts) * GuessSteps);
+    for (int c = 0; c < Contexts; ++c) {
+        const uint32_t *counts = m_counts.data() + std::size_t(c) * symbols;
         uint64_t total = 0;
-        for (int s = 0; s < levels; ++s)
+        for (int s = 0; s < symbols; ++s)
             total += counts[s];
-        std::vector<int> frequency(levels, 0);
+        std::vector<int> frequency(symbols, 0);
         if (total == 0) {
-            frequency[0] = FrequencyTotal; // a context no pixel of the font has
+            frequency[0] = FrequencyTotal; // a context no symbol of the font has
         } else {
             int sum = 0;
-            for (int s = 0; s < levels; ++s) {
+            for (int s = 0; s < symbols; ++s) {
                 if (counts[s] == 0)
                     continue;
-                frequency[s] = std::max<int>(1, int(std::lround(double(counts[s]) * FrequencyTotal / total)));
+                frequency[s] = std::max<int>(
+                    1, int(std::lround(double(counts[s]) * FrequencyTotal / total)));
                 sum += frequency[s];
             }
-            // The difference goes to (or comes from) the most frequent levels, none below 1.
+            // The difference goes to (or comes from) the most frequent symbol, none below 1.
             while (sum != int(FrequencyTotal)) {
                 int most = 0;
-                for (int s = 1; s < levels; ++s)
+                for (int s = 1; s < symbols; ++s)
                     most = frequency[s] > frequency[most] ? s : most;
                 const int change = std::clamp(int(FrequencyTotal) - sum, 1 - frequency[most],
                     int(FrequencyTotal));
@@ -269,10 +226,19 @@ Model ModelBuilder::build() const
                 sum += change;
             }
         }
-        int cumulative = 0;
-        for (int s = 0; s < top; ++s) {
-            cumulative += frequency[s];
-            model.cumulative[std::size_t(c) * top + s] = uint16_t(cumulative);
+        uint16_t *cumulative = model.cumulative.data() + std::size_t(c) * symbols;
+        int running = 0;
+        for (int s = 0; s < symbols; ++s) {
+            running += frequency[s];
+            cumulative[s] = uint16_t(running);
+        }
+        if (symbols == 16) {
+            for (int k = 0; k < GuessSteps; ++k) {
+                int s = 0;
+                while (cumulative[s] <= uint32_t(k) * (FrequencyTotal / GuessSteps))
+                    ++s;
+                model.guess[std::size_t(c) * GuessSteps + k] = uint8_t(s);
+            }
         }
     }
     return model;
@@ -283,21 +249,11 @@ std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width
     if (width <= 0 || height <= 0)
         return {};
     Encoder encoder;
-    const int top = (1 << model.bpp) - 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int level = levels[y * width + x];
-            if (model.bpp == 1) {
-                encoder.encodeBit(level ? 1 : 0,
-                    model.zeroProbability[binaryContext(levels, width, x, y)]);
-                continue;
-            }
-            const uint16_t *cumulative = model.cumulative.data()
-                + std::size_t(levelContext(levels, width, x, y, model.bpp)) * top;
-            encoder.encodeSymbol(level > 0 ? cumulative[level - 1] : 0,
-                level < top ? cumulative[level] : FrequencyTotal);
-        }
-    }
+    const int symbols = symbolCount(model.bpp);
+    forEachSymbol(levels, width, height, model.bpp, [&](int context, int symbol) {
+        const uint16_t *cumulative = model.cumulative.data() + std::size_t(context) * symbols;
+        encoder.encodeSymbol(symbol > 0 ? cumulative[symbol - 1] : 0, cumulative[symbol]);
+    });
     return encoder.finish();
 }
 
@@ -308,7 +264,8 @@ std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, in
         return 0;
     Decoder decoder(data, size);
     const int bpp = model.bpp;
-    const int lineBytes = rowBytes(width, bpp);
+    const int symbols = symbolCount(bpp);
+    const int line = rowBytes(width, bpp);
     std::size_t written = 0;
     const auto store = [&](uint8_t *at, uint32_t byte) {
         *at = uint8_t(byte);
@@ -316,67 +273,58 @@ std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, in
         if (consumed)
             consumed->push_back(decoder.taken());
     };
+    const auto symbol = [&](uint32_t context) {
+        return decoder.decodeSymbol(model.cumulative.data() + std::size_t(context) * symbols,
+            model.guess.empty() ? nullptr : model.guess.data() + std::size_t(context) * GuessSteps);
+    };
     if (bpp == 1) {
+        const int nibbles = (width + 3) >> 2;
+        const uint32_t lastMask = (0xffu << ((8 - (width & 7)) & 7)) & 0xff;
         for (int y = 0; y < height; ++y) {
-            uint8_t *row = out + std::size_t(y) * lineBytes;
-            const uint8_t *up1 = row - lineBytes;
-            const uint8_t *up2 = up1 - lineBytes;
-            uint32_t r1 = y >= 1 ? uint32_t(up1[0]) << 8 : 0;
-            uint32_t r2 = y >= 2 ? uint32_t(up2[0]) << 8 : 0;
-            uint32_t acc = 0;
-            for (int x = 0; x < width; ++x) {
-                if ((x & 7) == 0) {
-                    const int next = (x >> 3) + 1;
-                    if (next < lineBytes) {
-                        if (y >= 1)
-                            r1 |= up1[next];
-                        if (y >= 2)
-                            r2 |= up2[next];
+            uint8_t *row = out + std::size_t(y) * line;
+            const uint8_t *up = row - line;
+            const int upLine = y >= 1 ? line : 0;
+            uint32_t window = upLine > 0 ? up[0] : 0;
+            uint32_t nibble = 0;
+            for (int m = 0; m < line; ++m) {
+                window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+                uint32_t byte = 0;
+                for (int h = 0; h < 2; ++h) {
+                    if (2 * m + h < nibbles) {
+                        const uint32_t context
+                            = ((window >> (h ? 7 : 11)) & 0x3f) << 2 | (nibble & 3);
+                        nibble = uint32_t(symbol(context));
+                    } else {
+                        nibble = 0;
                     }
+                    byte = byte << 4 | nibble;
                 }
-                const uint32_t context = (acc & 3) | ((r1 >> 11) & 0x7c) | ((r2 >> 7) & 0x380);
-                acc = (acc << 1) | uint32_t(decoder.decodeBit(model.zeroProbability[context]));
-                r1 <<= 1;
-                r2 <<= 1;
-                if ((x & 7) == 7)
-                    store(row + (x >> 3), acc & 0xff);
+                store(row + m, m + 1 == line ? byte & lastMask : byte);
             }
-            if (width & 7)
-                store(row + (width >> 3), (acc << (8 - (width & 7))) & 0xff);
         }
         return written;
     }
-    const int top = (1 << bpp) - 1;
     const int perByte = 8 / bpp;
-    const auto classOf = [bpp](int level) { return uint32_t(levelClass(level, bpp)); };
-    const auto levelIn = [bpp, perByte, top](const uint8_t *line, int x) {
-        return (line[x / perByte] >> (8 - bpp - bpp * (x % perByte))) & top;
-    };
+    const int top = (1 << bpp) - 1;
+    const auto cls = [bpp](uint32_t level) { return uint32_t(levelClass(int(level), bpp)); };
     for (int y = 0; y < height; ++y) {
-        uint8_t *row = out + std::size_t(y) * lineBytes;
-        const uint8_t *up = row - lineBytes;
-        uint32_t upper = 0; // classes of the upper-left, upper and upper-right pixels
-        if (y > 0) {
-            upper = classOf(levelIn(up, 0)) << 2;
-            if (width > 1)
-                upper |= classOf(levelIn(up, 1));
+        uint8_t *row = out + std::size_t(y) * line;
+        const uint8_t *up = row - line;
+        const int upLine = y >= 1 ? line : 0;
+        uint32_t window = upLine > 0 ? up[0] : 0;
+        uint32_t context = cls((window >> (8 - bpp)) & top) << 2 | cls((window >> (8 - 2 * bpp)) & top);
+        for (int m = 0; m < line; ++m) {
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            const int n = std::min(perByte, width - m * perByte);
+            uint32_t acc = 0;
+            int shift = 16 - 3 * bpp;
+            for (int p = 0; p < n; ++p, shift -= bpp) {
+                const uint32_t s = uint32_t(symbol(context));
+                acc = (acc << bpp) | s;
+                context = cls(s) << 6 | ((context << 2) & 0x3c) | cls((window >> shift) & top);
+            }
+            store(row + m, (acc << (bpp * (perByte - n))) & 0xff);
         }
-        uint32_t left = 0;
-        uint32_t acc = 0;
-        for (int x = 0; x < width; ++x) {
-            const uint16_t *cumulative
-                = model.cumulative.data() + std::size_t((left << 6) | upper) * top;
-            const int level = decoder.decodeSymbol(cumulative, top);
-            acc = (acc << bpp) | uint32_t(level);
-            left = classOf(level);
-            upper = (upper << 2) & 0x3c;
-            if (y > 0 && x + 2 < width)
-                upper |= classOf(levelIn(up, x + 2));
-            if (x % perByte == perByte - 1)
-                store(row + x / perByte, acc & 0xff);
-        }
-        if (width % perByte)
-            store(row + width / perByte, (acc << (bpp * (perByte - width % perByte))) & 0xff);
     }
     return written;
 }

@@ -1,18 +1,19 @@
 // The glyph coder of the compressed types: each glyph's ink box is coded alone with a range
-// coder, pixel after pixel, under one static model for the whole font (the probability of each
-// level given its already drawn neighbours). No glyph's data depends on another's, so a glyph is
-// found and decoded on its own.
+// coder under one static model for the whole font (the frequencies of each symbol given its
+// already drawn neighbours). No glyph's data depend on another's, so a glyph is found and decoded
+// on its own.
 //
-//  1 bpp: one binary decision per pixel; the context is ten neighbours (two to the left, five
-//         in the row above from x-2 to x+2, three in the row above that from x-1 to x+1), and
-//         the model holds the probability of a 0 for each of the 1024 contexts, in 256ths.
-//  2, 4 bpp: one symbol (the level) per pixel; the context is the class of the left, upper-left,
-//         upper and upper-right neighbour (0, the top level, below half, from half on; at 2 bpp
-//         the level itself), and the model holds for each of the 256 contexts the cumulative
-//         frequencies of the levels 1..top out of 4096.
-// Pixels outside the box count as 0. The coder keeps a 32-bit low and range; bytes go out high
-// first, and a glyph's data ends with as few bytes as make its last interval certain (a decoder
-// reads zeros past the end).
+// Symbols and their 256 contexts:
+//  1 bpp: four pixels of a row (a nibble of the packed row, the first pixel in its high bit);
+//         the context is the six pixels above it (x-1 to x+4) and the two to its left.
+//  2, 4 bpp: one pixel's level; the context is the class of the left, upper-left, upper and
+//         upper-right neighbour (0, the top level, below half, from half on; at 2 bpp the level
+//         itself).
+// Pixels outside the box count as 0. For each context the model holds the cumulative frequency
+// (out of 4096) up to and including each symbol, so the last one is 4096, and for 16 symbols a
+// guess table: the symbol at each sixteenth of the frequencies, where the decoder's search
+// starts. The coder keeps a 32-bit low and range; bytes go out high first, and a glyph's data
+// end with as few bytes as make its last interval certain (a decoder reads zeros past the end).
 #pragma once
 
 #include <cstddef>
@@ -21,21 +22,23 @@
 
 namespace GlyphCodec {
 
-constexpr int BinaryContexts = 1024;
-constexpr int LevelContexts = 256;
+constexpr int Contexts = 256;
 constexpr int FrequencyBits = 12;
+constexpr int GuessSteps = 16; // entries of a context's guess table
+
+// Symbols of a bit depth: 16 nibbles at 1 bpp, the levels otherwise.
+inline int symbolCount(int bpp) { return bpp == 2 ? 4 : 16; }
 
 struct Model
 {
     int bpp = 1;
-    // 1 bpp: BinaryContexts probabilities of a 0, 1..255 (256ths).
-    std::vector<uint8_t> zeroProbability;
-    // 2 and 4 bpp: for each context, the cumulative frequency below each level 1..top (top
-    // entries, non-decreasing, at most 4096).
+    // For each context, symbolCount() cumulative frequencies; the last is 4096.
     std::vector<uint16_t> cumulative;
+    // For 16 symbols: for each context, the symbol that holds frequency 256 * k, k = 0..15.
+    std::vector<uint8_t> guess;
 
-    // Bytes the model's table takes in the generated file.
-    std::size_t tableBytes() const;
+    // Bytes the model's tables take in the generated file.
+    std::size_t tableBytes() const { return cumulative.size() * 2 + guess.size(); }
 };
 
 // Counts the levels of the glyphs in their contexts and makes the font's model from them.
@@ -49,7 +52,7 @@ public:
 
 private:
     int m_bpp;
-    std::vector<uint32_t> m_counts; // per context: per level (or zeros and ones)
+    std::vector<uint32_t> m_counts; // per context: per symbol
 };
 
 // The coded data of one glyph's box under the model (empty for an empty box).
@@ -66,6 +69,9 @@ std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, in
 // the packed rows written from the start over data already read.
 std::size_t inPlaceBuffer(const Model &model, const std::vector<uint8_t> &data, int width,
     int height);
+
+// The class (0..3) of a level in the context of the 2 and 4 bpp models.
+int levelClass(int level, int bpp);
 
 // Bytes of one packed row.
 inline int rowBytes(int width, int bpp) { return (width * bpp + 7) / 8; }
