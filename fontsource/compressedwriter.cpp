@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
+constexpr int ChunkBytes = 1 << 20; // packed boxes gathered before they are compressed
 constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
 const QChar LineFeed = QLatin1Char('\n');
 
@@ -588,7 +589,10 @@ void CompressedWriter::begin(const GlyphPlan &plan, TextSink &out)
     m_plan = &plan;
     m_glyphs.clear();
     m_glyphs.reserve(plan.characters.size());
-    m_bits.clear();
+    m_model = std::make_unique<GlyphCodec::ModelBuilder>(plan.bpp);
+    m_chunks.clear();
+    m_pending.clear();
+    m_coded.clear();
     m_leftOut = 0;
     m_image.clear();
 }
@@ -605,31 +609,68 @@ void CompressedWriter::glyph(const SampledGlyph &glyph, TextSink &out)
     stored.code = code;
     stored.advance = glyph.advance;
     stored.box = inkBox(glyph);
-    stored.bits = qint64(m_bits.size());
     if (!stored.box.isEmpty()) {
-        const QByteArray packed = packedBox(glyph, stored.box, m_plan->bpp);
-        m_bits.insert(m_bits.end(), packed.cbegin(), packed.cend());
+        const GlyphBox &box = stored.box;
+        std::vector<uint8_t> levels(std::size_t(box.width) * box.height);
+        for (int y = 0; y < box.height; ++y) {
+            const char *row = glyph.levels.constData() + (box.top + y) * glyph.advance + box.left;
+            std::copy(row, row + box.width, levels.begin() + std::size_t(y) * box.width);
+        }
+        m_model->add(levels.data(), box.width, box.height);
+        m_pending += packedBox(glyph, box, m_plan->bpp);
+        if (m_pending.size() >= ChunkBytes) {
+            m_chunks.push_back(qCompress(m_pending, 1));
+            m_pending.clear();
+        }
     }
     m_glyphs.push_back(stored);
+}
+
+// Makes the model from the counts of every glyph and codes each glyph's box, in drawing order,
+// a chunk of packed boxes at a time.
+void CompressedWriter::encodeAll(Layout &layout)
+{
+    const int bpp = m_plan->bpp;
+    layout.model = m_model->build();
+    m_model.reset();
+    if (!m_pending.isEmpty())
+        m_chunks.push_back(qCompress(m_pending, 1));
+    m_pending = QByteArray();
+    std::reverse(m_chunks.begin(), m_chunks.end()); // taken from the back
+    QByteArray chunk;
+    int at = 0;
+    std::vector<uint8_t> levels;
+    for (Stored &g : m_glyphs) {
+        if (g.box.isEmpty())
+            continue;
+        const int packedBytes = bytesPerLine(g.box.width, bpp) * g.box.height;
+        if (at + packedBytes > chunk.size()) {
+            chunk = qUncompress(m_chunks.back());
+            m_chunks.pop_back();
+            at = 0;
+        }
+        unpack(reinterpret_cast<const uchar *>(chunk.constData()) + at, g.box.width,
+            g.box.height, bpp, levels);
+        at += packedBytes;
+        std::size_t inPlace = 0;
+        const std::vector<uint8_t> coded = GlyphCodec::encode(layout.model, levels.data(),
+            g.box.width, g.box.height, m_external ? &inPlace : nullptr);
+        layout.buffer = qMax<qint64>(layout.buffer, qint64(inPlace));
+        g.coded = qint64(m_coded.size());
+        g.codedSize = int(coded.size());
+        m_coded.insert(m_coded.end(), coded.begin(), coded.end());
+    }
+    m_chunks.clear();
 }
 
 // Sorts the glyphs by code, makes the model from all of them, codes each and builds the tables.
 CompressedWriter::Layout CompressedWriter::layOut()
 {
-    std::sort(m_glyphs.begin(), m_glyphs.end(),
-        [](const Stored &a, const Stored &b) { return a.code < b.code; });
     const int bpp = m_plan->bpp;
     Layout layout;
-    std::vector<uint8_t> levels;
-
-    GlyphCodec::ModelBuilder builder(bpp);
-    for (const Stored &g : m_glyphs) {
-        if (g.box.isEmpty())
-            continue;
-        unpack(m_bits.data() + g.bits, g.box.width, g.box.height, bpp, levels);
-        builder.add(levels.data(), g.box.width, g.box.height);
-    }
-    layout.model = builder.build();
+    encodeAll(layout);
+    std::sort(m_glyphs.begin(), m_glyphs.end(),
+        [](const Stored &a, const Stored &b) { return a.code < b.code; });
 
     std::map<std::array<int, 5>, int> boxIndex;
     for (const Stored &g : m_glyphs)
@@ -642,29 +683,21 @@ CompressedWriter::Layout CompressedWriter::layOut()
         layout.largestBox = qMax(layout.largestBox,
             bytesPerLine(entry.first[3], bpp) * entry.first[4]);
     }
-    layout.buffer = qMax(1, layout.largestBox);
+    layout.buffer = qMax<qint64>(qMax(layout.buffer, qint64(layout.largestBox)), 1);
 
     int largestSize = 0;
+    qint64 offset = 0;
     for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
         const Stored &g = m_glyphs[i];
         layout.boxOf.push_back(boxIndex[{ g.advance, g.box.left, g.box.top, g.box.width,
             g.box.height }]);
         if (i % CompressedImage::BlockGlyphs == 0)
-            layout.blockOffsets.push_back(qint64(layout.data.size()));
-        std::vector<uint8_t> coded;
-        if (!g.box.isEmpty()) {
-            unpack(m_bits.data() + g.bits, g.box.width, g.box.height, bpp, levels);
-            coded = GlyphCodec::encode(layout.model, levels.data(), g.box.width, g.box.height);
-            if (m_external)
-                layout.buffer = qMax<qint64>(layout.buffer,
-                    qint64(GlyphCodec::inPlaceBuffer(layout.model, coded, g.box.width,
-                        g.box.height)));
-        }
-        layout.sizes.push_back(int(coded.size()));
-        largestSize = qMax(largestSize, int(coded.size()));
-        layout.data.insert(layout.data.end(), coded.begin(), coded.end());
+            layout.blockOffsets.push_back(offset);
+        layout.sizes.push_back(g.codedSize);
+        largestSize = qMax(largestSize, g.codedSize);
+        offset += g.codedSize;
     }
-    layout.blockOffsets.push_back(qint64(layout.data.size()));
+    layout.blockOffsets.push_back(offset);
     layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
     layout.sizeBytes = largestSize > 255 ? 2 : 1;
     if (m_external)
@@ -785,14 +818,14 @@ QString CompressedWriter::commonTables(
                         .arg(layout.sizes[i])
                         .arg(offset);
             for (int k = 0; k < layout.sizes[i]; ++k) {
-                appendHexByte(text, layout.data[std::size_t(offset + k)]);
+                appendHexByte(text, m_coded[std::size_t(g.coded + k)]);
                 text += (k % 16 == 15 || k + 1 == layout.sizes[i]) ? QStringLiteral(",\n")
                                                                      : QStringLiteral(",");
             }
             offset += layout.sizes[i];
             flushIfLong(text, out);
         }
-        if (layout.data.empty())
+        if (layout.blockOffsets.back() == 0)
             text += QStringLiteral("0x00,  /* no glyph has ink; C has no empty arrays */\n");
         text += QStringLiteral("};\n\n");
 
@@ -924,7 +957,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     const int bpp = m_plan->bpp;
     const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
     const int entry = layout.boxBytes + layout.sizeBytes;
-    const qint64 bitmaps = qMax<qint64>(1, qint64(layout.data.size()));
+    const qint64 bitmaps = qMax<qint64>(1, layout.blockOffsets.back());
     const qint64 entries = qMax<qint64>(1, qint64(m_glyphs.size()) * entry)
         + qint64(layout.blockOffsets.size()) * (layout.blockOffsets.back() > 0xffff ? 4 : 2);
     const qint64 boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
@@ -1013,7 +1046,9 @@ void CompressedWriter::buildImage(const Layout &layout)
         putLe(m_image, e, quint32(layout.boxOf[k]), layout.boxBytes);
         putLe(m_image, e + layout.boxBytes, quint32(layout.sizes[k]), layout.sizeBytes);
     }
-    m_image.append(reinterpret_cast<const char *>(layout.data.data()), int(layout.data.size()));
+    m_image.reserve(int(recordsEnd + layout.blockOffsets.back()));
+    for (const Stored &g : m_glyphs)
+        m_image.append(reinterpret_cast<const char *>(m_coded.data()) + g.coded, g.codedSize);
     for (int k = 0; k < 4; ++k)
         m_image[k] = Magic[k];
     putLe(m_image, 4, FormatVersion, 2);
@@ -1046,8 +1081,8 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral(" * %1.bin: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
                            "an offset per 32), header 16.\n")
                 .arg(m_request.fontName, thousands(m_image.size()),
-                    thousands(qint64(layout.data.size())),
-                    thousands(m_image.size() - qint64(layout.data.size()) - 16))
+                    thousands(layout.blockOffsets.back()),
+                    thousands(m_image.size() - layout.blockOffsets.back() - 16))
                 .arg(entry);
     text += QStringLiteral(" * This file on a 32-bit target: boxes %1, codes %2, model %3, header "
                            "16, and about\n * %4 bytes of code with the decoder (Cortex-M4, "
@@ -1101,7 +1136,6 @@ void CompressedWriter::finish(int drawn, TextSink &out)
     if (m_external && drawn == 0)
         return;
     const Layout layout = layOut();
-    m_bits = std::vector<uchar>();
     if (m_external) {
         buildImage(layout);
         out.write(externalText(layout));
@@ -1109,4 +1143,5 @@ void CompressedWriter::finish(int drawn, TextSink &out)
         out.write(internalText(layout, out));
     }
     m_glyphs = std::vector<Stored>();
+    m_coded = std::vector<uchar>();
 }

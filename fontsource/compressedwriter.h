@@ -43,7 +43,8 @@ private:
         ushort code = 0;
         int advance = 0;
         GlyphBox box;
-        qint64 bits = 0; // first byte of its packed box in m_bits
+        qint64 coded = 0; // first byte of its coded box in m_coded
+        int codedSize = 0;
     };
     struct Page
     {
@@ -59,7 +60,6 @@ private:
         std::vector<std::array<int, 5>> boxes; // advance, left, top, width, height
         std::vector<int> sizes; // coded bytes of each glyph
         std::vector<qint64> blockOffsets; // of glyph 32k's data, then the total
-        std::vector<uchar> data; // every glyph's coded box, in code order
         std::vector<Page> pages;
         std::vector<uchar> lows;
         std::vector<quint32> bitWords;
@@ -69,6 +69,7 @@ private:
         qint64 buffer = 0;
     };
 
+    void encodeAll(Layout &layout);
     Layout layOut();
     QString internalText(const Layout &layout, TextSink &out) const;
     QString externalText(const Layout &layout) const;
@@ -82,7 +83,12 @@ private:
     const bool m_external;
     const GlyphPlan *m_plan = nullptr;
     std::vector<Stored> m_glyphs;
-    std::vector<uchar> m_bits; // packed boxes in drawing order
+    // The packed boxes in drawing order until the model is known, compressed a chunk at a time
+    // to keep the memory low; then their coded boxes.
+    std::unique_ptr<GlyphCodec::ModelBuilder> m_model;
+    std::vector<QByteArray> m_chunks;
+    QByteArray m_pending;
+    std::vector<uchar> m_coded;
     int m_leftOut = 0;
     QByteArray m_image;
 };

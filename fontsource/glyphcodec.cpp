@@ -12,37 +12,46 @@ namespace {
 constexpr uint32_t Top = 1u << 24; // the range is kept at or above this
 constexpr uint32_t FrequencyTotal = 1u << FrequencyBits;
 
-int levelAt(const uint8_t *levels, int width, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= width)
-        return 0;
-    return levels[y * width + x];
-}
-
-// Calls visit(context, symbol) for every symbol of a glyph's box in coding order.
+// Calls visit(context, symbol, endsByte) for every symbol of a glyph's box in coding order;
+// endsByte tells that the decoder writes a byte of packed rows after the symbol. The box is
+// copied with a border of zeros, so no neighbour needs a bounds check.
 template <typename Visit>
 void forEachSymbol(const uint8_t *levels, int width, int height, int bpp, Visit visit)
 {
-    const auto ink = [&](int x, int y) { return levelAt(levels, width, x, y) ? 1 : 0; };
+    constexpr int Left = 2, Right = 6;
+    const int stride = Left + width + Right;
+    std::vector<uint8_t> padded(std::size_t(stride) * (height + 1), 0);
     for (int y = 0; y < height; ++y) {
-        if (bpp == 1) {
+        uint8_t *to = padded.data() + std::size_t(y + 1) * stride + Left;
+        const uint8_t *from = levels + std::size_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            to[x] = bpp == 1 ? (from[x] != 0) : from[x];
+    }
+    if (bpp == 1) {
+        for (int y = 0; y < height; ++y) {
+            const uint8_t *row = padded.data() + std::size_t(y + 1) * stride + Left;
+            const uint8_t *up = row - stride;
             for (int x = 0; x < width; x += 4) {
-                int above = 0;
-                for (int d = -1; d <= 4; ++d)
-                    above = above << 1 | ink(x + d, y - 1);
-                int symbol = 0;
-                for (int d = 0; d < 4; ++d)
-                    symbol = symbol << 1 | ink(x + d, y);
-                visit(above << 2 | ink(x - 2, y) << 1 | ink(x - 1, y), symbol);
+                const int above = up[x - 1] << 5 | up[x] << 4 | up[x + 1] << 3 | up[x + 2] << 2
+                    | up[x + 3] << 1 | up[x + 4];
+                const int symbol = row[x] << 3 | row[x + 1] << 2 | row[x + 2] << 1 | row[x + 3];
+                visit(above << 2 | row[x - 2] << 1 | row[x - 1], symbol,
+                    (x & 4) != 0 || x + 4 >= width);
             }
-            continue;
         }
+        return;
+    }
+    uint8_t classes[16];
+    for (int level = 0; level < 16; ++level)
+        classes[level] = uint8_t(level < (1 << bpp) ? levelClass(level, bpp) : 0);
+    const int lastInByte = 8 / bpp - 1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *row = padded.data() + std::size_t(y + 1) * stride + Left;
+        const uint8_t *up = row - stride;
         for (int x = 0; x < width; ++x) {
-            const auto cls = [&](int dx, int dy) {
-                return levelClass(levelAt(levels, width, x + dx, y + dy), bpp);
-            };
-            visit(cls(-1, 0) << 6 | cls(-1, -1) << 4 | cls(0, -1) << 2 | cls(1, -1),
-                levels[y * width + x]);
+            visit(classes[row[x - 1]] << 6 | classes[up[x - 1]] << 4 | classes[up[x]] << 2
+                    | classes[up[x + 1]],
+                row[x], (x & lastInByte) == lastInByte || x + 1 == width);
         }
     }
 }
@@ -58,6 +67,9 @@ public:
         m_range = (high - low) * r;
         normalize();
     }
+
+    // Bytes shifted out so far.
+    std::size_t shifts() const { return m_shifts; }
 
     // Ends the data with the shortest bytes that point into the last interval; the decoder
     // reads zeros after them.
@@ -97,6 +109,7 @@ private:
         }
         m_out.push_back(uint8_t(m_low >> 24));
         m_low = (m_low << 8) & 0xffffffffu;
+        ++m_shifts;
     }
     void normalize()
     {
@@ -109,6 +122,7 @@ private:
     std::vector<uint8_t> m_out;
     uint64_t m_low = 0;
     uint32_t m_range = 0xffffffffu;
+    std::size_t m_shifts = 0;
 };
 
 class Decoder
@@ -186,8 +200,10 @@ ModelBuilder::ModelBuilder(int bpp)
 void ModelBuilder::add(const uint8_t *levels, int width, int height)
 {
     const int symbols = symbolCount(m_bpp);
-    forEachSymbol(levels, width, height, m_bpp,
-        [&](int context, int symbol) { ++m_counts[std::size_t(context) * symbols + symbol]; });
+    uint32_t *counts = m_counts.data();
+    forEachSymbol(levels, width, height, m_bpp, [counts, symbols](int context, int symbol, bool) {
+        ++counts[context * symbols + symbol];
+    });
 }
 
 Model ModelBuilder::build() const
@@ -244,17 +260,38 @@ Model ModelBuilder::build() const
     return model;
 }
 
-std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width, int height)
+std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width, int height,
+    std::size_t *inPlace)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
+        if (inPlace)
+            *inPlace = 0;
         return {};
+    }
     Encoder encoder;
     const int symbols = symbolCount(model.bpp);
-    forEachSymbol(levels, width, height, model.bpp, [&](int context, int symbol) {
-        const uint16_t *cumulative = model.cumulative.data() + std::size_t(context) * symbols;
+    const uint16_t *table = model.cumulative.data();
+    // The decoder has read four bytes ahead, and one more at each shift the coder makes, when
+    // it writes a byte of packed rows.
+    std::vector<std::size_t> shiftsAtByte;
+    if (inPlace)
+        shiftsAtByte.reserve(std::size_t(rowBytes(width, model.bpp)) * height);
+    forEachSymbol(levels, width, height, model.bpp, [&](int context, int symbol, bool endsByte) {
+        const uint16_t *cumulative = table + context * symbols;
         encoder.encodeSymbol(symbol > 0 ? cumulative[symbol - 1] : 0, cumulative[symbol]);
+        if (inPlace && endsByte)
+            shiftsAtByte.push_back(encoder.shifts());
     });
-    return encoder.finish();
+    std::vector<uint8_t> data = encoder.finish();
+    if (inPlace) {
+        std::size_t buffer = std::max(shiftsAtByte.size(), data.size());
+        for (std::size_t j = 0; j < shiftsAtByte.size(); ++j) {
+            const std::size_t taken = std::min(data.size(), 4 + shiftsAtByte[j]);
+            buffer = std::max(buffer, j + 1 + data.size() - taken);
+        }
+        *inPlace = buffer;
+    }
+    return data;
 }
 
 std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, int width,

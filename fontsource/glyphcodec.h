@@ -55,8 +55,11 @@ private:
     std::vector<uint32_t> m_counts; // per context: per symbol
 };
 
-// The coded data of one glyph's box under the model (empty for an empty box).
-std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width, int height);
+// The coded data of one glyph's box under the model (empty for an empty box). When inPlace is
+// given it receives the smallest buffer in which the glyph decodes in place: its data at the
+// end of the buffer, the packed rows written from the start over data already read.
+std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width, int height,
+    std::size_t *inPlace = nullptr);
 
 // What the generated decoder does, step for step: decodes size bytes of data into the box's
 // packed rows (the first pixel of a row in the high bits, rows padded to whole bytes). Returns
@@ -65,8 +68,7 @@ std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width
 std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, int width,
     int height, uint8_t *out, std::vector<std::size_t> *consumed = nullptr);
 
-// The smallest buffer in which the glyph decodes in place: its data at the end of the buffer,
-// the packed rows written from the start over data already read.
+// The same buffer size as encode() gives, found by decoding.
 std::size_t inPlaceBuffer(const Model &model, const std::vector<uint8_t> &data, int width,
     int height);
 
