@@ -295,7 +295,9 @@ static const GUI_ZBOX * __glyph_box(unsigned int g, const u8 **data, unsigned lo
     box = @BOXINDEX@;
     return @NAME@_Boxes + (box < @BOXES@ ? box : 0);
 }
-)" R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
+)");
+
+const QString internalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
 {
     const long g = __find_glyph(chr);
     (void)handler;
@@ -389,8 +391,9 @@ static const GUI_ZBOX * __read_box(unsigned long g)
     box = @BOXINDEX@;
     return box < @BOXES@ ? @NAME@_Boxes + box : NULL;
 }
+)");
 
-static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
+const QString externalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
 {
     const long g = __find_glyph(chr);
     const GUI_ZBOX *pBox;
@@ -1021,6 +1024,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     text += LineFeed + fontLines();
     text += filled(internalGlue, layout);
     text += filled(operationsHead, layout);
+    text += filled(internalOperations, layout);
     text += filled(operationsTail, layout);
     text += QStringLiteral("//end font");
     return text;
@@ -1125,6 +1129,7 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral("    ") + m_request.funText + LineFeed;
     text += filled(externalGlue, layout);
     text += filled(operationsHead, layout);
+    text += filled(externalOperations, layout);
     text += filled(operationsTail, layout);
     text += filled(externalChecks, layout);
     text += QStringLiteral("//end font");
