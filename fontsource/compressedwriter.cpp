@@ -21,12 +21,13 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 850, 930, 990 };
-constexpr int ExternalCodeBytes[3] = { 1090, 1180, 1230 };
+constexpr int InternalCodeBytes[3] = { 1010, 940, 1060 };
+constexpr int ExternalCodeBytes[3] = { 1250, 1170, 1280 };
 
-// Substitution points of the fixed pieces: @NAME@ (the font name, replaced last), @BPP@,
-// @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @BUFFER@, @ENTRY@, @BOXINDEX@,
-// @SIZE@, @RECORD@, @IMAGE@, @CRC@, @BOXBYTES@.
+// Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
+// @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
+// @ENTRY@, @BOXBYTES@, @BOXINDEX@ and @SIZE@, the image's @RECORD@, @IMAGE@ and @CRC@, and the
+// decoder's @SYMBOLS@, @START@, @GUESS@ and @CLASSES@.
 
 const QString include = QStringLiteral("#include \"Quorva.h\"\n");
 
