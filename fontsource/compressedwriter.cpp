@@ -99,11 +99,11 @@ static long __find_glyph(int ch)
 // The range decoder's step, shared by both decoders.
 const QString decoderStep = QStringLiteral(R"(
 /* One symbol of the range decoder into s, under the cumulative frequencies (of 4096) that
- * @NAME@_Model gives for the context; the search starts at @START@. Uses code, range,
- * data and end of __decode. */
+ * @NAME@_Model gives for the context's slot; the search starts at @START@. Uses code,
+ * range, data and end of __decode. */
 #define __DECODE_SYMBOL(context, s)                                              \
     do {                                                                         \
-        const unsigned int c_ = (context);                                       \
+        const unsigned int c_ = @SLOT@;                                          \
         const u16 *const cum_ = @NAME@_Model + c_ * @SYMBOLS@;                   \
         const unsigned long r_ = range >> 12;                                    \
         unsigned long value_ = code / r_;                                        \
@@ -771,6 +771,9 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
         symbols == 16 ? QStringLiteral("the guess of @NAME@_Guess for the code's sixteenth of\n"
                                        " * the frequencies")
                       : QStringLiteral("0"));
+    piece.replace(QStringLiteral("@SLOT@"),
+        layout.model.slotOf.empty() ? QStringLiteral("(context)")
+                                    : QStringLiteral("@NAME@_Slot[(context)]"));
     piece.replace(QStringLiteral("@GUESS@"),
         symbols == 16 ? QStringLiteral("@NAME@_Guess[c_ * 16 + (value_ >> 8)]")
                       : QStringLiteral("0"));
@@ -928,13 +931,23 @@ QString CompressedWriter::commonTables(
     // Model.
     const int symbols = GlyphCodec::symbolCount(bpp);
     text += bpp == 1
-        ? QStringLiteral("/* For each context (six pixels above, two to the left), the cumulative "
-                         "frequency (of\n * 4096) up to each nibble of four pixels. */\n")
-        : QStringLiteral("/* For each context (the classes of four neighbours), the cumulative "
-                         "frequency (of\n * 4096) up to each level. */\n");
+        ? QStringLiteral("/* For each slot of contexts (six pixels above, two to the left), the "
+                         "cumulative\n * frequency (of 4096) up to each nibble of four pixels. */\n")
+        : QStringLiteral("/* For each slot of contexts (the classes of four neighbours), the "
+                         "cumulative\n * frequency (of 4096) up to each level. */\n");
+    if (!layout.model.slotOf.empty()) {
+        text += QStringLiteral("/* The slot of frequencies of each context: contexts with few "
+                               "symbols share one. */\n");
+        text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Slot[256] = {\n");
+        for (int c = 0; c < GlyphCodec::Contexts; ++c) {
+            text += QString::number(layout.model.slotOf[c]) + QLatin1Char(',');
+            text += c % 16 == 15 ? LineFeed : QLatin1Char(' ');
+        }
+        text += QStringLiteral("};\n");
+    }
     text += QStringLiteral("static const u16 ") + name
-        + QStringLiteral("_Model[%1] = {\n").arg(GlyphCodec::Contexts * symbols);
-    for (int c = 0; c < GlyphCodec::Contexts; ++c) {
+        + QStringLiteral("_Model[%1] = {\n").arg(layout.model.slotCount * symbols);
+    for (int c = 0; c < layout.model.slotCount; ++c) {
         for (int k = 0; k < symbols; ++k)
             text += QString::number(layout.model.cumulative[std::size_t(c) * symbols + k])
                 + QLatin1Char(',');
@@ -942,7 +955,7 @@ QString CompressedWriter::commonTables(
     }
     text += QStringLiteral("};\n");
     if (!layout.model.guess.empty()) {
-        text += QStringLiteral("/* For each context, the symbol at frequency 0, 256, 512, ... "
+        text += QStringLiteral("/* For each slot, the symbol at frequency 0, 256, 512, ... "
                                "3840. */\n");
         text += QStringLiteral("static const u8 ") + name
             + QStringLiteral("_Guess[%1] = {\n").arg(layout.model.guess.size());

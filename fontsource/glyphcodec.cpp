@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace GlyphCodec {
 
@@ -206,43 +207,136 @@ void ModelBuilder::add(const uint8_t *levels, int width, int height)
     });
 }
 
+namespace {
+
+// Frequencies out of FrequencyTotal for symbol counts: every symbol that occurs gets at least 1;
+// no symbol at all gives everything to symbol 0.
+std::vector<int> quantized(const std::vector<uint64_t> &counts)
+{
+    const int symbols = int(counts.size());
+    uint64_t total = 0;
+    for (uint64_t n : counts)
+        total += n;
+    std::vector<int> frequency(symbols, 0);
+    if (total == 0) {
+        frequency[0] = FrequencyTotal;
+        return frequency;
+    }
+    int sum = 0;
+    for (int s = 0; s < symbols; ++s) {
+        if (counts[s] == 0)
+            continue;
+        frequency[s]
+            = std::max<int>(1, int(std::lround(double(counts[s]) * FrequencyTotal / total)));
+        sum += frequency[s];
+    }
+    // The difference goes to (or comes from) the most frequent symbol, none below 1.
+    while (sum != int(FrequencyTotal)) {
+        int most = 0;
+        for (int s = 1; s < symbols; ++s)
+            most = frequency[s] > frequency[most] ? s : most;
+        const int change
+            = std::clamp(int(FrequencyTotal) - sum, 1 - frequency[most], int(FrequencyTotal));
+        frequency[most] += change;
+        sum += change;
+    }
+    return frequency;
+}
+
+// Bits that coding the counts under the frequencies takes.
+double codedBits(const std::vector<uint64_t> &counts, const std::vector<int> &frequency)
+{
+    double bits = 0;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+        if (counts[s] > 0)
+            bits -= double(counts[s]) * std::log2(double(frequency[s]) / FrequencyTotal);
+    }
+    return bits;
+}
+
+} // namespace
+
 Model ModelBuilder::build() const
 {
     Model model;
     model.bpp = m_bpp;
     const int symbols = symbolCount(m_bpp);
-    model.cumulative.resize(std::size_t(Contexts) * symbols);
-    if (symbols == 16)
-        model.guess.resize(std::size_t(Contexts) * GuessSteps);
+    const int slotBytes = symbols * 2 + (symbols == 16 ? GuessSteps : 0);
+    const auto countsOf = [&](int context) {
+        const uint32_t *from = m_counts.data() + std::size_t(context) * symbols;
+        return std::vector<uint64_t>(from, from + symbols);
+    };
+    const auto add = [](std::vector<uint64_t> &to, const std::vector<uint64_t> &from) {
+        for (std::size_t s = 0; s < to.size(); ++s)
+            to[s] += from[s];
+    };
+
+    // A context keeps frequencies of its own only where they save more bits than their table
+    // bytes take; the others share those of their parent (the context without its least
+    // telling neighbours), and parents that do not pay for themselves share one for all.
+    const int parentMask = m_bpp == 1 ? ParentMask1 : ParentMaskLevels;
+    constexpr int Own = 0, Parent = 1, Root = 2;
+    std::vector<int> kind(Contexts, Own);
+    std::vector<std::vector<uint64_t>> parentCounts(Contexts, std::vector<uint64_t>(symbols, 0));
+    for (int c = 0; c < Contexts; ++c)
+        add(parentCounts[c & parentMask], countsOf(c));
     for (int c = 0; c < Contexts; ++c) {
-        const uint32_t *counts = m_counts.data() + std::size_t(c) * symbols;
-        uint64_t total = 0;
-        for (int s = 0; s < symbols; ++s)
-            total += counts[s];
-        std::vector<int> frequency(symbols, 0);
-        if (total == 0) {
-            frequency[0] = FrequencyTotal; // a context no symbol of the font has
-        } else {
-            int sum = 0;
-            for (int s = 0; s < symbols; ++s) {
-                if (counts[s] == 0)
-                    continue;
-                frequency[s] = std::max<int>(
-                    1, int(std::lround(double(counts[s]) * FrequencyTotal / total)));
-                sum += frequency[s];
-            }
-            // The difference goes to (or comes from) the most frequent symbol, none below 1.
-            while (sum != int(FrequencyTotal)) {
-                int most = 0;
-                for (int s = 1; s < symbols; ++s)
-                    most = frequency[s] > frequency[most] ? s : most;
-                const int change = std::clamp(int(FrequencyTotal) - sum, 1 - frequency[most],
-                    int(FrequencyTotal));
-                frequency[most] += change;
-                sum += change;
-            }
+        const std::vector<uint64_t> counts = countsOf(c);
+        const double own = codedBits(counts, quantized(counts));
+        const double shared = codedBits(counts, quantized(parentCounts[c & parentMask]));
+        if (shared - own <= 8.0 * slotBytes)
+            kind[c] = Parent;
+    }
+    std::vector<std::vector<uint64_t>> merged(Contexts, std::vector<uint64_t>(symbols, 0));
+    std::vector<uint64_t> all(symbols, 0);
+    for (int c = 0; c < Contexts; ++c) {
+        add(all, countsOf(c));
+        if (kind[c] == Parent)
+            add(merged[c & parentMask], countsOf(c));
+    }
+    std::vector<bool> parentKept(Contexts, false);
+    for (int p = 0; p < Contexts; ++p) {
+        if ((p & parentMask) != p)
+            continue;
+        const double own = codedBits(merged[p], quantized(merged[p]));
+        const double shared = codedBits(merged[p], quantized(all));
+        parentKept[p] = shared - own > 8.0 * slotBytes;
+    }
+    std::vector<uint64_t> rootCounts(symbols, 0);
+    for (int c = 0; c < Contexts; ++c) {
+        if (kind[c] == Parent && !parentKept[c & parentMask]) {
+            kind[c] = Root;
+            add(rootCounts, countsOf(c));
         }
-        uint16_t *cumulative = model.cumulative.data() + std::size_t(c) * symbols;
+    }
+
+    // Slots in the order their first context has them.
+    std::map<int, int> slotOfKey; // own: context, parent: 256 + parent, root: 512
+    std::vector<std::vector<uint64_t>> slotCounts;
+    model.slotOf.resize(Contexts);
+    bool identity = true;
+    for (int c = 0; c < Contexts; ++c) {
+        const int key = kind[c] == Own ? c : kind[c] == Parent ? 256 + (c & parentMask) : 512;
+        auto found = slotOfKey.find(key);
+        if (found == slotOfKey.end()) {
+            found = slotOfKey.emplace(key, int(slotCounts.size())).first;
+            slotCounts.push_back(kind[c] == Own ? countsOf(c)
+                    : kind[c] == Parent           ? merged[c & parentMask]
+                                                  : rootCounts);
+        }
+        model.slotOf[c] = uint8_t(found->second);
+        identity = identity && found->second == c;
+    }
+    if (identity)
+        model.slotOf.clear();
+    model.slotCount = int(slotCounts.size());
+
+    model.cumulative.resize(std::size_t(model.slotCount) * symbols);
+    if (symbols == 16)
+        model.guess.resize(std::size_t(model.slotCount) * GuessSteps);
+    for (int slot = 0; slot < model.slotCount; ++slot) {
+        const std::vector<int> frequency = quantized(slotCounts[slot]);
+        uint16_t *cumulative = model.cumulative.data() + std::size_t(slot) * symbols;
         int running = 0;
         for (int s = 0; s < symbols; ++s) {
             running += frequency[s];
@@ -253,7 +347,7 @@ Model ModelBuilder::build() const
                 int s = 0;
                 while (cumulative[s] <= uint32_t(k) * (FrequencyTotal / GuessSteps))
                     ++s;
-                model.guess[std::size_t(c) * GuessSteps + k] = uint8_t(s);
+                model.guess[std::size_t(slot) * GuessSteps + k] = uint8_t(s);
             }
         }
     }
@@ -276,8 +370,9 @@ std::vector<uint8_t> encode(const Model &model, const uint8_t *levels, int width
     std::vector<std::size_t> shiftsAtByte;
     if (inPlace)
         shiftsAtByte.reserve(std::size_t(rowBytes(width, model.bpp)) * height);
+    const uint8_t *slots = model.slotOf.empty() ? nullptr : model.slotOf.data();
     forEachSymbol(levels, width, height, model.bpp, [&](int context, int symbol, bool endsByte) {
-        const uint16_t *cumulative = table + context * symbols;
+        const uint16_t *cumulative = table + (slots ? slots[context] : context) * symbols;
         encoder.encodeSymbol(symbol > 0 ? cumulative[symbol - 1] : 0, cumulative[symbol]);
         if (inPlace && endsByte)
             shiftsAtByte.push_back(encoder.shifts());
@@ -311,8 +406,9 @@ std::size_t decode(const Model &model, const uint8_t *data, std::size_t size, in
             consumed->push_back(decoder.taken());
     };
     const auto symbol = [&](uint32_t context) {
-        return decoder.decodeSymbol(model.cumulative.data() + std::size_t(context) * symbols,
-            model.guess.empty() ? nullptr : model.guess.data() + std::size_t(context) * GuessSteps);
+        const std::size_t slot = model.slotOf.empty() ? context : model.slotOf[context];
+        return decoder.decodeSymbol(model.cumulative.data() + slot * symbols,
+            model.guess.empty() ? nullptr : model.guess.data() + slot * GuessSteps);
     };
     if (bpp == 1) {
         const int nibbles = (width + 3) >> 2;

@@ -9,10 +9,11 @@
 //  2, 4 bpp: one pixel's level; the context is the class of the left, upper-left, upper and
 //         upper-right neighbour (0, the top level, below half, from half on; at 2 bpp the level
 //         itself).
-// Pixels outside the box count as 0. For each context the model holds the cumulative frequency
-// (out of 4096) up to and including each symbol, so the last one is 4096, and for 16 symbols a
-// guess table: the symbol at each sixteenth of the frequencies, where the decoder's search
-// starts. The coder keeps a 32-bit low and range; bytes go out high first, and a glyph's data
+// Pixels outside the box count as 0. For each slot of contexts the model holds the cumulative
+// frequency (out of 4096) up to and including each symbol, so the last one is 4096, and for 16
+// symbols a guess table: the symbol at each sixteenth of the frequencies, where the decoder's
+// search starts. A context has a slot of its own where that pays for its table bytes; the others
+// share their parent's slot or one for all, so small fonts get small tables. The coder keeps a 32-bit low and range; bytes go out high first, and a glyph's data
 // end with as few bytes as make its last interval certain (a decoder reads zeros past the end).
 #pragma once
 
@@ -25,6 +26,11 @@ namespace GlyphCodec {
 constexpr int Contexts = 256;
 constexpr int FrequencyBits = 12;
 constexpr int GuessSteps = 16; // entries of a context's guess table
+// The parent of a context, whose frequencies it shares when it has too few symbols to pay for
+// its own: at 1 bpp the four pixels above and the one to the left, otherwise the classes of
+// the left and the upper neighbour.
+constexpr int ParentMask1 = 0x79;
+constexpr int ParentMaskLevels = 0xcc;
 
 // Symbols of a bit depth: 16 nibbles at 1 bpp, the levels otherwise.
 inline int symbolCount(int bpp) { return bpp == 2 ? 4 : 16; }
@@ -32,13 +38,20 @@ inline int symbolCount(int bpp) { return bpp == 2 ? 4 : 16; }
 struct Model
 {
     int bpp = 1;
-    // For each context, symbolCount() cumulative frequencies; the last is 4096.
+    // The slot of frequencies of each context; empty when every context has its own (slot =
+    // context).
+    std::vector<uint8_t> slotOf;
+    int slotCount = Contexts;
+    // For each slot, symbolCount() cumulative frequencies; the last is 4096.
     std::vector<uint16_t> cumulative;
-    // For 16 symbols: for each context, the symbol that holds frequency 256 * k, k = 0..15.
+    // For 16 symbols: for each slot, the symbol that holds frequency 256 * k, k = 0..15.
     std::vector<uint8_t> guess;
 
     // Bytes the model's tables take in the generated file.
-    std::size_t tableBytes() const { return cumulative.size() * 2 + guess.size(); }
+    std::size_t tableBytes() const
+    {
+        return cumulative.size() * 2 + guess.size() + slotOf.size();
+    }
 };
 
 // Counts the levels of the glyphs in their contexts and makes the font's model from them.

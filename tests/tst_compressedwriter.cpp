@@ -241,8 +241,17 @@ void TestCompressedWriter::summaryAddsUp()
         QCOMPARE(stated["in all"],
             stated["bitmaps"] + stated["glyph table"] + stated["boxes"] + stated["codes"]
                 + stated["model"] + stated["decoder"]);
-        const int symbols = GlyphCodec::symbolCount(bpp);
-        QCOMPARE(stated["model"], qint64(256 * symbols * 2 + (symbols == 16 ? 256 * 16 : 0)));
+        // The model's arrays as declared.
+        qint64 model = 0;
+        const QRegularExpression array(
+            QStringLiteral("\\nstatic const (u8|u16) zFont_(Model|Guess|Slot)\\[([0-9]+)\\] = \\{"));
+        auto arrays = array.globalMatch(result.text);
+        while (arrays.hasNext()) {
+            const QRegularExpressionMatch a = arrays.next();
+            model += a.captured(3).toLongLong() * (a.captured(1) == QLatin1String("u16") ? 2 : 1);
+        }
+        QVERIFY(model > 0);
+        QCOMPARE(stated["model"], model);
     }
 }
 
