@@ -771,12 +771,16 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
         symbols == 16 ? QStringLiteral("the guess of @NAME@_Guess for the code's sixteenth of\n"
                                        " * the frequencies")
                       : QStringLiteral("0"));
+    // With 16 symbols the slots of the contexts lead the guess table, so one array serves both.
+    const bool slotted = !layout.model.slotOf.empty();
     piece.replace(QStringLiteral("@SLOT@"),
-        layout.model.slotOf.empty() ? QStringLiteral("(context)")
-                                    : QStringLiteral("@NAME@_Slot[(context)]"));
+        !slotted         ? QStringLiteral("(context)")
+            : symbols == 16 ? QStringLiteral("@NAME@_Guess[(context)]")
+                            : QStringLiteral("@NAME@_Slot[(context)]"));
     piece.replace(QStringLiteral("@GUESS@"),
-        symbols == 16 ? QStringLiteral("@NAME@_Guess[c_ * 16 + (value_ >> 8)]")
-                      : QStringLiteral("0"));
+        symbols != 16 ? QStringLiteral("0")
+            : slotted ? QStringLiteral("@NAME@_Guess[256 + c_ * 16 + (value_ >> 8)]")
+                      : QStringLiteral("@NAME@_Guess[c_ * 16 + (value_ >> 8)]"));
     quint32 classes = 0;
     for (int level = 0; level <= top; ++level)
         classes |= quint32(GlyphCodec::levelClass(level, bpp)) << (2 * level);
@@ -930,41 +934,51 @@ QString CompressedWriter::commonTables(
 
     // Model.
     const int symbols = GlyphCodec::symbolCount(bpp);
+    const GlyphCodec::Model &model = layout.model;
+    const auto byteTable = [&](const QString &head, const std::vector<uint8_t> &first,
+                               const std::vector<uint8_t> &second) {
+        text += head;
+        std::size_t k = 0;
+        for (const std::vector<uint8_t> *part : { &first, &second }) {
+            for (uint8_t value : *part) {
+                text += QString::number(value) + QLatin1Char(',');
+                text += k++ % 16 == 15 ? LineFeed : QLatin1Char(' ');
+            }
+        }
+        text += QStringLiteral("};\n");
+    };
+    if (symbols == 16) {
+        const QString size = QString::number(model.slotOf.size() + model.guess.size());
+        byteTable(model.slotOf.empty()
+                ? QStringLiteral("/* For each context, the symbol at frequency 0, 256, 512, ... "
+                                 "3840. */\nstatic const u8 %1_Guess[%2] = {\n")
+                      .arg(name, size)
+                : QStringLiteral("/* The slot of frequencies of each context (contexts with few "
+                                 "symbols share one),\n * then for each slot the symbol at "
+                                 "frequency 0, 256, 512, ... 3840. */\n"
+                                 "static const u8 %1_Guess[%2] = {\n")
+                      .arg(name, size),
+            model.slotOf, model.guess);
+    } else if (!model.slotOf.empty()) {
+        byteTable(QStringLiteral("/* The slot of frequencies of each context: contexts with few "
+                                 "symbols share one. */\nstatic const u8 %1_Slot[256] = {\n")
+                      .arg(name),
+            model.slotOf, {});
+    }
     text += bpp == 1
         ? QStringLiteral("/* For each slot of contexts (six pixels above, two to the left), the "
                          "cumulative\n * frequency (of 4096) up to each nibble of four pixels. */\n")
         : QStringLiteral("/* For each slot of contexts (the classes of four neighbours), the "
                          "cumulative\n * frequency (of 4096) up to each level. */\n");
-    if (!layout.model.slotOf.empty()) {
-        text += QStringLiteral("/* The slot of frequencies of each context: contexts with few "
-                               "symbols share one. */\n");
-        text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Slot[256] = {\n");
-        for (int c = 0; c < GlyphCodec::Contexts; ++c) {
-            text += QString::number(layout.model.slotOf[c]) + QLatin1Char(',');
-            text += c % 16 == 15 ? LineFeed : QLatin1Char(' ');
-        }
-        text += QStringLiteral("};\n");
-    }
     text += QStringLiteral("static const u16 ") + name
-        + QStringLiteral("_Model[%1] = {\n").arg(layout.model.slotCount * symbols);
-    for (int c = 0; c < layout.model.slotCount; ++c) {
+        + QStringLiteral("_Model[%1] = {\n").arg(model.slotCount * symbols);
+    for (int c = 0; c < model.slotCount; ++c) {
         for (int k = 0; k < symbols; ++k)
-            text += QString::number(layout.model.cumulative[std::size_t(c) * symbols + k])
+            text += QString::number(model.cumulative[std::size_t(c) * symbols + k])
                 + QLatin1Char(',');
         text += LineFeed;
     }
     text += QStringLiteral("};\n");
-    if (!layout.model.guess.empty()) {
-        text += QStringLiteral("/* For each slot, the symbol at frequency 0, 256, 512, ... "
-                               "3840. */\n");
-        text += QStringLiteral("static const u8 ") + name
-            + QStringLiteral("_Guess[%1] = {\n").arg(layout.model.guess.size());
-        for (std::size_t k = 0; k < layout.model.guess.size(); ++k) {
-            text += QString::number(layout.model.guess[k]) + QLatin1Char(',');
-            text += k % 16 == 15 ? LineFeed : QLatin1Char(' ');
-        }
-        text += QStringLiteral("};\n");
-    }
     flushIfLong(text, out);
     return text;
 }

@@ -327,6 +327,23 @@ Model ModelBuilder::build() const
         model.slotOf[c] = uint8_t(found->second);
         identity = identity && found->second == c;
     }
+    // The slot map costs the decoder a few instructions a symbol: it stays only where it makes
+    // the font at least 1/32 of its coded boxes smaller.
+    double identityBits = 0, slottedBits = 0;
+    for (int c = 0; c < Contexts; ++c) {
+        const std::vector<uint64_t> counts = countsOf(c);
+        identityBits += codedBits(counts, quantized(counts));
+    }
+    for (const std::vector<uint64_t> &counts : slotCounts)
+        slottedBits += codedBits(counts, quantized(counts));
+    const double saved = double(Contexts - int(slotCounts.size())) * slotBytes - Contexts
+        + (identityBits - slottedBits) / 8;
+    if (!identity && saved * 32 < identityBits / 8) {
+        identity = true;
+        slotCounts.clear();
+        for (int c = 0; c < Contexts; ++c)
+            slotCounts.push_back(countsOf(c));
+    }
     if (identity)
         model.slotOf.clear();
     model.slotCount = int(slotCounts.size());

@@ -13,7 +13,8 @@
 // frequency (out of 4096) up to and including each symbol, so the last one is 4096, and for 16
 // symbols a guess table: the symbol at each sixteenth of the frequencies, where the decoder's
 // search starts. A context has a slot of its own where that pays for its table bytes; the others
-// share their parent's slot or one for all, so small fonts get small tables. The coder keeps a 32-bit low and range; bytes go out high first, and a glyph's data
+// share their parent's slot or one for all, so small fonts get small tables (where that saves at
+// least 1/32 of the coded boxes; the map of slots costs the decoder a few instructions). The coder keeps a 32-bit low and range; bytes go out high first, and a glyph's data
 // end with as few bytes as make its last interval certain (a decoder reads zeros past the end).
 #pragma once
 
