@@ -155,8 +155,13 @@ CliParseResult parseCliArguments(const QStringList &arguments)
                     o.type = 1;
                 else if (type == QLatin1String("external"))
                     o.type = 2;
+                else if (type == QLatin1String("compressed"))
+                    o.type = 3;
+                else if (type == QLatin1String("external-compressed"))
+                    o.type = 4;
                 else
-                    return QStringLiteral("expects internal, compact or external");
+                    return QStringLiteral(
+                        "expects internal, compact, external, compressed or external-compressed");
                 return QString();
             } },
         { QStringLiteral("--chars-from"),

@@ -427,11 +427,12 @@ QString cleanPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// --list-outputs: the source and, for the external type, the flash image, one a line.
+// --list-outputs: the source and, for the external types, the flash image, one a line.
 int listOutputs(const CliOptions &options, SettingsRecord record)
 {
     applyCliOptions(options, record);
-    const bool external = FontType(qBound(0, record.Type, FontTypeCount - 1)) == FontType::External;
+    const FontType type = FontType(qBound(0, record.Type, FontTypeCount - 1));
+    const bool external = type == FontType::External || type == FontType::ExternalCompressed;
     QStringList outputs;
     if (options.output && *options.output != QLatin1String("-"))
         outputs << cleanPath(*options.output);
@@ -533,8 +534,10 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
-    const QString image = request.type == FontType::External ? imagePath(options) : QString();
-    if (request.type == FontType::External) {
+    const bool writesImage
+        = request.type == FontType::External || request.type == FontType::ExternalCompressed;
+    const QString image = writesImage ? imagePath(options) : QString();
+    if (writesImage) {
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
                                        "when the source goes to standard output"));

@@ -3,6 +3,7 @@
 #include "fontsourcewriter.h"
 
 #include "compactwriter.h"
+#include "compressedwriter.h"
 #include "externalwriter.h"
 #include "glyphpass.h"
 #include "internalwriter.h"
@@ -83,6 +84,10 @@ QString fontTypeText(FontType type)
         return QStringLiteral("紧凑内部字体");
     case FontType::External:
         return QStringLiteral("外部字体");
+    case FontType::Compressed:
+        return QStringLiteral("压缩内部字体");
+    case FontType::ExternalCompressed:
+        return QStringLiteral("压缩外部字体");
     }
     return QStringLiteral("内部字体");
 }
@@ -96,6 +101,10 @@ std::unique_ptr<FontWriter> makeFontWriter(const ConversionRequest &request)
         return std::make_unique<CompactWriter>(request);
     case FontType::External:
         return std::make_unique<ExternalWriter>(request);
+    case FontType::Compressed:
+        return std::make_unique<CompressedWriter>(request, false);
+    case FontType::ExternalCompressed:
+        return std::make_unique<CompressedWriter>(request, true);
     }
     return std::make_unique<InternalWriter>(request);
 }

@@ -16,8 +16,10 @@ enum class FontType {
     Internal = 0, // "内部字体"
     Compact = 1,  // "紧凑内部字体"
     External = 2, // "外部字体"
+    Compressed = 3, // "压缩内部字体"
+    ExternalCompressed = 4, // "压缩外部字体"
 };
-constexpr int FontTypeCount = 3;
+constexpr int FontTypeCount = 5;
 
 // The type selector's text of a type, as the file's "//字体类型：" line names it.
 QString fontTypeText(FontType type);

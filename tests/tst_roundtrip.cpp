@@ -1,6 +1,8 @@
 // Round trip: a generated file compiles as C and draws every character back to the sampled levels;
-// the compact and the external type draw exactly the cells of the internal type, and the external
-// type reads its image as few times as it promises and knows when the image is not its own.
+// the compact, the external and the compressed types draw exactly the cells of the internal type,
+// the external types read their image as few times as they promise and know when the image is not
+// their own, and the compressed types' decoders stay inside their data and buffer when a glyph's
+// data are damaged.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/previewpicture.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,7 +109,147 @@ bool touchesEveryEdge(const QByteArray &line)
     return top && bottom && left && right;
 }
 
+// Damage done to a compressed font's glyph data in the test of its decoder.
+enum class Damage {
+    FlippedBits, // every bit of one glyph's data inverted
+    Scrambled, // every byte of every glyph's data changed
+    Truncated, // one glyph's coded size halved
+    Longer, // one glyph's coded size made larger
+    OffsetPastTheEnd, // the data of a block of glyphs placed past the end of the data
+    LastPastTheEnd, // the last glyph's coded size reaching past the end of the data
+    BoxIndex, // one glyph's box index outside the table of boxes (the image's entries)
+};
+
+// The compressed types' entries at 12 pt: a box index and a coded size of one byte each.
+const QRegularExpression entryLine(QStringLiteral("^(\\d+),(\\d+), +/\\* (\\d+): "));
+
+// Damages the glyph data of a "压缩内部字体" file, in its text: the coded bytes, the entries or
+// the block offsets. glyph is the glyph (in code order) that one-glyph damage hits.
+bool damageInternal(QString &text, Damage damage, int glyph)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    enum { Other, Bitmaps, Glyphs, Blocks } section = Other;
+    int current = -1, changed = 0;
+    bool wideBlocks = false;
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1String("static const u8 rtFont_Bitmaps[]"))) {
+            section = Bitmaps;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("static const u8 rtFont_Glyphs[]"))) {
+            section = Glyphs;
+            continue;
+        }
+        if (line.contains(QLatin1String(" rtFont_Blocks[] = {"))) {
+            section = Blocks;
+            wideBlocks = line.contains(QLatin1String("unsigned long"));
+            continue;
+        }
+        if (line == QLatin1String("};")) {
+            section = Other;
+            continue;
+        }
+        if (section == Bitmaps) {
+            if (line.startsWith(QLatin1String("/* "))) {
+                ++current;
+                continue;
+            }
+            if (damage != Damage::Scrambled && (damage != Damage::FlippedBits || current != glyph))
+                continue;
+            QStringList bytes = line.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (int k = 0; k < bytes.size(); ++k) {
+                const int value = bytes[k].toInt(nullptr, 16);
+                const int changedValue = damage == Damage::FlippedBits ? value ^ 0xff
+                                                                      : (value * 73 + 41 + k) & 0xff;
+                bytes[k] = QStringLiteral("0x%1").arg(changedValue, 2, 16, QLatin1Char('0'));
+            }
+            line = bytes.join(QLatin1Char(',')) + QLatin1Char(',');
+            ++changed;
+        } else if (section == Glyphs) {
+            const QRegularExpressionMatch m = entryLine.match(line);
+            if (!m.hasMatch())
+                return false;
+            const int index = m.captured(3).toInt();
+            int size = m.captured(2).toInt();
+            if (damage == Damage::Truncated && index == glyph)
+                size /= 2;
+            else if (damage == Damage::Longer && index == glyph)
+                size = qMin(255, size + 100);
+            else if (damage == Damage::LastPastTheEnd && line.contains(QLatin1String("/* "))
+                && index == glyph)
+                size = 255;
+            else
+                continue;
+            line = m.captured(1) + QLatin1Char(',') + QString::number(size) + QLatin1Char(',')
+                + line.mid(m.capturedEnd(2) + 1);
+            ++changed;
+        } else if (section == Blocks && damage == Damage::OffsetPastTheEnd) {
+            static const QRegularExpression number(QStringLiteral("\\d+(UL)?"));
+            line.replace(number,
+                wideBlocks ? QStringLiteral("4000000000UL") : QStringLiteral("65535"));
+            ++changed;
+        }
+    }
+    text = lines.join(QLatin1Char('\n'));
+    return changed > 0;
+}
+
+quint32 littleEndian(const QByteArray &bytes, int at, int length)
+{
+    quint32 value = 0;
+    for (int k = length - 1; k >= 0; --k)
+        value = value << 8 | uchar(bytes.at(at + k));
+    return value;
+}
+
+// Damages the glyph data of a "压缩外部字体" image: records of 4 bytes of offset and 32 entries
+// of 2 bytes (box index, coded size) after the 16-byte header.
+bool damageImage(QByteArray &image, Damage damage, int glyph)
+{
+    constexpr int Header = 16, Record = 4 + 32 * 2;
+    const int count = int(littleEndian(image, 6, 2));
+    if (glyph >= count)
+        return false;
+    const int dataStart = int(littleEndian(image, Header, 4));
+    const int record = Header + (glyph / 32) * Record;
+    const int entry = record + 4 + (glyph % 32) * 2;
+    int offset = int(littleEndian(image, record, 4));
+    for (int k = 0; k < glyph % 32; ++k)
+        offset += uchar(image.at(record + 4 + 2 * k + 1));
+    const int size = uchar(image.at(entry + 1));
+    switch (damage) {
+    case Damage::FlippedBits:
+        for (int k = offset; k < offset + size; ++k)
+            image[k] = char(image.at(k) ^ 0xff);
+        return size > 0;
+    case Damage::Scrambled:
+        for (int k = dataStart; k < image.size(); ++k)
+            image[k] = char((uchar(image.at(k)) * 73 + 41 + k) & 0xff);
+        return true;
+    case Damage::Truncated:
+        image[entry + 1] = char(size / 2);
+        return true;
+    case Damage::Longer:
+        image[entry + 1] = char(qMin(255, size + 100));
+        return true;
+    case Damage::OffsetPastTheEnd:
+        image[record] = image[record + 1] = image[record + 2] = char(0xf0);
+        image[record + 3] = char(0xff);
+        return true;
+    case Damage::LastPastTheEnd:
+        image[entry + 1] = char(0xff);
+        return true;
+    case Damage::BoxIndex:
+        image[entry] = char(0xff);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FontType)
+Q_DECLARE_METATYPE(Damage)
 
 class TestRoundTrip : public QObject
 {
@@ -122,6 +265,8 @@ private slots:
     void externalReadsAndChecks();
     void previewDrawsTheFileLevels_data();
     void previewDrawsTheFileLevels();
+    void damagedGlyphDataStayInBounds_data();
+    void damagedGlyphDataStayInBounds();
 
 private:
     // Compiles source with a driver (driver.c unless given) and the given flags (warnings,
@@ -250,9 +395,9 @@ void TestRoundTrip::drawsBackTheSampledLevels()
         QCOMPARE(lines[i], expected[i]);
 }
 
-// The compact and the external type keep the internal type's interface and draw the same pixels:
-// the files go through the compositing driver for every code, present or not, and must print the
-// same lines.
+// The compact, the external and both compressed types keep the internal type's interface and
+// draw the same pixels: the files go through the compositing driver for every code, present or
+// not, and must print the same lines.
 void TestRoundTrip::croppedTypesDrawTheInternalCells_data()
 {
     QTest::addColumn<QString>("text");
@@ -326,7 +471,10 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
     for (const QByteArray &line : internalCells)
         QVERIFY2(!line.startsWith("FAULT:"), line.constData());
 
-    for (const FontType type : { FontType::Compact, FontType::External }) {
+    for (const FontType type : { FontType::Compact, FontType::External, FontType::Compressed,
+             FontType::ExternalCompressed }) {
+        const bool external
+            = type == FontType::External || type == FontType::ExternalCompressed;
         request.type = type;
         request.typeText = fontTypeText(type);
         request.incText = flashHeader;
@@ -334,15 +482,14 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
         const ConversionResult cropped = writeFontSource(request, progress);
         QCOMPARE(cropped.status, status);
         QCOMPARE(cropped.drawn, internal.drawn);
-        QCOMPARE(cropped.binary.isEmpty(), type != FontType::External);
+        QCOMPARE(cropped.binary.isEmpty(), !external);
 
         // What a firmware's code sees stays: the header comment, the include, and the end.
         QVERIFY(cropped.text.startsWith(FixedText::headerComment() + QLatin1Char('\n')));
         QVERIFY(cropped.text.contains(QStringLiteral("\n#include \"Quorva.h\"\n")));
         QVERIFY(cropped.text.endsWith(QStringLiteral("\n//end font")));
 
-        const QString name = type == FontType::External ? QStringLiteral("external.c")
-                                                        : QStringLiteral("compact.c");
+        const QString name = QStringLiteral("type%1.c").arg(int(type));
         QVERIFY(writeSource(dir.filePath(name), cropped.text));
         QFile image(dir.filePath(QStringLiteral("font.bin")));
         QVERIFY(image.open(QIODevice::WriteOnly)
@@ -350,7 +497,7 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
         image.close();
         QList<QByteArray> cells;
         QVERIFY(drawFont(dir.path(), name,
-            type == FontType::External ? externalFlags() : compactFlags, codes, &cells));
+            external ? externalFlags() : compactFlags, codes, &cells));
         for (const QByteArray &line : cells)
             QVERIFY2(!line.startsWith("FAULT:"), line.constData());
         QCOMPARE(cells.size(), internalCells.size());
@@ -388,23 +535,33 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
 // that and the memcpy statement.
 void TestRoundTrip::externalReadsAndChecks_data()
 {
+    QTest::addColumn<FontType>("type");
     QTest::addColumn<QString>("funText");
     QTest::addColumn<int>("bppIndex");
 
-    QTest::newRow("counted reads, 1 bpp") << countedRead << 0;
-    QTest::newRow("counted reads, 4 bpp") << countedRead << 2;
-    QTest::newRow("memcpy statement, 2 bpp") << memcpyRead << 1;
+    QTest::newRow("counted reads, 1 bpp") << FontType::External << countedRead << 0;
+    QTest::newRow("counted reads, 4 bpp") << FontType::External << countedRead << 2;
+    QTest::newRow("memcpy statement, 2 bpp") << FontType::External << memcpyRead << 1;
+    QTest::newRow("compressed, counted reads, 1 bpp")
+        << FontType::ExternalCompressed << countedRead << 0;
+    QTest::newRow("compressed, counted reads, 2 bpp")
+        << FontType::ExternalCompressed << countedRead << 1;
+    QTest::newRow("compressed, counted reads, 4 bpp")
+        << FontType::ExternalCompressed << countedRead << 2;
+    QTest::newRow("compressed, memcpy statement, 4 bpp")
+        << FontType::ExternalCompressed << memcpyRead << 2;
 }
 
 void TestRoundTrip::externalReadsAndChecks()
 {
+    QFETCH(FontType, type);
     QFETCH(QString, funText);
     QFETCH(int, bppIndex);
 
     ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
-    request.type = FontType::External;
-    request.typeText = fontTypeText(FontType::External);
+    request.type = type;
+    request.typeText = fontTypeText(type);
     request.incText = flashHeader;
     request.funText = funText;
     const ConversionResult result = writeFontSource(request);
@@ -537,6 +694,110 @@ void TestRoundTrip::previewDrawsTheFileLevels()
             differs |= other.glyph(ch)->levels != glyphs.glyph(ch)->levels;
         QVERIFY(differs);
     }
+}
+
+// The compressed types' decoders under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+// data of a glyph damaged as a bad flash or a bad copy would: a damaged glyph may draw garbage,
+// but nothing is read or written outside the font's arrays, its image and its buffer, and
+// everything drawn stays inside its cell.
+void TestRoundTrip::damagedGlyphDataStayInBounds_data()
+{
+    QTest::addColumn<FontType>("type");
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<Damage>("damage");
+
+    const struct {
+        const char *name;
+        Damage damage;
+        bool externalOnly;
+    } damages[] = {
+        { "flipped bits", Damage::FlippedBits, false },
+        { "every glyph scrambled", Damage::Scrambled, false },
+        { "truncated", Damage::Truncated, false },
+        { "longer", Damage::Longer, false },
+        { "block offset past the end", Damage::OffsetPastTheEnd, false },
+        { "last glyph past the end", Damage::LastPastTheEnd, false },
+        { "box index outside the table", Damage::BoxIndex, true },
+    };
+    for (const FontType type : { FontType::Compressed, FontType::ExternalCompressed }) {
+        for (const auto &d : damages) {
+            if (d.externalOnly && type == FontType::Compressed)
+                continue;
+            for (int bppIndex : { 0, 1, 2 }) {
+                if (bppIndex == 1 && d.damage != Damage::Scrambled)
+                    continue;
+                QTest::addRow("%s, %d bpp, %s",
+                    type == FontType::Compressed ? "internal" : "external",
+                    bppForIndex(bppIndex), d.name)
+                    << type << bppIndex << d.damage;
+            }
+        }
+    }
+}
+
+void TestRoundTrip::damagedGlyphDataStayInBounds()
+{
+    QFETCH(FontType, type);
+    QFETCH(int, bppIndex);
+    QFETCH(Damage, damage);
+
+    ConversionRequest request = harnessRequest(QStringLiteral("█\u3000") + spreadCjk());
+    request.bppIndex = bppIndex;
+    request.type = type;
+    request.typeText = fontTypeText(type);
+    request.incText = flashHeader;
+    request.funText = countedRead;
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+
+    // Every character, then codes the font does not have.
+    const QString characters = conversionCharacters(request.text, true);
+    QByteArray codes;
+    for (QChar ch : characters)
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    codes += "1\n4dff\n9fa6\nffff\n";
+    // A hanzi in the middle of a block of 32 entries, or the last glyph.
+    const int glyph = damage == Damage::LastPastTheEnd ? characters.size() - 1 : 150;
+    QVERIFY(glyph < characters.size());
+
+    const bool external = type == FontType::ExternalCompressed;
+    QStringList flags = compactFlags
+        + QStringList { QStringLiteral("-g"), QStringLiteral("-fsanitize=address,undefined"),
+              QStringLiteral("-fno-sanitize-recover=all"), QStringLiteral("-fno-omit-frame-pointer") };
+    if (external) {
+        flags += externalFlags().mid(compactFlags.size());
+        // Entries of a one-byte box index and a one-byte size, as damageImage takes them.
+        QVERIFY(result.text.contains(QStringLiteral("one 68-byte record per 32 glyphs")));
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("font.bin"));
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("sound.c")), result.text));
+    QFile bin(image);
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.write(result.binary) == result.binary.size());
+    bin.close();
+    QList<QByteArray> sound;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("sound.c"), flags, codes, &sound));
+
+    QString text = result.text;
+    QByteArray binary = result.binary;
+    if (external)
+        QVERIFY(damageImage(binary, damage, glyph));
+    else
+        QVERIFY(damageInternal(text, damage, glyph));
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("damaged.c")), text));
+    QVERIFY(bin.open(QIODevice::WriteOnly) && bin.write(binary) == binary.size());
+    bin.close();
+    QList<QByteArray> lines;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("damaged.c"), flags, codes, &lines));
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("FAULT:"), line.constData());
+    QCOMPARE(lines.size(), sound.size());
+    // Not hollow: the damage shows, except where the last glyph's data only seem to reach
+    // further (the decoder then stops at the end of the data).
+    if (damage != Damage::LastPastTheEnd)
+        QVERIFY(lines != sound);
 }
 
 QTEST_MAIN(TestRoundTrip)

@@ -1,0 +1,1180 @@
+// The compressed types' files: the model, the distinct boxes, the pages of codes and the
+// decoder in C, and the coded boxes with their entries either in the C file or in the image.
+#include "compressedwriter.h"
+
+#include "coderanges.h"
+#include "externalwriter.h"
+#include "fixedtext.h"
+#include "glyph/glyphsampler.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int FlushLength = 1 << 16; // characters gathered before a write
+constexpr int ChunkBytes = 1 << 20; // packed boxes gathered before they are compressed
+constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
+const QChar LineFeed = QLatin1Char('\n');
+
+// Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
+// by bit depth 1, 2, 4: decoder, lookup and glue.
+constexpr int InternalCodeBytes[3] = { 1010, 940, 1060 };
+constexpr int ExternalCodeBytes[3] = { 1250, 1170, 1280 };
+
+// Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
+// @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
+// @ENTRY@, @BOXBYTES@, @BOXINDEX@ and @SIZE@, the image's @RECORD@, @IMAGE@ and @CRC@, and the
+// decoder's @SYMBOLS@, @START@, @GUESS@ and @CLASSES@.
+
+const QString include = QStringLiteral("#include \"Quorva.h\"\n");
+
+const QString declarations = QStringLiteral(R"(
+typedef struct {
+    u8 XSize;                          //x width
+    u8 Left;                           //columns of the cell left of the ink box
+    u8 Top;                            //rows of the cell above the ink box
+    u8 Width;                          //ink box width, 0 for a glyph without ink
+    u8 Height;                         //ink box height
+} GUI_ZBOX;//字形框结构
+)");
+
+// The code lookup: pages of 256 codes, each a full page, a list of low bytes or a bitmap.
+const QString lookup = QStringLiteral(R"(/* Bits set in v. */
+static unsigned int __bit_count(unsigned long v)
+{
+    v = v - ((v >> 1) & 0x55555555UL);
+    v = (v & 0x33333333UL) + ((v >> 2) & 0x33333333UL);
+    v = (v + (v >> 4)) & 0x0f0f0f0fUL;
+    return (unsigned int)(((v * 0x01010101UL) & 0xffffffffUL) >> 24);
+}
+
+/* The glyph of a code, or -1 when the font does not have it: a binary search for the code's
+ * page, then its place in the page. */
+static long __find_glyph(int ch)
+{
+    unsigned int low = 0;
+    unsigned int high = @PAGES@;
+    unsigned int first, count, k;
+    const unsigned int page = (unsigned int)ch >> 8;
+    const unsigned int code = (unsigned int)ch & 0xff;
+
+    if (ch < 0 || ch > 0xffff)
+        return -1;
+    while (low < high) {
+        const unsigned int mid = (low + high) / 2;
+        if (@NAME@_PageHigh[mid] < page)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == @PAGES@ || @NAME@_PageHigh[low] != page)
+        return -1;
+    first = @NAME@_PageFirst[low];
+    count = @NAME@_PageFirst[low + 1] - first;
+    if (count >= 256)
+        return (long)(first + code);
+    if (count < @LISTLIMIT@) {
+        const u8 *codes = @NAME@_Lows + @NAME@_PageData[low];
+        for (k = 0; k < count; ++k) {
+            if (codes[k] == code)
+                return (long)(first + k);
+        }
+        return -1;
+    } else {
+        const unsigned long *bits = @NAME@_Bits + @NAME@_PageData[low];
+        const unsigned long word = bits[code >> 5];
+        if (((word >> (code & 31)) & 1) == 0)
+            return -1;
+        first += __bit_count(word & ((1UL << (code & 31)) - 1));
+        for (k = 0; k < (code >> 5); ++k)
+            first += __bit_count(bits[k]);
+        return (long)first;
+    }
+}
+)");
+
+// The range decoder's step, shared by both decoders.
+const QString decoderStep = QStringLiteral(R"(
+/* One symbol of the range decoder into s, under the cumulative frequencies (of 4096) that
+ * @NAME@_Model gives for the context's slot; the search starts at @START@. Uses code,
+ * range, data and end of __decode. */
+#define __DECODE_SYMBOL(context, s)                                              \
+    do {                                                                         \
+        const unsigned int c_ = @SLOT@;                                          \
+        const u16 *const cum_ = @NAME@_Model + c_ * @SYMBOLS@;                   \
+        const unsigned long r_ = range >> 12;                                    \
+        unsigned long value_ = code / r_;                                        \
+        unsigned long low_;                                                      \
+        if (value_ > 4095)                                                       \
+            value_ = 4095;                                                       \
+        s = @GUESS@;                                                             \
+        while (cum_[s] <= value_)                                                \
+            ++s;                                                                 \
+        low_ = s > 0 ? cum_[s - 1] : 0;                                          \
+        code -= low_ * r_;                                                       \
+        range = (cum_[s] - low_) * r_;                                           \
+        while (range < 0x1000000UL) {                                            \
+            range <<= 8;                                                         \
+            code = ((code << 8) | (data < end ? *data++ : 0)) & 0xffffffffUL;    \
+        }                                                                        \
+    } while (0)
+)");
+
+const QString nibbleDecoder = QStringLiteral(R"(
+/* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
+ * box, packed as DrawBitmap takes them, at out. Each four pixels of a row are one symbol, whose
+ * context is the six pixels above them and the two to their left. Damaged data only give wrong
+ * pixels: nothing is read past data + size (zeros stand in for it) and nothing written past the
+ * box's rows. */
+static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+{
+    const u8 *const end = data + size;
+    const int line = (width + 7) >> 3;
+    const int nibbles = (width + 3) >> 2;
+    const unsigned int lastMask = (0xffu << ((8 - (width & 7)) & 7)) & 0xff;
+    unsigned long code = 0;
+    unsigned long range = 0xffffffffUL;
+    int y, m;
+
+    for (m = 0; m < 4; ++m)
+        code = (code << 8) | (data < end ? *data++ : 0);
+    for (y = 0; y < height; ++y) {
+        u8 *const row = out + y * line;
+        const u8 *const up = y >= 1 ? row - line : row;
+        const int upLine = y >= 1 ? line : 0;
+        unsigned long window = upLine > 0 ? up[0] : 0;
+        unsigned int nibble = 0;
+        for (m = 0; m < line; ++m) {
+            unsigned int byte;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            __DECODE_SYMBOL((((window >> 11) & 0x3f) << 2) | (nibble & 3), nibble);
+            byte = nibble << 4;
+            if (2 * m + 1 < nibbles) {
+                __DECODE_SYMBOL((((window >> 7) & 0x3f) << 2) | (nibble & 3), nibble);
+                byte |= nibble;
+            }
+            row[m] = (u8)(m + 1 == line ? byte & lastMask : byte);
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+)");
+
+// @CLASSES@: the classes of the levels, two bits each from the lowest.
+const QString levelDecoderHead = QStringLiteral(R"(
+/* The class (0..3) of a level in the decoder's context: 0, below half, from half on, the top. */
+#define __LEVEL_CLASS(level) ((@CLASSES@ >> ((level) * 2)) & 3)
+
+/* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
+ * box, packed as DrawBitmap takes them, at out. Each pixel's level is one symbol, whose context
+ * is the classes of its left, upper-left, upper and upper-right neighbours. Damaged data only
+ * give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
+ * written past the box's rows. */
+static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+{
+    const u8 *const end = data + size;
+    const int line = (width * @BPP@ + 7) >> 3;
+    unsigned long code = 0;
+    unsigned long range = 0xffffffffUL;
+    int y, m;
+
+    for (m = 0; m < 4; ++m)
+        code = (code << 8) | (data < end ? *data++ : 0);
+    for (y = 0; y < height; ++y) {
+        u8 *const row = out + y * line;
+        const u8 *const up = y >= 1 ? row - line : row;
+        const int upLine = y >= 1 ? line : 0;
+        unsigned long window = upLine > 0 ? up[0] : 0;
+        unsigned int context = __LEVEL_CLASS((window >> (8 - @BPP@)) & @TOP@) << 2
+                               | __LEVEL_CLASS((window >> (8 - 2 * @BPP@)) & @TOP@);
+        for (m = 0; m < line; ++m) {
+)");
+
+// Four bits a pixel: the two pixels of each byte.
+const QString levelDecoder4 = QStringLiteral(R"(            unsigned int s, pair;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            __DECODE_SYMBOL(context, s);
+            pair = s << 4;
+            context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                      | __LEVEL_CLASS((window >> 4) & 15);
+            if (2 * m + 1 < width) {
+                __DECODE_SYMBOL(context, s);
+                pair |= s;
+                context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                          | __LEVEL_CLASS(window & 15);
+            }
+            row[m] = (u8)pair;
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+#undef __LEVEL_CLASS
+)");
+
+// Two bits a pixel: the four pixels of each byte, fewer at the end of a row.
+const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 4;
+            int shift = 10;
+            unsigned int acc = 0, s;
+            if (n > 4)
+                n = 4;
+            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
+            for (; shift > 10 - 2 * n; shift -= 2) {
+                __DECODE_SYMBOL(context, s);
+                acc = (acc << 2) | s;
+                context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
+                          | __LEVEL_CLASS((window >> shift) & 3);
+            }
+            row[m] = (u8)(acc << (2 * (4 - n)));
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+#undef __LEVEL_CLASS
+)");
+
+const QString operationsHead = QStringLiteral(R"(
+static  BOOL __create_font(const void **handler, const void *pdata)
+{
+    (void)handler;
+    (void)pdata;
+    return TRUE;
+}
+static  BOOL __delete_font(const void *handler)
+{
+    (void)handler;
+    return TRUE;
+}
+static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)
+{
+    (void)handler;
+    ft_info->Flag =0;
+    ft_info->Height = @HEIGHT@;
+    return TRUE;
+}
+)");
+
+const QString operationsTail = QStringLiteral(R"(
+static const FONT_OPS font_xft_ops = {
+    __create_font,
+    __delete_font,
+    __get_font_info,
+    __get_char_info,
+    __draw_char,
+};
+
+HFONT @NAME@;
+void @NAME@_init(void)
+{
+    @NAME@ = CreateFont(&font_xft_ops, NULL);
+}
+)");
+
+const QString internalGlue = QStringLiteral(R"(
+/* The box of glyph g; with data, also where its coded data are. Damaged tables only give wrong
+ * pixels: the data stay inside @NAME@_Bitmaps and the box inside @NAME@_Boxes. */
+static const GUI_ZBOX * __glyph_box(unsigned int g, const u8 **data, unsigned long *size)
+{
+    const u8 *entry = @NAME@_Glyphs + (g & ~31u) * @ENTRY@;
+    const u8 *const last = @NAME@_Glyphs + g * @ENTRY@;
+    unsigned long offset = @NAME@_Blocks[g >> 5];
+    unsigned int box;
+
+    if (data != NULL) {
+        for (; entry != last; entry += @ENTRY@)
+            offset += @SIZE@;
+        *size = @SIZE@;
+        if (offset > sizeof @NAME@_Bitmaps)
+            offset = sizeof @NAME@_Bitmaps;
+        if (*size > sizeof @NAME@_Bitmaps - offset)
+            *size = sizeof @NAME@_Bitmaps - offset;
+        *data = @NAME@_Bitmaps + offset;
+    }
+    entry = last;
+    box = @BOXINDEX@;
+    return @NAME@_Boxes + (box < @BOXES@ ? box : 0);
+}
+)");
+
+const QString internalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
+{
+    const long g = __find_glyph(chr);
+    (void)handler;
+    if (g < 0)
+        return FALSE;
+    chr_info->Width  = __glyph_box((unsigned int)g, NULL, NULL)->XSize;
+    chr_info->Height = @HEIGHT@;
+    return TRUE;
+}
+static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
+{
+    BITMAP bm;
+    const GUI_ZBOX *pBox;
+    const u8 *data;
+    unsigned long size;
+    const long g = __find_glyph(chr);
+    (void)handler;
+    if (g < 0)
+        return FALSE;
+    pBox = __glyph_box((unsigned int)g, &data, &size);
+    if (pBox->Width != 0)
+    {
+        __decode(data, size, pBox->Width, pBox->Height, @NAME@_buf);
+        bm.Format = @FORMAT@;
+        bm.Width  = pBox->Width;
+        bm.Height = pBox->Height;
+        bm.WidthBytes = (pBox->Width * @BPP@ + 7) / 8;
+        bm.Bits = @NAME@_buf;
+        bm.LUT = &color;
+        DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
+    }
+    out_info->Width  = pBox->XSize;
+    return TRUE;
+}
+)");
+
+const QString externalIntro = QStringLiteral(R"(#include <string.h>
+
+/* @NAME@ keeps its @GLYPHS@ glyphs (@BPP@ bpp, @HEIGHT@ px high) in @NAME@.bin, @IMAGE@ bytes, which
+ * goes into the external flash at @NAME@_ADDR. This file holds the pages of codes, the distinct
+ * ink boxes, the model of the coded glyphs and the decoder, and reads the flash through
+ * __read_font(), whose body is the statement set as the read function: at most two reads for
+ * a drawn character (its entries, then its coded box), one for a character's size. In it,
+ * g_font_buf is where the bytes go, pFontAddr + offset is where a read starts when the flash is
+ * mapped into memory; a driver that takes flash addresses reads at @NAME@_ADDR + offset.
+ * Call @NAME@_check() once at start-up: it is FALSE when the flash does not hold the image
+ * this file was made with. @NAME@_verify() also reads the whole image to find damage.
+ *
+ * @NAME@.bin, numbers little-endian:
+ *   0   "QVEZ", format version (u16), glyph count (u16), image size (u32), CRC-32 of every
+ *       byte after the header (u32)
+ *   16  one @RECORD@-byte record per 32 glyphs in code order: the image offset of the block's
+ *       first coded box (u32), then per glyph its box index in @NAME@_Boxes and its coded
+ *       bytes (@ENTRY@ bytes, low byte first)
+ *   ... the coded boxes, in code order
+ */
+#ifndef @NAME@_ADDR
+#define @NAME@_ADDR 0 /* where @NAME@.bin starts: set it here or with -D@NAME@_ADDR=... */
+#endif
+
+#define @NAME@_HEIGHT @HEIGHT@
+#define @NAME@_GLYPHS @GLYPHS@UL
+#define @NAME@_SIZE @IMAGE@UL
+#define @NAME@_CRC 0x@CRC@UL
+
+)");
+
+const QString externalHeaderTable = QStringLiteral(R"(/* The image header this file was made with. */
+static const unsigned char @NAME@_header[16] = {
+)");
+
+const QString externalReadHead = QStringLiteral(R"(
+/* Reads size bytes from offset in @NAME@.bin into g_font_buf. */
+static void __read_font(unsigned char *g_font_buf, unsigned long offset, unsigned long size)
+{
+    const unsigned char *pFontAddr = (const unsigned char *)(@NAME@_ADDR);
+    (void)g_font_buf;
+    (void)pFontAddr;
+    (void)offset;
+    (void)size;
+)");
+
+const QString externalGlue = QStringLiteral(R"(}
+
+/* The box of glyph g from its entry in the image (one read); NULL for a damaged entry. */
+static const GUI_ZBOX * __read_box(unsigned long g)
+{
+    unsigned int box;
+    const u8 *const entry = @NAME@_buf;
+    __read_font(@NAME@_buf, 16 + (g >> 5) * @RECORD@ + 4 + (g & 31) * @ENTRY@, @BOXBYTES@);
+    box = @BOXINDEX@;
+    return box < @BOXES@ ? @NAME@_Boxes + box : NULL;
+}
+)");
+
+const QString externalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
+{
+    const long g = __find_glyph(chr);
+    const GUI_ZBOX *pBox;
+    (void)handler;
+    if (g < 0 || (pBox = __read_box((unsigned long)g)) == NULL)
+        return FALSE;
+    chr_info->Width  = pBox->XSize;
+    chr_info->Height = @NAME@_HEIGHT;
+    return TRUE;
+}
+/* Reads the glyph's entries up to its own (one read), then its coded box into the end of
+ * @NAME@_buf (a second read) and decodes it in place to the start of the buffer. Damaged
+ * entries only give wrong pixels: nothing is read outside the image or written outside the
+ * buffer. */
+static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
+{
+    BITMAP bm;
+    const GUI_ZBOX *pBox;
+    const u8 *entry = @NAME@_buf + 4;
+    const long g = __find_glyph(chr);
+    unsigned long offset, size, k;
+    unsigned int box;
+    (void)handler;
+    if (g < 0)
+        return FALSE;
+    __read_font(@NAME@_buf, 16 + ((unsigned long)g >> 5) * @RECORD@, 4 + ((unsigned long)(g & 31) + 1) * @ENTRY@);
+    offset = (unsigned long)@NAME@_buf[0] | (unsigned long)@NAME@_buf[1] << 8
+             | (unsigned long)@NAME@_buf[2] << 16 | (unsigned long)@NAME@_buf[3] << 24;
+    for (k = 0; k < (unsigned long)(g & 31); ++k, entry += @ENTRY@)
+        offset += @SIZE@;
+    box = @BOXINDEX@;
+    size = @SIZE@;
+    if (box >= @BOXES@)
+        return FALSE;
+    pBox = @NAME@_Boxes + box;
+    out_info->Width  = pBox->XSize;
+    if (pBox->Width == 0) /* no ink: nothing to draw */
+        return TRUE;
+    if (size > sizeof @NAME@_buf || offset > @NAME@_SIZE || size > @NAME@_SIZE - offset)
+        size = 0;
+    if (size > 0)
+        __read_font(@NAME@_buf + sizeof @NAME@_buf - size, offset, size);
+    __decode(@NAME@_buf + sizeof @NAME@_buf - size, size, pBox->Width, pBox->Height, @NAME@_buf);
+    bm.Format = @FORMAT@;
+    bm.Width  = pBox->Width;
+    bm.Height = pBox->Height;
+    bm.WidthBytes = (pBox->Width * @BPP@ + 7) / 8;
+    bm.Bits = @NAME@_buf;
+    bm.LUT = &color;
+    DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
+    return TRUE;
+}
+)");
+
+const QString externalChecks = QStringLiteral(R"(
+/* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
+ * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
+BOOL @NAME@_check(void)
+{
+    __read_font(@NAME@_buf, 0, sizeof @NAME@_header);
+    return memcmp(@NAME@_buf, @NAME@_header, sizeof @NAME@_header) == 0;
+}
+
+/* @NAME@_check(), then the CRC-32 of every byte after the header, read a buffer at a time:
+ * FALSE also for an image damaged after its header. */
+BOOL @NAME@_verify(void)
+{
+    static const unsigned long nibbles[16] = {
+        0x00000000UL, 0x1db71064UL, 0x3b6e20c8UL, 0x26d930acUL,
+        0x76dc4190UL, 0x6b6b51f4UL, 0x4db26158UL, 0x5005713cUL,
+        0xedb88320UL, 0xf00f9344UL, 0xd6d6a3e8UL, 0xcb61b38cUL,
+        0x9b64c2b0UL, 0x86d3d2d4UL, 0xa00ae278UL, 0xbdbdf21cUL,
+    };
+    unsigned long crc = 0xffffffffUL;
+    unsigned long offset = sizeof @NAME@_header;
+
+    if (!@NAME@_check())
+        return FALSE;
+    while (offset < @NAME@_SIZE) {
+        unsigned long size = @NAME@_SIZE - offset;
+        unsigned long i;
+        if (size > sizeof @NAME@_buf)
+            size = sizeof @NAME@_buf;
+        __read_font(@NAME@_buf, offset, size);
+        for (i = 0; i < size; ++i) {
+            crc ^= @NAME@_buf[i];
+            crc = (crc >> 4) ^ nibbles[crc & 15];
+            crc = (crc >> 4) ^ nibbles[crc & 15];
+        }
+        offset += size;
+    }
+    return (crc ^ 0xffffffffUL) == @NAME@_CRC;
+}
+)");
+
+QString thousands(qint64 value)
+{
+    QString digits = QString::number(value);
+    for (int at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+QString codeName(ushort code)
+{
+    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// "U+4E2D 中"; blanks, control characters and surrogate halves by their code alone.
+QString glyphName(ushort code)
+{
+    const QChar ch(code);
+    QString name = codeName(code);
+    if (!ch.isSurrogate() && !ch.isSpace() && ch.category() != QChar::Other_Control)
+        name += QLatin1Char(' ') + ch;
+    return name;
+}
+
+void appendHexByte(QString &out, int byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += QLatin1String("0x");
+    out += QLatin1Char(digits[(byte >> 4) & 0xf]);
+    out += QLatin1Char(digits[byte & 0xf]);
+}
+
+// The C expression of a little-endian field of the given bytes at entry[at].
+QString fieldExpression(int at, int bytes)
+{
+    if (bytes == 1)
+        return QStringLiteral("entry[%1]").arg(at);
+    return QStringLiteral("((unsigned int)entry[%1] | (unsigned int)entry[%2] << 8)")
+        .arg(at)
+        .arg(at + 1);
+}
+
+void flushIfLong(QString &text, TextSink *out)
+{
+    if (out != nullptr && text.size() >= FlushLength) {
+        out->write(text);
+        text.resize(0);
+    }
+}
+
+void putLe(QByteArray &bytes, int at, quint32 value, int length)
+{
+    for (int k = 0; k < length; ++k)
+        bytes[at + k] = char((value >> (8 * k)) & 0xff);
+}
+
+// The levels of a glyph's box, unpacked from its packed rows.
+void unpack(const uchar *packed, int width, int height, int bpp, std::vector<uint8_t> &levels)
+{
+    levels.resize(std::size_t(width) * height);
+    const int lineBytes = bytesPerLine(width, bpp);
+    const int mask = (1 << bpp) - 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int bit = x * bpp;
+            levels[std::size_t(y) * width + x]
+                = uint8_t((packed[y * lineBytes + bit / 8] >> (8 - bpp - bit % 8)) & mask);
+        }
+    }
+}
+
+} // namespace
+
+CompressedWriter::CompressedWriter(const ConversionRequest &request, bool external)
+    : m_request(request)
+    , m_external(external)
+{ }
+
+QString CompressedWriter::refusal(const GlyphPlan &plan) const
+{
+    if (m_external)
+        return ExternalWriter(m_request).refusal(plan);
+    return QString();
+}
+
+qint64 CompressedWriter::estimatedLength(const GlyphPlan &plan) const
+{
+    // At most the packed cell of each glyph as bytes of five characters, a comment and an entry
+    // line per character, and the model and the fixed text.
+    qint64 length = 0;
+    if (!m_external) {
+        for (int advance : plan.advances)
+            length += qint64(plan.ySize) * bytesPerLine(advance, plan.bpp) * 5;
+    }
+    return length + qint64(plan.characters.size()) * 110 + 48 * 1024
+        + 16 * m_request.fontName.size() + m_request.incText.size() + m_request.funText.size();
+}
+
+void CompressedWriter::begin(const GlyphPlan &plan, TextSink &out)
+{
+    Q_UNUSED(out);
+    m_plan = &plan;
+    m_glyphs.clear();
+    m_glyphs.reserve(plan.characters.size());
+    m_model = std::make_unique<GlyphCodec::ModelBuilder>(plan.bpp);
+    m_chunks.clear();
+    m_pending.clear();
+    m_coded.clear();
+    m_leftOut = 0;
+    m_image.clear();
+}
+
+void CompressedWriter::glyph(const SampledGlyph &glyph, TextSink &out)
+{
+    Q_UNUSED(out);
+    const ushort code = glyph.character.unicode();
+    if (!foundByLookup(code, m_request.includeAscii)) {
+        ++m_leftOut;
+        return;
+    }
+    Stored stored;
+    stored.code = code;
+    stored.advance = glyph.advance;
+    stored.box = inkBox(glyph);
+    if (!stored.box.isEmpty()) {
+        const GlyphBox &box = stored.box;
+        std::vector<uint8_t> levels(std::size_t(box.width) * box.height);
+        for (int y = 0; y < box.height; ++y) {
+            const char *row = glyph.levels.constData() + (box.top + y) * glyph.advance + box.left;
+            std::copy(row, row + box.width, levels.begin() + std::size_t(y) * box.width);
+        }
+        m_model->add(levels.data(), box.width, box.height);
+        m_pending += packedBox(glyph, box, m_plan->bpp);
+        if (m_pending.size() >= ChunkBytes) {
+            m_chunks.push_back(qCompress(m_pending, 1));
+            m_pending.clear();
+        }
+    }
+    m_glyphs.push_back(stored);
+}
+
+// Makes the model from the counts of every glyph and codes each glyph's box, in drawing order,
+// a chunk of packed boxes at a time.
+void CompressedWriter::encodeAll(Layout &layout)
+{
+    const int bpp = m_plan->bpp;
+    layout.model = m_model->build();
+    m_model.reset();
+    if (!m_pending.isEmpty())
+        m_chunks.push_back(qCompress(m_pending, 1));
+    m_pending = QByteArray();
+    std::reverse(m_chunks.begin(), m_chunks.end()); // taken from the back
+    QByteArray chunk;
+    int at = 0;
+    std::vector<uint8_t> levels;
+    for (Stored &g : m_glyphs) {
+        if (g.box.isEmpty())
+            continue;
+        const int packedBytes = bytesPerLine(g.box.width, bpp) * g.box.height;
+        if (at + packedBytes > chunk.size()) {
+            chunk = qUncompress(m_chunks.back());
+            m_chunks.pop_back();
+            at = 0;
+        }
+        unpack(reinterpret_cast<const uchar *>(chunk.constData()) + at, g.box.width,
+            g.box.height, bpp, levels);
+        at += packedBytes;
+        std::size_t inPlace = 0;
+        const std::vector<uint8_t> coded = GlyphCodec::encode(layout.model, levels.data(),
+            g.box.width, g.box.height, m_external ? &inPlace : nullptr);
+        layout.buffer = qMax<qint64>(layout.buffer, qint64(inPlace));
+        g.coded = qint64(m_coded.size());
+        g.codedSize = int(coded.size());
+        m_coded.insert(m_coded.end(), coded.begin(), coded.end());
+    }
+    m_chunks.clear();
+}
+
+// Sorts the glyphs by code, makes the model from all of them, codes each and builds the tables.
+CompressedWriter::Layout CompressedWriter::layOut()
+{
+    const int bpp = m_plan->bpp;
+    Layout layout;
+    encodeAll(layout);
+    std::sort(m_glyphs.begin(), m_glyphs.end(),
+        [](const Stored &a, const Stored &b) { return a.code < b.code; });
+
+    std::map<std::array<int, 5>, int> boxIndex;
+    for (const Stored &g : m_glyphs)
+        boxIndex.emplace(std::array<int, 5> { g.advance, g.box.left, g.box.top, g.box.width,
+                             g.box.height },
+            0);
+    for (auto &entry : boxIndex) {
+        entry.second = int(layout.boxes.size());
+        layout.boxes.push_back(entry.first);
+        layout.largestBox = qMax(layout.largestBox,
+            bytesPerLine(entry.first[3], bpp) * entry.first[4]);
+    }
+    layout.buffer = qMax<qint64>(qMax(layout.buffer, qint64(layout.largestBox)), 1);
+
+    int largestSize = 0;
+    qint64 offset = 0;
+    for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+        const Stored &g = m_glyphs[i];
+        layout.boxOf.push_back(boxIndex[{ g.advance, g.box.left, g.box.top, g.box.width,
+            g.box.height }]);
+        if (i % CompressedImage::BlockGlyphs == 0)
+            layout.blockOffsets.push_back(offset);
+        layout.sizes.push_back(g.codedSize);
+        largestSize = qMax(largestSize, g.codedSize);
+        offset += g.codedSize;
+    }
+    layout.blockOffsets.push_back(offset);
+    layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
+    layout.sizeBytes = largestSize > 255 ? 2 : 1;
+    if (m_external)
+        layout.buffer = qMax<qint64>(layout.buffer,
+            qMax(CompressedImage::HeaderSize,
+                4 + CompressedImage::BlockGlyphs * (layout.boxBytes + layout.sizeBytes)));
+
+    // Pages of 256 codes.
+    for (std::size_t i = 0; i < m_glyphs.size();) {
+        Page page;
+        page.high = m_glyphs[i].code >> 8;
+        page.first = int(i);
+        std::size_t end = i;
+        while (end < m_glyphs.size() && (m_glyphs[end].code >> 8) == page.high)
+            ++end;
+        page.count = int(end - i);
+        if (page.count < ListLimit) {
+            page.data = int(layout.lows.size());
+            for (std::size_t k = i; k < end; ++k)
+                layout.lows.push_back(uchar(m_glyphs[k].code & 0xff));
+        } else if (page.count < 256) {
+            page.data = int(layout.bitWords.size());
+            layout.bitWords.resize(layout.bitWords.size() + 8, 0);
+            for (std::size_t k = i; k < end; ++k) {
+                const int low = m_glyphs[k].code & 0xff;
+                layout.bitWords[page.data + low / 32] |= quint32(1) << (low % 32);
+            }
+        }
+        layout.pages.push_back(page);
+        i = end;
+    }
+    return layout;
+}
+
+QString CompressedWriter::filled(QString piece, const Layout &layout) const
+{
+    const int bpp = m_plan->bpp;
+    const int top = (1 << bpp) - 1;
+    const int entry = layout.boxBytes + layout.sizeBytes;
+    piece.replace(QStringLiteral("@BPP@"), QString::number(bpp));
+    piece.replace(QStringLiteral("@FORMAT@"),
+        FixedText::bitmapFormat(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
+    piece.replace(QStringLiteral("@TOP@"), QString::number(top));
+    piece.replace(QStringLiteral("@HEIGHT@"), QString::number(m_plan->ySize));
+    piece.replace(QStringLiteral("@GLYPHS@"), QString::number(m_glyphs.size()));
+    piece.replace(QStringLiteral("@PAGES@"), QString::number(layout.pages.size()));
+    piece.replace(QStringLiteral("@BOXES@"), QString::number(qMax<std::size_t>(1, layout.boxes.size())));
+    piece.replace(QStringLiteral("@LISTLIMIT@"), QString::number(ListLimit));
+    piece.replace(QStringLiteral("@ENTRY@"), QString::number(entry));
+    piece.replace(QStringLiteral("@BOXBYTES@"), QString::number(layout.boxBytes));
+    piece.replace(QStringLiteral("@RECORD@"),
+        QString::number(4 + CompressedImage::BlockGlyphs * entry));
+    piece.replace(QStringLiteral("@BOXINDEX@"), fieldExpression(0, layout.boxBytes));
+    piece.replace(QStringLiteral("@SIZE@"), fieldExpression(layout.boxBytes, layout.sizeBytes));
+    piece.replace(QStringLiteral("@IMAGE@"), QString::number(m_image.size()));
+    if (m_image.size() >= CompressedImage::HeaderSize) {
+        quint32 crc = 0;
+        for (int k = 3; k >= 0; --k)
+            crc = crc << 8 | uchar(m_image.at(12 + k));
+        piece.replace(
+            QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
+    }
+    // The decoder.
+    const int symbols = GlyphCodec::symbolCount(bpp);
+    piece.replace(QStringLiteral("@SYMBOLS@"), QString::number(symbols));
+    piece.replace(QStringLiteral("@START@"),
+        symbols == 16 ? QStringLiteral("the guess of @NAME@_Guess for the code's sixteenth of\n"
+                                       " * the frequencies")
+                      : QStringLiteral("0"));
+    // With 16 symbols the slots of the contexts lead the guess table, so one array serves both.
+    const bool slotted = !layout.model.slotOf.empty();
+    piece.replace(QStringLiteral("@SLOT@"),
+        !slotted         ? QStringLiteral("(context)")
+            : symbols == 16 ? QStringLiteral("@NAME@_Guess[(context)]")
+                            : QStringLiteral("@NAME@_Slot[(context)]"));
+    piece.replace(QStringLiteral("@GUESS@"),
+        symbols != 16 ? QStringLiteral("0")
+            : slotted ? QStringLiteral("@NAME@_Guess[256 + c_ * 16 + (value_ >> 8)]")
+                      : QStringLiteral("@NAME@_Guess[c_ * 16 + (value_ >> 8)]"));
+    quint32 classes = 0;
+    for (int level = 0; level <= top; ++level)
+        classes |= quint32(GlyphCodec::levelClass(level, bpp)) << (2 * level);
+    piece.replace(QStringLiteral("@CLASSES@"),
+        QStringLiteral("0x%1UL").arg(classes, bpp == 4 ? 8 : 2, 16, QLatin1Char('0')));
+    piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
+    return piece;
+}
+
+// The lines that name the type, the font and the glyph height, as every type has them.
+QString CompressedWriter::fontLines() const
+{
+    const QFont &font = m_request.font;
+    return QStringLiteral("//字体类型：") + m_request.typeText + LineFeed + QStringLiteral("//")
+        + font.family() + QLatin1Char(',') + font.styleName() + QLatin1Char(',')
+        + QString::number(font.pointSize()) + LineFeed
+        + QStringLiteral("//字模高度：%1,垂直偏移：%2\n")
+              .arg(m_request.glyphHeight)
+              .arg(m_request.vOffset);
+}
+
+// The boxes, the pages of codes and the model (both types), and for the internal type the
+// entries, block offsets and coded boxes, appended to text (written out when long).
+QString CompressedWriter::commonTables(
+    const Layout &layout, bool withEntries, QString &text, TextSink *out) const
+{
+    const QString &name = m_request.fontName;
+    const int bpp = m_plan->bpp;
+
+    if (withEntries) {
+        // Coded boxes, one line of bytes per glyph after its comment.
+        text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Bitmaps[] = {\n");
+        qint64 offset = 0;
+        for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+            const Stored &g = m_glyphs[i];
+            text += QStringLiteral("/* ") + glyphName(g.code);
+            if (g.box.isEmpty()) {
+                text += QStringLiteral(": no ink */\n");
+                continue;
+            }
+            text += QStringLiteral(": %1x%2 at %3,%4, %5 bytes at %6 */\n")
+                        .arg(g.box.width)
+                        .arg(g.box.height)
+                        .arg(g.box.left)
+                        .arg(g.box.top)
+                        .arg(layout.sizes[i])
+                        .arg(offset);
+            for (int k = 0; k < layout.sizes[i]; ++k) {
+                appendHexByte(text, m_coded[std::size_t(g.coded + k)]);
+                text += (k % 16 == 15 || k + 1 == layout.sizes[i]) ? QStringLiteral(",\n")
+                                                                     : QStringLiteral(",");
+            }
+            offset += layout.sizes[i];
+            flushIfLong(text, out);
+        }
+        if (layout.blockOffsets.back() == 0)
+            text += QStringLiteral("0x00,  /* no glyph has ink; C has no empty arrays */\n");
+        text += QStringLiteral("};\n\n");
+
+        // Entries: box index and coded size, low byte first.
+        text += QStringLiteral("static const u8 ") + name
+            + QStringLiteral("_Glyphs[] = {  /* box index, coded bytes */\n");
+        for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+            QString line;
+            for (int b = 0; b < layout.boxBytes; ++b)
+                line += QString::number((layout.boxOf[i] >> (8 * b)) & 0xff) + QLatin1Char(',');
+            for (int b = 0; b < layout.sizeBytes; ++b)
+                line += QString::number((layout.sizes[i] >> (8 * b)) & 0xff) + QLatin1Char(',');
+            text += line.leftJustified(10) + QStringLiteral("/* %1: %2 */\n")
+                                                 .arg(i)
+                                                 .arg(glyphName(m_glyphs[i].code));
+            flushIfLong(text, out);
+        }
+        if (m_glyphs.empty())
+            text += QStringLiteral("0,  /* no glyphs; C has no empty arrays */\n");
+        text += QStringLiteral("};\n\n");
+
+        const bool wide = layout.blockOffsets.back() > 0xffff;
+        text += QStringLiteral("/* Where the coded boxes of glyphs 0, 32, 64, ... start. */\n");
+        text += (wide ? QStringLiteral("static const unsigned long ")
+                      : QStringLiteral("static const u16 "))
+            + name + QStringLiteral("_Blocks[] = {\n");
+        for (std::size_t k = 0; k < layout.blockOffsets.size(); ++k) {
+            text += QString::number(layout.blockOffsets[k]) + (wide ? QStringLiteral("UL,") : QStringLiteral(","));
+            text += (k % 8 == 7 || k + 1 == layout.blockOffsets.size()) ? LineFeed
+                                                                         : QLatin1Char(' ');
+        }
+        text += QStringLiteral("};\n\n");
+    }
+
+    text += QStringLiteral("/* The distinct ink boxes: advance, left, top, width, height. */\n");
+    text += QStringLiteral("static const GUI_ZBOX ") + name + QStringLiteral("_Boxes[] = {\n");
+    for (std::size_t k = 0; k < layout.boxes.size(); ++k) {
+        const auto &b = layout.boxes[k];
+        text += QStringLiteral("{%1,%2,%3,%4,%5},  /* %6 */\n")
+                    .arg(b[0])
+                    .arg(b[1])
+                    .arg(b[2])
+                    .arg(b[3])
+                    .arg(b[4])
+                    .arg(k);
+    }
+    if (layout.boxes.empty())
+        text += QStringLiteral("{0,0,0,0,0},  /* no glyphs; C has no empty arrays */\n");
+    text += QStringLiteral("};\n\n");
+
+    // Pages.
+    text += QStringLiteral(
+        "/* Pages of 256 codes that hold glyphs, sorted: the high byte, the glyph of the page's\n"
+        " * first code (the last entry is the glyph count), and where its codes are: a page of\n"
+        " * all 256 codes needs nothing, fewer than %1 are listed by their low bytes in\n"
+        " * %2_Lows, more are a bitmap of 256 bits in %2_Bits. */\n")
+                .arg(ListLimit)
+                .arg(name);
+    QStringList highs, firsts, datas;
+    for (const Page &p : layout.pages) {
+        highs << QStringLiteral("0x%1").arg(p.high, 2, 16, QLatin1Char('0'));
+        firsts << QString::number(p.first);
+        datas << QString::number(p.data);
+    }
+    firsts << QString::number(m_glyphs.size());
+    if (layout.pages.empty()) {
+        highs << QStringLiteral("0");
+        datas << QStringLiteral("0");
+    }
+    const auto table = [&](const char *type, const char *suffix, const QStringList &values) {
+        text += QStringLiteral("static const %1 %2%3[] = {\n").arg(QLatin1String(type), name,
+            QLatin1String(suffix));
+        for (int k = 0; k < values.size(); ++k) {
+            text += values[k] + QLatin1Char(',');
+            text += (k % 16 == 15 || k + 1 == values.size()) ? LineFeed : QLatin1Char(' ');
+        }
+        text += QStringLiteral("};\n");
+    };
+    table("u8", "_PageHigh", highs);
+    table("u16", "_PageFirst", firsts);
+    table("u16", "_PageData", datas);
+    QStringList lows;
+    for (uchar low : layout.lows)
+        lows << QStringLiteral("0x%1").arg(low, 2, 16, QLatin1Char('0'));
+    if (lows.isEmpty())
+        lows << QStringLiteral("0");
+    table("u8", "_Lows", lows);
+    QStringList words;
+    for (quint32 word : layout.bitWords)
+        words << QStringLiteral("0x%1UL").arg(word, 8, 16, QLatin1Char('0'));
+    if (words.isEmpty())
+        words << QStringLiteral("0UL");
+    table("unsigned long", "_Bits", words);
+    text += LineFeed;
+
+    // Model.
+    const int symbols = GlyphCodec::symbolCount(bpp);
+    const GlyphCodec::Model &model = layout.model;
+    const auto byteTable = [&](const QString &head, const std::vector<uint8_t> &first,
+                               const std::vector<uint8_t> &second) {
+        text += head;
+        std::size_t k = 0;
+        for (const std::vector<uint8_t> *part : { &first, &second }) {
+            for (uint8_t value : *part) {
+                text += QString::number(value) + QLatin1Char(',');
+                text += k++ % 16 == 15 ? LineFeed : QLatin1Char(' ');
+            }
+        }
+        text += QStringLiteral("};\n");
+    };
+    if (symbols == 16) {
+        const QString size = QString::number(model.slotOf.size() + model.guess.size());
+        byteTable(model.slotOf.empty()
+                ? QStringLiteral("/* For each context, the symbol at frequency 0, 256, 512, ... "
+                                 "3840. */\nstatic const u8 %1_Guess[%2] = {\n")
+                      .arg(name, size)
+                : QStringLiteral("/* The slot of frequencies of each context (contexts with few "
+                                 "symbols share one),\n * then for each slot the symbol at "
+                                 "frequency 0, 256, 512, ... 3840. */\n"
+                                 "static const u8 %1_Guess[%2] = {\n")
+                      .arg(name, size),
+            model.slotOf, model.guess);
+    } else if (!model.slotOf.empty()) {
+        byteTable(QStringLiteral("/* The slot of frequencies of each context: contexts with few "
+                                 "symbols share one. */\nstatic const u8 %1_Slot[256] = {\n")
+                      .arg(name),
+            model.slotOf, {});
+    }
+    text += bpp == 1
+        ? QStringLiteral("/* For each slot of contexts (six pixels above, two to the left), the "
+                         "cumulative\n * frequency (of 4096) up to each nibble of four pixels. */\n")
+        : QStringLiteral("/* For each slot of contexts (the classes of four neighbours), the "
+                         "cumulative\n * frequency (of 4096) up to each level. */\n");
+    text += QStringLiteral("static const u16 ") + name
+        + QStringLiteral("_Model[%1] = {\n").arg(model.slotCount * symbols);
+    for (int c = 0; c < model.slotCount; ++c) {
+        for (int k = 0; k < symbols; ++k)
+            text += QString::number(model.cumulative[std::size_t(c) * symbols + k])
+                + QLatin1Char(',');
+        text += LineFeed;
+    }
+    text += QStringLiteral("};\n");
+    flushIfLong(text, out);
+    return text;
+}
+
+QString CompressedWriter::internalText(const Layout &layout, TextSink &out) const
+{
+    const int bpp = m_plan->bpp;
+    const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
+    const int entry = layout.boxBytes + layout.sizeBytes;
+    const qint64 bitmaps = qMax<qint64>(1, layout.blockOffsets.back());
+    const qint64 entries = qMax<qint64>(1, qint64(m_glyphs.size()) * entry)
+        + qint64(layout.blockOffsets.size()) * (layout.blockOffsets.back() > 0xffff ? 4 : 2);
+    const qint64 boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
+    const qint64 pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
+        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
+        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
+    const qint64 model = qint64(layout.model.tableBytes());
+    const int code = InternalCodeBytes[bppIndex];
+
+    QString text;
+    text.reserve(FlushLength + 8192);
+    text += FixedText::headerComment() + LineFeed;
+    text += QStringLiteral("/*\n");
+    text += QStringLiteral(" * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
+                .arg(m_request.typeText, thousands(m_glyphs.size()),
+                    thousands(layout.boxes.size()), thousands(layout.pages.size()));
+    text += QStringLiteral(" * Each glyph's ink box is coded alone: a range coder with one "
+                           "static model for the\n * font; a glyph is found and decoded "
+                           "without reading another glyph's data.\n");
+    text += QStringLiteral(" * Bytes on a 32-bit target:\n");
+    const auto sizeLine = [&text](const char *what, qint64 bytes, const QString &note) {
+        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(thousands(bytes), 11);
+        if (!note.isEmpty())
+            text += QStringLiteral("  ") + note;
+        text += LineFeed;
+    };
+    sizeLine("bitmaps", bitmaps, QStringLiteral("the coded ink boxes, %1 bpp").arg(bpp));
+    sizeLine("glyph table", entries,
+        QStringLiteral("%1 a glyph (box index, coded bytes), an offset per 32").arg(entry));
+    sizeLine("boxes", boxes, QStringLiteral("5 a distinct box"));
+    sizeLine("codes", pages, QStringLiteral("pages of 256 codes"));
+    sizeLine("model", model, QString());
+    sizeLine("decoder", code,
+        QStringLiteral("about, with the lookup and glue (Cortex-M4, gcc -Os)"));
+    sizeLine("in all", bitmaps + entries + boxes + pages + model + code, QString());
+    text += QStringLiteral(" * RAM: %1_buf, %2 bytes, the packed rows of the largest glyph. "
+                           "It is shared:\n"
+                           " * __draw_char decodes each glyph into it and draws it from there, so "
+                           "two draws of\n"
+                           " * this font must not run at the same time.\n")
+                .arg(m_request.fontName)
+                .arg(layout.buffer);
+    if (m_leftOut > 0)
+        text += QStringLiteral(
+            " * Left out: %1 control character%2 of the text, which the ASCII block\n"
+            " * (U+0020..U+007F) does not cover, so no lookup would find %3.\n")
+                    .arg(m_leftOut)
+                    .arg(m_leftOut == 1 ? QString() : QStringLiteral("s"))
+                    .arg(m_leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    text += QStringLiteral(" */\n\n");
+    text += include + LineFeed + declarations + LineFeed;
+    text += QStringLiteral("/* The decode buffer, shared by every draw of this font. */\n");
+    text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
+    commonTables(layout, true, text, &out);
+    text += filled(decoderStep
+        + (bpp == 1 ? nibbleDecoder
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+        layout);
+    text += LineFeed;
+    text += filled(lookup, layout);
+    text += LineFeed + fontLines();
+    text += filled(internalGlue, layout);
+    text += filled(operationsHead, layout);
+    text += filled(internalOperations, layout);
+    text += filled(operationsTail, layout);
+    text += QStringLiteral("//end font");
+    return text;
+}
+
+void CompressedWriter::buildImage(const Layout &layout)
+{
+    using namespace CompressedImage;
+    const int entry = layout.boxBytes + layout.sizeBytes;
+    const int record = 4 + BlockGlyphs * entry;
+    const int count = int(m_glyphs.size());
+    const int blocks = (count + BlockGlyphs - 1) / BlockGlyphs;
+    qint64 recordsEnd = HeaderSize + qint64(blocks) * record;
+    // The last record holds only the glyphs there are.
+    if (count % BlockGlyphs)
+        recordsEnd -= qint64(BlockGlyphs - count % BlockGlyphs) * entry;
+    m_image = QByteArray(int(recordsEnd), '\0');
+    for (int k = 0; k < count; ++k) {
+        const int at = HeaderSize + (k / BlockGlyphs) * record;
+        if (k % BlockGlyphs == 0)
+            putLe(m_image, at, quint32(recordsEnd + layout.blockOffsets[k / BlockGlyphs]), 4);
+        const int e = at + 4 + (k % BlockGlyphs) * entry;
+        putLe(m_image, e, quint32(layout.boxOf[k]), layout.boxBytes);
+        putLe(m_image, e + layout.boxBytes, quint32(layout.sizes[k]), layout.sizeBytes);
+    }
+    m_image.reserve(int(recordsEnd + layout.blockOffsets.back()));
+    for (const Stored &g : m_glyphs)
+        m_image.append(reinterpret_cast<const char *>(m_coded.data()) + g.coded, g.codedSize);
+    for (int k = 0; k < 4; ++k)
+        m_image[k] = Magic[k];
+    putLe(m_image, 4, FormatVersion, 2);
+    putLe(m_image, 6, quint32(count), 2);
+    putLe(m_image, 8, quint32(m_image.size()), 4);
+    putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
+}
+
+QString CompressedWriter::externalText(const Layout &layout) const
+{
+    const int bpp = m_plan->bpp;
+    const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
+    QString text = FixedText::headerComment() + LineFeed;
+    text += include;
+    if (!m_request.incText.isEmpty())
+        text += m_request.incText + LineFeed;
+    text += filled(externalIntro, layout);
+    text += declarations.mid(1) + LineFeed;
+
+    const qint64 boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
+    const qint64 pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
+        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
+        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
+    const qint64 model = qint64(layout.model.tableBytes());
+    const int code = ExternalCodeBytes[bppIndex];
+    const int entry = layout.boxBytes + layout.sizeBytes;
+    text += QStringLiteral("/*\n * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
+                .arg(m_request.typeText, thousands(m_glyphs.size()),
+                    thousands(layout.boxes.size()), thousands(layout.pages.size()));
+    text += QStringLiteral(" * %1.bin: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
+                           "an offset per 32), header 16.\n")
+                .arg(m_request.fontName, thousands(m_image.size()),
+                    thousands(layout.blockOffsets.back()),
+                    thousands(m_image.size() - layout.blockOffsets.back() - 16))
+                .arg(entry);
+    text += QStringLiteral(" * This file on a 32-bit target: boxes %1, codes %2, model %3, header "
+                           "16, and about\n * %4 bytes of code with the decoder (Cortex-M4, "
+                           "gcc -Os).\n")
+                .arg(thousands(boxes), thousands(pages), thousands(model), thousands(code));
+    text += QStringLiteral(" * RAM: %1_buf, %2 bytes: a glyph's entries, or its coded box read "
+                           "into the end and\n * decoded in place to the packed rows of the "
+                           "glyph. It is shared: every read and draw of\n * this font goes "
+                           "through it, so two of them must not run at the same time.\n */\n")
+                .arg(m_request.fontName)
+                .arg(layout.buffer);
+    text += fontLines() + LineFeed;
+
+    text += filled(externalHeaderTable, layout);
+    const auto byteLine = [&](int from, int length, const QString &comment) {
+        QStringList bytes;
+        for (int k = from; k < from + length; ++k)
+            bytes << QStringLiteral("0x%1").arg(uchar(m_image.at(k)), 2, 16, QLatin1Char('0'));
+        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
+            + (from + length < CompressedImage::HeaderSize ? QStringLiteral(",") : QString());
+        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
+    };
+    byteLine(0, 4, QStringLiteral("\"QVEZ\""));
+    byteLine(4, 2, QStringLiteral("format %1").arg(CompressedImage::FormatVersion));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(m_glyphs.size()));
+    byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
+    byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
+    text += QStringLiteral("};\n\n");
+
+    text += QStringLiteral("/* The decode buffer, shared by every read and draw of this font. */\n");
+    text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
+    commonTables(layout, false, text, nullptr);
+    text += filled(decoderStep
+        + (bpp == 1 ? nibbleDecoder
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+        layout);
+    text += LineFeed;
+    text += filled(lookup, layout);
+    text += filled(externalReadHead, layout);
+    text += QStringLiteral("    ") + m_request.funText + LineFeed;
+    text += filled(externalGlue, layout);
+    text += filled(operationsHead, layout);
+    text += filled(externalOperations, layout);
+    text += filled(operationsTail, layout);
+    text += filled(externalChecks, layout);
+    text += QStringLiteral("//end font");
+    return text;
+}
+
+void CompressedWriter::finish(int drawn, TextSink &out)
+{
+    if (m_external && drawn == 0)
+        return;
+    const Layout layout = layOut();
+    if (m_external) {
+        buildImage(layout);
+        out.write(externalText(layout));
+    } else {
+        out.write(internalText(layout, out));
+    }
+    m_glyphs = std::vector<Stored>();
+    m_coded = std::vector<uchar>();
+}
