@@ -115,6 +115,8 @@ ConversionRequest MainWindow::conversionRequest() const
     request.typeText = ui->combo_type->currentText();
     request.incText = m_settings.IncText;
     request.funText = m_settings.FunText;
+    request.fontFile = m_settings.FontFile;
+    request.sources = m_settings.FontSources;
     return request;
 }
 
@@ -215,6 +217,7 @@ void MainWindow::writeFontSource()
         showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
+        keepSymbols(request, result);
         setupGlyphFont(result);
         return;
     case Status::Done:
@@ -238,12 +241,24 @@ void MainWindow::writeFontSource()
     }
     showOutputDocument(ui->tb_output, document);
     m_outputBinary = result.binary;
+    keepSymbols(request, result);
     setupGlyphFont(result);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {
         progress.hide(); // the warning comes after the text is in the box, not over the progress
         showMessage(QMessageBox::Warning, tr("提示/Notice"), notice);
     }
+}
+
+// The icons' header of the file now in the output box, saved beside it.
+void MainWindow::keepSymbols(const ConversionRequest &request, const ConversionResult &result)
+{
+    m_outputSymbols.clear();
+    m_outputSymbolsName.clear();
+    if (result.symbols.isEmpty())
+        return;
+    m_outputSymbols = symbolsHeaderText(request.fontName, result.symbols);
+    m_outputSymbolsName = symbolsHeaderFileName(request.fontName);
 }
 
 // The preview label keeps the conversion's font and shows the last character drawn.

@@ -83,6 +83,7 @@ private slots:
 private:
     // Conversion (mainwindow.cpp).
     void writeFontSource();
+    void keepSymbols(const ConversionRequest &request, const ConversionResult &result);
     void setupGlyphFont(const ConversionResult &result);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
 
@@ -106,6 +107,10 @@ private:
     SettingsRecord m_settings;
     bool m_backUpSettingsFile = false; // the start could not read the file: keep it before a save
     QByteArray m_outputBinary; // the flash image that goes with the text in the output box
+    // The icons' header that goes with the text in the output box (NAME_symbols.h), and its file
+    // name; empty when the font holds no private-use character.
+    QString m_outputSymbols;
+    QString m_outputSymbolsName;
     bool m_converting = false; // a conversion is running (its dialog's events are processed)
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;

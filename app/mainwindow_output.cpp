@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QDebug>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -123,6 +124,16 @@ void MainWindow::on_btn_save_clicked()
         const QString failure = failureOf(fileName, text.toUtf8(), WholeFile::Text);
         if (!failure.isEmpty()) {
             report(failure);
+            return;
+        }
+    }
+
+    if (!m_outputSymbols.isEmpty()) {
+        const QString symbolsName = QFileInfo(fileName).dir().filePath(m_outputSymbolsName);
+        const QString failure = failureOf(symbolsName, m_outputSymbols.toUtf8(), WholeFile::Text);
+        if (!failure.isEmpty()) {
+            report(tr("源文件已保存，但图标头文件未保存/The source was saved, but the icons' "
+                      "header was not: %1").arg(failure));
             return;
         }
     }

@@ -4,10 +4,12 @@
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
 #include "fontsource/missingreport.h"
+#include "fontsource/sourcefonts.h"
 #include "fontsource/textsink.h"
 #include "settings/wholefile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -264,6 +266,17 @@ bool writeSourceAndImage(const QString &image, const QByteArray &binary,
     return false;
 }
 
+// Where the icons' header goes: --symbols-header, else NAME_symbols.h beside the source; empty
+// when the source goes to standard output.
+QString symbolsHeaderPath(const CliOptions &options, const QString &fontName)
+{
+    if (options.symbolsHeader)
+        return *options.symbolsHeader;
+    if (!options.output || *options.output == QLatin1String("-"))
+        return QString();
+    return QFileInfo(*options.output).dir().filePath(symbolsHeaderFileName(fontName));
+}
+
 // The font of the window's input box before the settings reach it.
 QFont inputBoxFont()
 {
@@ -337,19 +350,21 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
 
     applyCliOptions(options, record);
 
-    if (options.fontFile) {
+    if (!record.FontFile.isEmpty()) {
+        const QString &path = record.FontFile;
+        const QString from = options.fontFile ? QString()
+                                              : QStringLiteral(" (the settings file's FontFile)");
         QByteArray bytes;
         QString problem;
-        if (!readFile(*options.fontFile, bytes, problem))
-            return fail(QStringLiteral("cannot read font file %1: %2")
-                            .arg(quoted(*options.fontFile), problem));
-        const int id = QFontDatabase::addApplicationFontFromData(bytes);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (id < 0 || families.isEmpty())
-            return fail(QStringLiteral("font file %1 holds no font that can be loaded "
-                                       "(TTF, OTF or TTC)")
-                            .arg(quoted(*options.fontFile)));
-        if (!options.family)
+        if (!readFile(path, bytes, problem))
+            return fail(QStringLiteral("cannot read font file %1%2: %3").arg(quoted(path), from, problem));
+        const QStringList families = loadFontFile(path, &problem);
+        if (families.isEmpty())
+            return fail(QStringLiteral("font file %1%2 holds no font that can be loaded "
+                                       "(TTF, OTF, TTC, PCF or BDF)")
+                            .arg(quoted(path), from));
+        if (options.fontFile ? !options.family
+                             : !families.contains(record.FontFamily, Qt::CaseInsensitive))
             record.FontFamily = families.first();
     }
 
@@ -370,6 +385,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
+    // A source whose font is not there is an error here: a firmware build must not lose its
+    // icons or its Latin letters without failing.
+    const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font));
+    if (!sourceProblems.isEmpty())
+        return fail(sourceProblems.join(QStringLiteral("; ")));
     if (request.type == FontType::External) {
         const QString image = imagePath(options);
         if (image.isEmpty())
@@ -435,6 +455,18 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         : writeSourceAndImage(imagePath(options), result.binary, writeSource, problem);
     if (!written)
         return fail(problem);
+    const QString symbols = symbolsHeaderPath(options, record.FontName);
+    if (!symbols.isEmpty() && (options.symbolsHeader || !result.symbols.isEmpty())) {
+        FileError error;
+        if (writeWholeFile(symbols, symbolsHeaderText(record.FontName, result.symbols).toUtf8(),
+                           &error)
+            != WholeFileWrite::Written)
+            return fail(QStringLiteral("cannot write %1: %2").arg(quoted(symbols), error.english));
+    } else if (!result.symbols.isEmpty()) {
+        notices << QStringLiteral("note: %1 private-use characters; give --symbols-header to "
+                                  "write their macros")
+                       .arg(result.symbols.size());
+    }
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);
     return 0;

@@ -186,7 +186,7 @@ bool FontSource::operator==(const FontSource &other) const
         && characters == other.characters && rule == other.rule;
 }
 
-bool parseCharacterList(const QString &text, QVector<CodeRange> &ranges, QString *error)
+bool parseCharacterList(const QString &text, QVector<CharacterRange> &ranges, QString *error)
 {
     ranges.clear();
     const auto fail = [error](const QString &why) {
@@ -223,11 +223,11 @@ bool parseCharacterList(const QString &text, QVector<CodeRange> &ranges, QString
     return true;
 }
 
-bool listsCharacter(const QVector<CodeRange> &ranges, uint code)
+bool listsCharacter(const QVector<CharacterRange> &ranges, uint code)
 {
     if (ranges.isEmpty())
         return true;
-    for (const CodeRange &range : ranges) {
+    for (const CharacterRange &range : ranges) {
         if (range.contains(code))
             return true;
     }
@@ -288,7 +288,7 @@ bool parseFontSourceSpec(const QString &spec, FontSource &source, QString *error
                                .arg(-MaxSourceOffset)
                                .arg(MaxSourceOffset));
         } else if (key == QLatin1String("chars")) {
-            QVector<CodeRange> ranges;
+            QVector<CharacterRange> ranges;
             QString why;
             if (!parseCharacterList(item.value, ranges, &why))
                 return bad(why);

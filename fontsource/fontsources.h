@@ -8,13 +8,13 @@
 #include <QVector>
 
 // A run of code points, both ends included.
-struct CodeRange
+struct CharacterRange
 {
     uint first = 0;
     uint last = 0;
 
     bool contains(uint code) const { return code >= first && code <= last; }
-    bool operator==(const CodeRange &other) const
+    bool operator==(const CharacterRange &other) const
     {
         return first == other.first && last == other.last;
     }
@@ -51,10 +51,10 @@ constexpr int MaxSourceOffset = 99;
 // A character list: items separated by blanks, each a code ("U+F240"), a range of codes
 // ("U+F000-U+F2E0"), or characters taken as typed ("©®"). Codes are hexadecimal, from U+0000 to
 // U+FFFF (the tables hold 16-bit codes). Returns false with the offending item named in error.
-bool parseCharacterList(const QString &text, QVector<CodeRange> &ranges, QString *error = nullptr);
+bool parseCharacterList(const QString &text, QVector<CharacterRange> &ranges, QString *error = nullptr);
 
 // True when ranges list code; an empty list lists every character.
-bool listsCharacter(const QVector<CodeRange> &ranges, uint code);
+bool listsCharacter(const QVector<CharacterRange> &ranges, uint code);
 
 // The rule's text in specs and the settings file: "override" or "fill".
 QString fontSourceRuleName(FontSource::Rule rule);

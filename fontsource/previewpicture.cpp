@@ -58,7 +58,7 @@ PreviewGlyphs PreviewGlyphs::sample(const ConversionRequest &request, const QStr
         if (foundByLookup(ch.unicode(), request.includeAscii))
             inFont[ch.unicode()] = true;
     }
-    result.m_missing = charactersMissingFrom(plan.drawFont, QStringRef(&plan.characters));
+    result.m_missing = missingCharactersOf(plan, plan.characters.size());
     std::vector<bool> missing(0x10000, false);
     for (QChar ch : qAsConst(result.m_missing))
         missing[ch.unicode()] = true;

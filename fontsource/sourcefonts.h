@@ -20,7 +20,7 @@ QStringList loadFontFile(const QString &path, QString *problem = nullptr);
 struct LoadedFontSource
 {
     FontSource source;
-    QVector<CodeRange> ranges; // the characters it lists
+    QVector<CharacterRange> ranges; // the characters it lists
     QFont font;                // the font it draws with, at its own size
     QRawFont raw;              // the face that font resolves to, which is asked what it has
     QString problem;           // why it gives nothing (file gone, family not installed, a list

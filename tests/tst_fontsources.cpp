@@ -10,7 +10,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FontSource)
-Q_DECLARE_METATYPE(QVector<CodeRange>)
+Q_DECLARE_METATYPE(QVector<CharacterRange>)
 Q_DECLARE_METATYPE(QVector<FontSource>)
 Q_DECLARE_METATYPE(QVector<SourceCandidate>)
 
@@ -110,10 +110,10 @@ void TestFontSources::rule()
 void TestFontSources::characterList_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QVector<CodeRange>>("expected");
+    QTest::addColumn<QVector<CharacterRange>>("expected");
     QTest::addColumn<QString>("error"); // part of the message; empty: parses
 
-    using V = QVector<CodeRange>;
+    using V = QVector<CharacterRange>;
     QTest::newRow("empty lists everything") << QString() << V {} << QString();
     QTest::newRow("one range") << "U+F000-U+F2E0" << V { { 0xf000, 0xf2e0 } } << QString();
     QTest::newRow("code, lower case, blanks around")
@@ -132,9 +132,9 @@ void TestFontSources::characterList_data()
 void TestFontSources::characterList()
 {
     QFETCH(QString, text);
-    QFETCH(QVector<CodeRange>, expected);
+    QFETCH(QVector<CharacterRange>, expected);
     QFETCH(QString, error);
-    QVector<CodeRange> ranges;
+    QVector<CharacterRange> ranges;
     QString problem;
     const bool ok = parseCharacterList(text, ranges, &problem);
     QCOMPARE(ok, error.isEmpty());
