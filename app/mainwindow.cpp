@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "fontsource/missingreport.h"
+#include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
 
 #include "outputdocument.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QTextDocument>
 
 namespace {
@@ -29,9 +31,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         m_coverageTable[mode] = coverageTable[mode];
     m_settings = SettingsRecord();
     loadSettings();
+    if (!m_settings.FontFile.isEmpty())
+        loadFontFile(m_settings.FontFile); // before the font is set; a failure is said below
     setCoverageMode(m_settings.FunSel);
     pushSettingsToControls();
     setUpPreview();
+    // A main font file or a source font that is gone is said once the window is up.
+    if (!m_settings.FontFile.isEmpty() || !m_settings.FontSources.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::reportFontProblems);
 }
 
 MainWindow::~MainWindow()

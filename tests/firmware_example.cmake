@@ -152,8 +152,25 @@ if(NOT iconFont_SYMBOLS_HEADER STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/fonts/iconF
 endif()
 ]=])
 file(WRITE "${icons}/main.c" [=[
+#include "Quorva.h"
 #include "iconFont_symbols.h"
 #include <stdio.h>
+/* The library's two calls the font's glue makes; nothing is drawn here. */
+HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
+{
+    (void)ops;
+    (void)pdata;
+    return NULL;
+}
+BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+{
+    (void)hdc;
+    (void)x;
+    (void)y;
+    (void)bm;
+    (void)reserved;
+    return 0;
+}
 int main(void)
 {
     const unsigned char *home = (const unsigned char *)iconFont_SYM_HOME;
