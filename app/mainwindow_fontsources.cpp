@@ -21,6 +21,7 @@ bool MainWindow::loadMainFontFile(const QString &path)
     const QStringList styles = QFontDatabase().styles(family);
     QFont font = ui->pte_input->font();
     font.setFamily(family);
+    font.setFamilies({ family }); // a families list would be matched before the family
     font.setStyleName(styles.value(0));
     // A bitmap font keeps its point size only when it has a strike there: the nearest one is
     // taken otherwise.

@@ -386,6 +386,11 @@ QString fontSourceDescription(const FontSource &source)
     return parts.join(QStringLiteral(", "));
 }
 
+QString fontSourceName(const FontSource &source)
+{
+    return source.isFile() ? QFileInfo(source.file).fileName() : source.family;
+}
+
 int chooseFontSource(bool mainHas, const QVector<SourceCandidate> &sources)
 {
     for (int k = 0; k < sources.size(); ++k) {

@@ -80,6 +80,9 @@ FontSource fontSourceFromJson(const QJsonObject &object);
 // the offset and the rule, for header comments and reports.
 QString fontSourceDescription(const FontSource &source);
 
+// The source's short name: the file's name, or the family.
+QString fontSourceName(const FontSource &source);
+
 // What the choice of a character's font knows of one extra source.
 struct SourceCandidate
 {

@@ -47,12 +47,6 @@ void planSources(const ConversionRequest &request, const QFontMetrics &mainMetri
     }
 }
 
-QString familyOrFile(const LoadedFontSource &source)
-{
-    if (source.source.isFile())
-        return QFileInfo(source.source.file).fileName();
-    return source.source.family;
-}
 
 } // namespace
 
@@ -196,7 +190,7 @@ QString glyphSourceNote(const GlyphPlan &plan, int position)
         return QString();
     const int source = sourceOfCharacter(plan, position);
     if (source >= 0)
-        return commentSafe(familyOrFile(plan.sources.at(source)));
+        return commentSafe(fontSourceName(plan.sources.at(source).source));
     const QString main = commentSafe(plan.drawFont.family());
     return source == MissingSource ? main + QStringLiteral(" (missing)") : main;
 }

@@ -95,6 +95,7 @@ LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont)
 
     QFont font = mainFont;
     font.setFamily(family);
+    font.setFamilies({ family }); // a families list of the main font would be matched first
     font.setStyleName(source.style);
     if (source.size <= 0) {
         if (mainFont.pixelSize() > 0)
