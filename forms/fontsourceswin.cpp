@@ -94,6 +94,12 @@ FontSourcesWin::FontSourcesWin(QWidget *parent, const QFont &mainFont,
 
 FontSourcesWin::~FontSourcesWin() = default;
 
+void FontSourcesWin::setSources(const QVector<FontSource> &sources)
+{
+    m_sources = sources;
+    rebuildTable();
+}
+
 void FontSourcesWin::addFamilySource(const QString &family, const QString &style)
 {
     FontSource source;

@@ -26,6 +26,7 @@ public:
     ~FontSourcesWin() override;
 
     QVector<FontSource> sources() const { return m_sources; }
+    void setSources(const QVector<FontSource> &sources);
 
     // Adds a source at the end, chosen as the buttons choose it.
     void addFamilySource(const QString &family, const QString &style);
