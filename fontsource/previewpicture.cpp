@@ -244,6 +244,7 @@ QVector<ComparisonRow> comparisonRows(const ConversionRequest &request, int curr
         const PreviewGlyphs glyphs = PreviewGlyphs::sample(variant, line);
         PreviewStyle plain = style;
         plain.frames = false;
+        plain.sources = false;
         row.picture = drawPreview(glyphs, layOutPreview(line, glyphs), plain);
         rows.append(row);
     };

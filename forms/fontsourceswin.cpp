@@ -296,6 +296,7 @@ void FontSourcesWin::recount()
         else
             setGives(k + 1, tr("不能使用/unusable"), loaded.at(k).problem);
     }
+    table_sources->resizeColumnToContents(GivesColumn);
     label_missing->setText(
         shares.missing.isEmpty()
             ? tr("输入的每个字符都有字体提供。/Every character of the input comes from a font.")

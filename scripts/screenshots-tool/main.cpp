@@ -116,11 +116,12 @@ int main(int argc, char *argv[])
                 return;
             }
             dialog->setSources({ latin, iconFont });
-            dialog->resize(1000, 360);
+            dialog->resize(1100, 360);
             ok &= save(*dialog, out, QStringLiteral("font-sources.png"));
             dialog->accept();
         });
         window.findChild<QAction *>(QStringLiteral("action_fontSources"))->trigger();
+        QApplication::processEvents(); // the preview takes the new sources
         preview->setSampleText(mixed);
         preview->setZoom(3);
         preview->setShowsSources(true);
