@@ -3,6 +3,7 @@
 
 #include "fontsource/missingreport.h"
 #include "forms/formscale.h"
+#include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
 
 #include "outputdocument.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTextDocument>
 
 namespace {
@@ -39,10 +41,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         m_coverageTable[mode] = coverageTable[mode];
     m_settings = SettingsRecord();
     loadSettings();
+    if (!m_settings.FontFile.isEmpty())
+        loadFontFile(m_settings.FontFile); // before the font is set; a failure is said below
     setCoverageMode(m_settings.FunSel);
     pushSettingsToControls();
     setUpPreview();
     setUpOutputSummary();
+    // A main font file or a source font that is gone is said once the window is up.
+    if (!m_settings.FontFile.isEmpty() || !m_settings.FontSources.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::reportFontProblems);
 }
 
 MainWindow::~MainWindow()
@@ -127,6 +134,8 @@ ConversionRequest MainWindow::conversionRequest() const
     request.typeText = ui->combo_type->currentText();
     request.incText = m_settings.IncText;
     request.funText = m_settings.FunText;
+    request.fontFile = m_settings.FontFile;
+    request.sources = m_settings.FontSources;
     return request;
 }
 
@@ -232,6 +241,7 @@ void MainWindow::writeFontSource()
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());
+        keepSymbols(request, result);
         setupGlyphFont(result);
         noteCancel(result.drawn, drawSteps);
         return;
@@ -259,6 +269,7 @@ void MainWindow::writeFontSource()
     noteCancel(-1, 0);
     m_outputBinary = result.binary;
     noteOutputMade(request, result, pieces.utf8Size());
+    keepSymbols(request, result);
     setupGlyphFont(result);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {
@@ -298,6 +309,17 @@ void MainWindow::noteCancel(int drawn, int total)
     else
         note->setText(tr("已取消：输出框保留上一次的结果/Cancelled: the output box keeps the "
                          "previous file"));
+}
+
+// The icons' header of the file now in the output box, saved beside it.
+void MainWindow::keepSymbols(const ConversionRequest &request, const ConversionResult &result)
+{
+    m_outputSymbols.clear();
+    m_outputSymbolsName.clear();
+    if (result.symbols.isEmpty())
+        return;
+    m_outputSymbols = symbolsHeaderText(request.fontName, result.symbols);
+    m_outputSymbolsName = symbolsHeaderFileName(request.fontName);
 }
 
 // The preview label keeps the conversion's font and shows the last character drawn.

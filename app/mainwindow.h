@@ -52,6 +52,15 @@ public:
     using OpenNamesProvider = std::function<QStringList(OpenKind kind)>;
     void setOpenNamesProvider(OpenNamesProvider provider);
 
+    // Where "从文件加载字体..." gets its font file; by default the file dialog. Returns an empty
+    // string when the user cancels.
+    using FontFileProvider = std::function<QString()>;
+    void setFontFileProvider(FontFileProvider provider) { m_fontFileProvider = std::move(provider); }
+
+    // Loads a font file without installing it and makes its first family the conversion font;
+    // the settings keep the path. Reports a file that cannot be loaded and returns false.
+    bool loadMainFontFile(const QString &path);
+
     // Appends the characters that the files and folders use and the input box lacks, then shows
     // what was read; the menu commands and a drop onto the input box come here.
     void addCharactersFromFiles(const QStringList &paths);
@@ -85,10 +94,16 @@ private slots:
     void on_action_addFromFolder_triggered();
     void on_menu_charset_triggered(QAction *action);
     void on_action_preview_triggered();
+    void on_action_loadFontFile_triggered();
+    void on_action_fontSources_triggered();
 
 private:
+    // Font files and extra source fonts (mainwindow_fontsources.cpp).
+    void reportFontProblems();
+
     // Conversion (mainwindow.cpp).
     void writeFontSource();
+    void keepSymbols(const ConversionRequest &request, const ConversionResult &result);
     void setupGlyphFont(const ConversionResult &result);
     void noteCancel(int drawn, int total);
     void showMessage(QMessageBox::Icon icon, const QString &title, const QString &text);
@@ -135,6 +150,10 @@ private:
     QString m_baseTitle; // the window's title without the output box's summary
     QStringList m_inputSources; // files and folders the input box's characters were read from
     ReplaceQuestion m_replaceQuestion;
+    // The icons' header that goes with the text in the output box (NAME_symbols.h), and its file
+    // name; empty when the font holds no private-use character.
+    QString m_outputSymbols;
+    QString m_outputSymbolsName;
     bool m_converting = false; // a conversion is running (its dialog's events are processed)
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
@@ -142,4 +161,5 @@ private:
     QString m_charFilesFolder; // where the file dialogs of the character commands start
     class PreviewWin *m_preview = nullptr; // made when first opened
     class QTimer *m_previewTimer = nullptr; // gathers the changes of one event into one update
+    FontFileProvider m_fontFileProvider;
 };

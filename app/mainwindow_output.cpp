@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -259,6 +260,16 @@ void MainWindow::on_btn_save_clicked()
             writeWholeFile(fileName, text.toUtf8(), &error, WholeFile::Text);
         if (written != WholeFileWrite::Written) {
             report(failureOf(fileName, written, error));
+            return;
+        }
+    }
+
+    if (!m_outputSymbols.isEmpty()) {
+        const QString symbolsName = QFileInfo(fileName).dir().filePath(m_outputSymbolsName);
+        const QString failure = failureOf(symbolsName, m_outputSymbols.toUtf8(), WholeFile::Text);
+        if (!failure.isEmpty()) {
+            report(tr("源文件已保存，但图标头文件未保存/The source was saved, but the icons' "
+                      "header was not: %1").arg(failure));
             return;
         }
     }

@@ -57,8 +57,29 @@ QString cliUsage()
         "  --family NAME        font family (default \"微软雅黑\")\n"
         "  --style NAME         style name (default \"Regular\")\n"
         "  --point-size N       point size 1..4000 (default 12)\n"
-        "  --font-file FILE     load a font file (TTF, OTF, TTC) first; its family is used\n"
-        "                       unless --family is given\n"
+        "  --font-file FILE     load a font file (TTF, OTF, TTC, or a bitmap PCF or BDF)\n"
+        "                       without installing it; its family is used unless --family\n"
+        "                       is given (a bitmap font: a point size that makes its pixel\n"
+        "                       size at the DPI, 9 pt for 12 px at 96 DPI)\n"
+        "  --add-font SPEC      an extra source font (repeatable, in order; replaces the\n"
+        "                       settings file's FontSources). SPEC is key=value items\n"
+        "                       separated by commas:\n"
+        "                         family=NAME or file=PATH (file=PATH,family=NAME picks a\n"
+        "                         face of a collection), style=NAME,\n"
+        "                         size=N (points) or size=Npx (pixels; default: the main\n"
+        "                         font's size), offset=N (pixels down, -99..99, default 0),\n"
+        "                         chars=LIST (codes U+F240, ranges U+F000-U+F2E0 and typed\n"
+        "                         characters, separated by blanks; default: all),\n"
+        "                         rule=override|fill (default fill)\n"
+        "                       override: the listed characters come from this font even\n"
+        "                       where the main font has them; fill: those the main font and\n"
+        "                       every earlier source lack. A ',' or '=' inside a value is\n"
+        "                       written \\, or \\= (\\\\ for a backslash), or the value is put\n"
+        "                       in double quotes: file=\"/fonts/a,b.ttf\". Example:\n"
+        "                         --add-font 'family=DejaVu Sans,chars=U+0020-U+007E,rule=override'\n"
+        "                         --add-font 'file=/usr/share/fonts/truetype/font-awesome/\n"
+        "                           fontawesome-webfont.ttf,size=12,chars=U+F000-U+F2E0'\n"
+        "                       All fonts share the main font's baseline and height\n"
         "  --height N           glyph height 0..999 (default 999: the font height)\n"
         "  --offset N           vertical offset -99..99 (default 0)\n"
         "  --bpp 1|2|4          bits per pixel (default 1)\n"
@@ -80,6 +101,11 @@ QString cliUsage()
         "                       (default, or \"-\": standard output)\n"
         "  --bin-output FILE    where the external font's flash image goes (default: the\n"
         "                       --output path with .bin in place of its extension)\n"
+        "  --symbols-header FILE\n"
+        "                       where the icons' header goes: a macro with the UTF-8 text of\n"
+        "                       each private-use character (U+E000..U+F8FF), named after its\n"
+        "                       glyph (default: NAME_symbols.h beside --output, written when\n"
+        "                       the font holds such characters)\n"
         "  --inc-text TEXT      external font: a line put after #include \"Quorva.h\", such as\n"
         "                       '#include \"w25q64.h\"' (settings key IncText)\n"
         "  --fun-text TEXT      external font: the statement that reads size bytes at offset of\n"
@@ -162,6 +188,16 @@ CliParseResult parseCliArguments(const QStringList &arguments)
                 else
                     return QStringLiteral(
                         "expects internal, compact, external, compressed or external-compressed");
+                return QString();
+            } },
+        { QStringLiteral("--symbols-header"), store(o.symbolsHeader) },
+        { QStringLiteral("--add-font"),
+            [&o](const QString &value) -> QString {
+                FontSource source;
+                QString problem;
+                if (!parseFontSourceSpec(value, source, &problem))
+                    return problem;
+                o.fontSources.append(source);
                 return QString();
             } },
         { QStringLiteral("--chars-from"),

@@ -1,8 +1,11 @@
 // Command-line options of the converter: parsing arguments into options, with no side effects.
 #pragma once
 
+#include "fontsource/fontsources.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -38,6 +41,8 @@ struct CliOptions
     std::optional<int> dpi; // unset: the settings file's "Dpi", else DefaultDpi
     QStringList charsFrom; // files and folders whose characters follow the text, in order
     QStringList charsets;  // names of built-in sets appended after those, in order
+    QVector<FontSource> fontSources; // --add-font, in order; replace the settings' FontSources
+    std::optional<QString> symbolsHeader; // where the icons' header goes
 };
 
 constexpr int DefaultDpi = 96;

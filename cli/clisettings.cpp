@@ -97,6 +97,10 @@ void applyCliOptions(const CliOptions &options, SettingsRecord &record)
         record.IncText = *options.incText;
     if (options.funText)
         record.FunText = *options.funText;
+    if (options.fontFile)
+        record.FontFile = *options.fontFile;
+    if (!options.fontSources.isEmpty())
+        record.FontSources = options.fontSources;
 }
 
 QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
@@ -124,6 +128,8 @@ ConversionRequest conversionRequestFor(
     request.typeText = fontTypeText(request.type);
     request.incText = record.IncText;
     request.funText = record.FunText;
+    request.fontFile = record.FontFile;
+    request.sources = record.FontSources;
     return request;
 }
 

@@ -5,12 +5,14 @@
 #include "charsource/charsets.h"
 #include "fontsource/depfile.h"
 #include "fontsource/missingreport.h"
+#include "fontsource/sourcefonts.h"
 #include "fontsource/textsink.h"
 #include "settings/filepair.h"
 #include "settings/samefile.h"
 #include "settings/wholefile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -269,6 +271,9 @@ QString outputClash(const CliOptions &options, const QString &image)
     if (options.depfile)
         outputs.append({ *options.depfile, NamedPath::Kind::File,
                          QStringLiteral("the dependency file (--depfile)"), QString() });
+    if (options.symbolsHeader)
+        outputs.append({ *options.symbolsHeader, NamedPath::Kind::File,
+                         QStringLiteral("the icons' header (--symbols-header)"), QString() });
     QVector<NamedPath> inputs;
     const auto input = [&inputs](const std::optional<QString> &path, const char *words) {
         if (path && *path != QLatin1String("-"))
@@ -277,6 +282,11 @@ QString outputClash(const CliOptions &options, const QString &image)
     input(options.configFile, "the settings file (--config)");
     input(options.textFile, "the text file (--text-file)");
     input(options.fontFile, "the font file (--font-file)");
+    for (const FontSource &source : options.fontSources) {
+        if (!source.file.isEmpty())
+            inputs.append({ source.file, NamedPath::Kind::File,
+                            QStringLiteral("the font file (--add-font)"), QString() });
+    }
     for (const QString &path : options.charsFrom)
         inputs.append({ path, NamedPath::Kind::Folder,
                         QFileInfo(path).isDir() ? QStringLiteral("the folder (--chars-from)")
@@ -314,6 +324,17 @@ bool writeSourceAndImage(WholeFile &source, const QString &sourceName, const QSt
         break;
     }
     return false;
+}
+
+// Where the icons' header goes: --symbols-header, else NAME_symbols.h beside the source; empty
+// when the source goes to standard output.
+QString symbolsHeaderPath(const CliOptions &options, const QString &fontName)
+{
+    if (options.symbolsHeader)
+        return *options.symbolsHeader;
+    if (!options.output || *options.output == QLatin1String("-"))
+        return QString();
+    return QFileInfo(*options.output).dir().filePath(symbolsHeaderFileName(fontName));
 }
 
 // The font of the window's input box before the settings reach it.
@@ -464,6 +485,10 @@ QString writeDependencyFile(const CliOptions &options, const QStringList &output
     inputs << collection.inputs;
     if (options.fontFile)
         inputs << *options.fontFile;
+    for (const FontSource &source : options.fontSources) {
+        if (!source.file.isEmpty())
+            inputs << source.file;
+    }
     QString problem;
     const QByteArray rule = dependencyRule(outputs, inputs, &problem);
     if (rule.isEmpty())
@@ -501,19 +526,21 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
 
     applyCliOptions(options, record);
 
-    if (options.fontFile) {
+    if (!record.FontFile.isEmpty()) {
+        const QString &path = record.FontFile;
+        const QString from = options.fontFile ? QString()
+                                              : QStringLiteral(" (the settings file's FontFile)");
         QByteArray bytes;
         QString problem;
-        if (!readFile(*options.fontFile, bytes, problem))
-            return fail(QStringLiteral("cannot read font file %1: %2")
-                            .arg(quoted(*options.fontFile), problem));
-        const int id = QFontDatabase::addApplicationFontFromData(bytes);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (id < 0 || families.isEmpty())
-            return fail(QStringLiteral("font file %1 holds no font that can be loaded "
-                                       "(TTF, OTF or TTC)")
-                            .arg(quoted(*options.fontFile)));
-        if (!options.family)
+        if (!readFile(path, bytes, problem))
+            return fail(QStringLiteral("cannot read font file %1%2: %3").arg(quoted(path), from, problem));
+        const QStringList families = loadFontFile(path, &problem);
+        if (families.isEmpty())
+            return fail(QStringLiteral("font file %1%2 holds no font that can be loaded "
+                                       "(TTF, OTF, TTC, PCF or BDF)")
+                            .arg(quoted(path), from));
+        if (options.fontFile ? !options.family
+                             : !families.contains(record.FontFamily, Qt::CaseInsensitive))
             record.FontFamily = families.first();
     }
 
@@ -534,6 +561,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
+    // A source whose font is not there is an error here: a firmware build must not lose its
+    // icons or its Latin letters without failing.
+    const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font));
+    if (!sourceProblems.isEmpty())
+        return fail(sourceProblems.join(QStringLiteral("; ")));
     const bool writesImage
         = request.type == FontType::External || request.type == FontType::ExternalCompressed;
     const QString image = writesImage ? imagePath(options) : QString();
@@ -623,6 +655,18 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     }
     if (!written)
         return fail(problem);
+    const QString symbols = symbolsHeaderPath(options, record.FontName);
+    if (!symbols.isEmpty() && (options.symbolsHeader || !result.symbols.isEmpty())) {
+        FileError error;
+        if (writeWholeFile(symbols, symbolsHeaderText(record.FontName, result.symbols).toUtf8(),
+                           &error)
+            != WholeFileWrite::Written)
+            return fail(QStringLiteral("cannot write %1: %2").arg(quoted(symbols), error.english));
+    } else if (!result.symbols.isEmpty()) {
+        notices << QStringLiteral("note: %1 private-use characters; give --symbols-header to "
+                                  "write their macros")
+                       .arg(result.symbols.size());
+    }
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);
     printPlain(placeNotes);

@@ -7,7 +7,11 @@
 #                                    as --chars-from, which adds the characters not yet present)
 #       [CHARS_FROM <path>...]       files or folders whose characters are added (--chars-from)
 #       [CHARSET <name>...]          standard character sets (--charset)
-#       [FONT_FILE <file>]           TTF, OTF or TTC file to draw with (--font-file)
+#       [FONT_FILE <file>]           TTF, OTF, TTC, PCF or BDF file to draw with (--font-file)
+#       [FONT_SOURCES <spec>...]     extra source fonts in order, each an --add-font spec such as
+#                                    "family=DejaVu Sans,chars=U+0020-U+007E,rule=override" or
+#                                    "file=icons.ttf,size=12,chars=U+F000-U+F2E0"; a relative
+#                                    file= is taken from the current source folder
 #       [FAMILY <family>]            font family; several words are joined with blanks
 #       [POINT_SIZE <n>]
 #       [BPP 1|2|4]
@@ -28,6 +32,10 @@
 # from the current binary folder. Other options are passed to the converter only when they are
 # given here, so the converter decides every default. Needs CMake 3.20 or newer (DEPFILE with the
 # Makefile generators).
+# With FONT_SOURCES the icons' header <OUTPUT_DIR>/<name>_symbols.h is written too (its macros
+# hold the private-use characters; without any it only has its include guard), named by
+# <name>_SYMBOLS_HEADER, and <OUTPUT_DIR> is added to <target>'s include folders. The font files
+# of the specs are inputs like the others.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.16)
 set_property(GLOBAL PROPERTY _QUORVA_FONTGEN_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
@@ -74,10 +82,83 @@ function(_quorva_absolute_input what path result)
     set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
+# A spec of FONT_SOURCES with its file= made absolute (from the current source folder) and that
+# file in `file_result` (empty when the spec names an installed family). Items are split at the
+# commas that are neither escaped with a backslash nor inside double quotes, as the converter
+# splits them.
+function(_quorva_font_source spec spec_result file_result)
+    set(items "")
+    set(item "")
+    set(escaped FALSE)
+    set(quoted FALSE)
+    string(LENGTH "${spec}" length)
+    set(i 0)
+    while(i LESS length)
+        string(SUBSTRING "${spec}" ${i} 1 c)
+        math(EXPR i "${i} + 1")
+        if(escaped)
+            set(escaped FALSE)
+        elseif(c STREQUAL "\\")
+            set(escaped TRUE)
+        elseif(c STREQUAL "\"")
+            if(quoted)
+                set(quoted FALSE)
+            else()
+                set(quoted TRUE)
+            endif()
+        elseif(c STREQUAL "," AND NOT quoted)
+            list(APPEND items "${item}")
+            set(item "")
+            continue()
+        endif()
+        string(APPEND item "${c}")
+    endwhile()
+    list(APPEND items "${item}")
+
+    set(rebuilt "")
+    set(font_file "")
+    foreach(item IN LISTS items)
+        if(item MATCHES "^[ \t]*[Ff][Ii][Ll][Ee][ \t]*=(.*)$")
+            # The value without its escapes and quotes.
+            string(STRIP "${CMAKE_MATCH_1}" value)
+            set(path "")
+            set(escaped FALSE)
+            string(LENGTH "${value}" length)
+            set(i 0)
+            while(i LESS length)
+                string(SUBSTRING "${value}" ${i} 1 c)
+                math(EXPR i "${i} + 1")
+                if(escaped)
+                    set(escaped FALSE)
+                elseif(c STREQUAL "\\")
+                    set(escaped TRUE)
+                    continue()
+                elseif(c STREQUAL "\"")
+                    continue()
+                endif()
+                string(APPEND path "${c}")
+            endwhile()
+            _quorva_absolute_input("FONT_SOURCES file" "${path}" font_file)
+            string(REPLACE "\\" "\\\\" path "${font_file}")
+            string(REPLACE "," "\\," path "${path}")
+            string(REPLACE "=" "\\=" path "${path}")
+            string(REPLACE "\"" "\\\"" path "${path}")
+            set(item "file=${path}")
+        endif()
+        if(rebuilt STREQUAL "")
+            set(rebuilt "${item}")
+        else()
+            string(APPEND rebuilt ",${item}")
+        endif()
+    endforeach()
+    set(${spec_result} "${rebuilt}" PARENT_SCOPE)
+    set(${file_result} "${font_file}" PARENT_SCOPE)
+endfunction()
+
 function(quorva_add_font target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "ALLOW_MISSING"
         "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR"
-        "TEXT_FILE;CHARS_FROM;CHARSET;FAMILY;OPTIONS")
+        "TEXT_FILE;CHARS_FROM;CHARSET;FAMILY;FONT_SOURCES;OPTIONS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quorva_add_font: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -218,6 +299,19 @@ function(quorva_add_font target)
         list(APPEND inputs "${stamp}")
         set(dependency_file "")
     endif()
+    if(DEFINED arg_FONT_SOURCES)
+        foreach(spec IN LISTS arg_FONT_SOURCES)
+            _quorva_font_source("${spec}" spec font_file)
+            list(APPEND arguments --add-font "${spec}")
+            if(NOT font_file STREQUAL "")
+                list(APPEND inputs "${font_file}")
+            endif()
+        endforeach()
+        set(symbols "${output_dir}/${arg_NAME}_symbols.h")
+        list(APPEND arguments --symbols-header "${symbols}")
+        list(APPEND outputs "${symbols}")
+        target_include_directories("${target}" PRIVATE "${output_dir}")
+    endif()
 
     add_custom_command(OUTPUT ${outputs}
         COMMAND QuorvaFontgen::cli ${arguments} --depfile "${depfile}"
@@ -230,5 +324,8 @@ function(quorva_add_font target)
     set(${arg_NAME}_SOURCE "${source}" PARENT_SCOPE)
     if(DEFINED image)
         set(${arg_NAME}_BIN "${image}" PARENT_SCOPE)
+    endif()
+    if(DEFINED symbols)
+        set(${arg_NAME}_SYMBOLS_HEADER "${symbols}" PARENT_SCOPE)
     endif()
 endfunction()

@@ -267,6 +267,7 @@ void CompactWriter::glyph(const SampledGlyph &glyph, TextSink &out)
     Stored stored;
     stored.code = code;
     stored.advance = glyph.advance;
+    stored.position = glyph.position;
     stored.box = inkBox(glyph);
     stored.bits = qint64(m_bits.size());
     stored.preview = m_previewPixels;
@@ -390,6 +391,8 @@ void CompactWriter::appendBitmaps(QString &text, const Layout &layout, TextSink 
         const Stored &glyph = m_glyphs[i];
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("/* ") + glyphName(glyph.code);
+        if (!m_plan->sources.isEmpty())
+            text += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
         if (box.isEmpty()) {
             text += QStringLiteral(": no ink */\n");
             continue;
@@ -488,6 +491,7 @@ void CompactWriter::finish(int drawn, TextSink &out)
     QString text;
     text.reserve(FlushLength + 4096);
     text += FixedText::headerComment() + LineFeed;
+    text += fontSourcesComment(*m_plan, m_request.font);
     appendSummary(text, layout);
     text += QString(declarations)
                 .replace(QLatin1String("@offsetLine@"),

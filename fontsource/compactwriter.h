@@ -28,6 +28,7 @@ private:
         GlyphBox box;
         qint64 bits = 0; // first byte in m_bits
         qint64 preview = 0; // first pixel in m_preview
+        int position = 0; // index in the plan's characters
     };
 
     // Where everything goes, worked out once the glyphs are sorted by code.

@@ -722,6 +722,7 @@ QString ExternalWriter::sourceText(const std::vector<StoredGlyph> &glyphs) const
 
     const QFont &font = m_request.font;
     QString text = FixedText::headerComment() + LineFeed;
+    text += fontSourcesComment(*m_plan, m_request.font);
     text += QStringLiteral("#include \"Quorva.h\"\n");
     if (!m_request.incText.isEmpty())
         text += m_request.incText + LineFeed;

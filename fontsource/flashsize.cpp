@@ -115,6 +115,8 @@ int addGlyphs(FlashSizeCounter &counter, const GlyphPlan &plan, int from, int co
     GlyphPlan part = plan;
     part.characters = plan.characters.mid(from, count);
     part.advances.assign(plan.advances.begin() + from, plan.advances.begin() + from + count);
+    if (!plan.sourceOf.isEmpty())
+        part.sourceOf = plan.sourceOf.mid(from, count);
     runGlyphPass(part, {}, [&counter](const SampledGlyph &glyph) { counter.add(glyph); });
     return from + count;
 }

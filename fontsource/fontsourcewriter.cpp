@@ -163,7 +163,15 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
         });
     writer->finish(result.drawn, out);
     result.binary = writer->binary();
-    result.missingCharacters = charactersMissingFrom(plan.drawFont, plan.characters.leftRef(result.drawn));
+    result.missingCharacters = missingCharactersOf(plan, result.drawn);
+    if (!plan.sources.isEmpty()) {
+        result.sourceProblems = fontSourceProblems(plan.sources);
+        result.sourceCounts
+            = sourceShares(plan.characters.left(result.drawn), plan.sourceOf.mid(0, result.drawn),
+                           plan.sources)
+                  .counts;
+    }
+    result.symbols = symbolEntriesOf(request, plan, result.drawn);
     result.status = result.drawn < plan.characters.size() ? Status::Cancelled : Status::Done;
     return result;
 }

@@ -1,10 +1,13 @@
 // Turns a conversion request into the complete C source text of one bitmap font.
 #pragma once
 
+#include "fontsources.h"
 #include "glyph/coverage.h"
+#include "symbolsheader.h"
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -41,6 +44,11 @@ struct ConversionRequest
     // the statement that reads from the flash ("设置外部字体读取函数").
     QString incText;
     QString funText;
+    // The file the main font was loaded from ("从文件加载字体...", --font-file); empty for an
+    // installed family. Only the icons' glyph names are read from it.
+    QString fontFile;
+    // Extra source fonts in their order ("字体来源..."); empty: every character from the font.
+    QVector<FontSource> sources;
 };
 
 struct ConversionResult
@@ -73,6 +81,15 @@ struct ConversionResult
     // Characters of the conversion that the font itself cannot draw (control characters and
     // surrogate halves aside).
     QString missingCharacters;
+
+    // With extra sources: a line for each source that could not be used (its font not installed,
+    // its file gone), whose characters came from the other fonts; and how many characters each
+    // source gave.
+    QStringList sourceProblems;
+    QVector<int> sourceCounts;
+    // The private-use characters drawn (U+E000..U+F8FF) with their glyph names, for the icons'
+    // header; empty when there are none.
+    QVector<SymbolEntry> symbols;
 };
 
 // Bits per pixel for an index of the bpp selector; index -1 or unknown gives 1.

@@ -2,9 +2,14 @@
 #include "glyphpass.h"
 
 #include "glyph/glyphrenderer.h"
+#include "glyphnames.h"
+#include "missingreport.h"
 #include "requestcheck.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
+
+#include <memory>
 
 namespace {
 
@@ -16,6 +21,32 @@ QString widthTooLargeMessage(QChar ch, int width)
     return QStringLiteral("字符“%1”(%2)的宽度%3超过255/The width of %2 is %3, above 255")
         .arg(printedCharacter(ch), code, QString::number(width));
 }
+
+// Text for inside a C block comment: control characters escaped, no "*/".
+QString commentSafe(const QString &text)
+{
+    QString safe = printableText(text, 200);
+    safe.replace(QLatin1String("*/"), QLatin1String("* /"));
+    return safe;
+}
+
+// The fonts of the extra sources and the font of each character.
+void planSources(const ConversionRequest &request, const QFontMetrics &mainMetrics, GlyphPlan &plan)
+{
+    plan.sources = loadFontSources(request.sources, request.font);
+    plan.sourceOf = assignCharacterSources(plan.characters, request.font, plan.sources);
+    plan.sourceHeights.fill(0, plan.sources.size());
+    plan.sourceShifts.fill(0, plan.sources.size());
+    for (int s = 0; s < plan.sources.size(); ++s) {
+        const LoadedFontSource &source = plan.sources.at(s);
+        if (!source.usable())
+            continue;
+        const QFontMetrics metrics(source.font);
+        plan.sourceHeights[s] = metrics.height();
+        plan.sourceShifts[s] = mainMetrics.ascent() + source.source.offset - metrics.ascent();
+    }
+}
+
 
 } // namespace
 
@@ -72,10 +103,23 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
         return Status::TooLarge;
     }
     const int total = plan.characters.size();
+    plan.sources.clear();
+    plan.sourceOf.clear();
+    plan.sourceHeights.clear();
+    plan.sourceShifts.clear();
+    if (!request.sources.isEmpty())
+        planSources(request, metrics, plan);
+    std::vector<std::unique_ptr<QFontMetrics>> sourceMetrics(plan.sources.size());
+    for (int s = 0; s < plan.sources.size(); ++s) {
+        if (plan.sources.at(s).usable())
+            sourceMetrics[s] = std::make_unique<QFontMetrics>(plan.sources.at(s).font);
+    }
     plan.advances.resize(total);
     for (int k = 0; k < total; ++k) {
         const QChar ch = plan.characters.at(k);
-        const int advance = metrics.horizontalAdvance(QString(ch));
+        const int source = sourceOfCharacter(plan, k);
+        const QFontMetrics &drawn = source >= 0 ? *sourceMetrics[source] : metrics;
+        const int advance = drawn.horizontalAdvance(QString(ch));
         if (advance > U8Max) {
             message = widthTooLargeMessage(ch, advance);
             return Status::TooLarge;
@@ -89,6 +133,8 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
                  const std::function<void(const SampledGlyph &)> &visit)
 {
     GlyphRenderer renderer(plan.drawFont);
+    // A renderer for each extra source, made when its first character comes.
+    std::vector<std::unique_ptr<GlyphRenderer>> sourceRenderers(plan.sources.size());
     SampledGlyph glyph;
     const int total = plan.characters.size();
     for (int k = 0; k < total; ++k) {
@@ -97,6 +143,21 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
         glyph.position = k;
         glyph.character = plan.characters.at(k);
         glyph.advance = plan.advances[k];
+        glyph.source = sourceOfCharacter(plan, k);
+        if (glyph.source >= 0) {
+            const int s = glyph.source;
+            if (!sourceRenderers[s])
+                sourceRenderers[s] = std::make_unique<GlyphRenderer>(
+                    drawingFont(plan.sources.at(s).font, plan.bpp));
+            GlyphRenderer &drawer = *sourceRenderers[s];
+            drawer.render(QString(glyph.character), glyph.advance, plan.sourceHeights[s]);
+            sampleShiftedLevels(drawer.image(), glyph.advance, plan.sourceHeights[s],
+                                glyph.advance > 0 ? plan.fontHeight : 0, plan.sourceShifts[s],
+                                plan.params, glyph.levels, glyph.coverage);
+            glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
+            visit(glyph);
+            continue;
+        }
         renderer.render(QString(glyph.character), glyph.advance, plan.fontHeight);
         sampleLevels(renderer.image(), glyph.advance, glyph.advance > 0 ? plan.fontHeight : 0,
                      plan.params, glyph.levels, glyph.coverage);
@@ -104,4 +165,113 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
         visit(glyph);
     }
     return total;
+}
+
+int sourceOfCharacter(const GlyphPlan &plan, int position)
+{
+    if (position < 0 || position >= plan.sourceOf.size())
+        return MainFontSource;
+    const int source = plan.sourceOf.at(position);
+    return source >= 0 && !plan.sources.at(source).usable() ? MissingSource : source;
+}
+
+QString missingCharactersOf(const GlyphPlan &plan, int count)
+{
+    count = qBound(0, count, int(plan.characters.size()));
+    if (plan.sources.isEmpty())
+        return charactersMissingFrom(plan.drawFont, plan.characters.leftRef(count));
+    return sourceShares(plan.characters.left(count), plan.sourceOf.mid(0, count), plan.sources)
+        .missing;
+}
+
+QString glyphSourceNote(const GlyphPlan &plan, int position)
+{
+    if (plan.sources.isEmpty())
+        return QString();
+    const int source = sourceOfCharacter(plan, position);
+    if (source >= 0)
+        return commentSafe(fontSourceName(plan.sources.at(source).source));
+    const QString main = commentSafe(plan.drawFont.family());
+    return source == MissingSource ? main + QStringLiteral(" (missing)") : main;
+}
+
+QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont)
+{
+    if (plan.sources.isEmpty())
+        return QString();
+    const SourceShares shares = sourceShares(plan.characters, plan.sourceOf, plan.sources);
+    const auto count = [](int n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
+    };
+    QString text = QStringLiteral("/* 字体来源/Font sources:\n");
+    text += QStringLiteral(" * main: ") + commentSafe(mainFont.family()) + QStringLiteral(", ")
+            + commentSafe(mainFont.styleName()) + QStringLiteral(", ")
+            + (mainFont.pixelSize() > 0 ? QString::number(mainFont.pixelSize()) + QStringLiteral("px")
+                                        : QString::number(mainFont.pointSize()) + QStringLiteral("pt"))
+            + QStringLiteral(": ") + count(shares.mainCount) + QLatin1Char('\n');
+    for (int s = 0; s < plan.sources.size(); ++s) {
+        const LoadedFontSource &source = plan.sources.at(s);
+        FontSource shown = source.source;
+        if (source.usable() && shown.style.isEmpty())
+            shown.style = source.raw.styleName();
+        if (source.usable() && shown.size <= 0) {
+            shown.pixels = source.font.pixelSize() > 0;
+            shown.size = shown.pixels ? source.font.pixelSize() : source.font.pointSize();
+        }
+        text += QStringLiteral(" * %1: ").arg(s + 1) + commentSafe(fontSourceDescription(shown))
+                + QStringLiteral(": ")
+                + (source.usable() ? count(shares.counts.at(s))
+                                   : QStringLiteral("not used, ") + commentSafe(source.problem))
+                + QLatin1Char('\n');
+    }
+    if (!shares.missing.isEmpty())
+        text += QStringLiteral(" * missing (drawn by the main font): ") + count(shares.missing.size())
+                + QLatin1Char('\n');
+    text += QStringLiteral(" */\n\n");
+    return text;
+}
+
+namespace {
+
+// The file and face a font is drawn from: the file it was loaded from, else the one fontconfig
+// finds for its family and style.
+bool fontFileOf(const QString &loadedFile, const QFont &font, QString &file, int &face)
+{
+    if (!loadedFile.isEmpty()) {
+        file = loadedFile;
+        face = faceIndexOfFamily(file, font.family());
+        return true;
+    }
+    return installedFontFile(font.family(), font.styleName(), file, face);
+}
+
+} // namespace
+
+QVector<SymbolEntry> symbolEntriesOf(const ConversionRequest &request, const GlyphPlan &plan,
+                                     int drawn)
+{
+    // The private-use codes of each font: index 0 is the main font, s + 1 the source s.
+    QVector<QVector<uint>> codes(plan.sources.size() + 1);
+    for (int k = 0; k < drawn && k < plan.characters.size(); ++k) {
+        const uint code = plan.characters.at(k).unicode();
+        if (isPrivateUseCode(code))
+            codes[qMax(sourceOfCharacter(plan, k), MainFontSource) + 1].append(code);
+    }
+    QVector<SymbolEntry> entries;
+    for (int font = 0; font < codes.size(); ++font) {
+        if (codes.at(font).isEmpty())
+            continue;
+        QString file;
+        int face = 0;
+        QHash<uint, QString> names;
+        const bool found = font == 0
+            ? fontFileOf(request.fontFile, request.font, file, face)
+            : fontFileOf(plan.sources.at(font - 1).source.file, plan.sources.at(font - 1).font,
+                         file, face);
+        if (found)
+            names = glyphNamesFor(file, face, codes.at(font));
+        for (const uint code : codes.at(font))
+            entries.append({ code, names.value(code) });
+    }
+    return entries;
 }

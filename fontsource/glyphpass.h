@@ -3,6 +3,7 @@
 
 #include "fontsourcewriter.h"
 #include "glyph/glyphsampler.h"
+#include "sourcefonts.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -21,6 +22,15 @@ struct GlyphPlan
     int bpp = 1;
     SampleParams params;
     QFont drawFont;
+
+    // Extra source fonts; all empty for a request without them. Each character's font
+    // (MainFontSource, an index into sources, or MissingSource, drawn by the main font), and for
+    // each source the height of the images it draws and how many rows its glyphs move down in the
+    // cell, so that its baseline meets the main font's, moved by its offset.
+    QVector<LoadedFontSource> sources;
+    QVector<int> sourceOf;
+    QVector<int> sourceHeights;
+    QVector<int> sourceShifts;
 };
 
 // One character after drawing. A glyph with no advance has no rows.
@@ -32,6 +42,7 @@ struct SampledGlyph
     int rows = 0;         // ySize, or 0 when the advance is 0
     QByteArray levels;    // rows x advance levels below 1 << bpp, row after row
     QByteArray coverage;  // the coverage value (0..255) of each of those pixels
+    int source = MainFontSource; // the font it was drawn from (see GlyphPlan::sourceOf)
 };
 
 // Collects the characters and measures them. Returns Done with the plan filled, or the
@@ -49,6 +60,30 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
 // before each glyph and stops the pass when it returns false. Returns how many were drawn.
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
                  const std::function<void(const SampledGlyph &)> &visit);
+
+// The font of the character at position: MainFontSource, an index into plan.sources or
+// MissingSource.
+int sourceOfCharacter(const GlyphPlan &plan, int position);
+
+// The characters among the first count of the plan that the font they are drawn from cannot draw
+// itself (control characters and surrogate halves aside), in their order.
+QString missingCharactersOf(const GlyphPlan &plan, int count);
+
+// With extra sources, the name a glyph's comment gives the font it came from: the family, or the
+// file's name, " (missing)" after the main family for a character no font has. Empty without
+// extra sources. Never holds a comment's end.
+QString glyphSourceNote(const GlyphPlan &plan, int position);
+
+// With extra sources, the lines of a C comment that name every font of the file (family or file
+// name, style, size, offset, rule) and how many characters each gave, and the characters that no
+// font has; empty without extra sources.
+QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont);
+
+// The private-use characters among the first drawn of the plan with the glyph names their fonts
+// give them (read from the font's file: the request's fontFile for the main font, a source's file,
+// or the file fontconfig finds for an installed family).
+QVector<SymbolEntry> symbolEntriesOf(const ConversionRequest &request, const GlyphPlan &plan,
+                                     int drawn);
 
 // A character for a "%s" of a printf-style format: through its UTF-8 bytes, so an unpaired
 // surrogate comes out as the encoder's replacement.

@@ -76,7 +76,8 @@ void InternalWriter::begin(const GlyphPlan &plan, TextSink &out)
 {
     m_plan = &plan;
     const QString &name = m_request.fontName;
-    out.write(FixedText::headerComment() + LineFeed + FixedText::declarations + LineFeed);
+    out.write(FixedText::headerComment() + LineFeed + fontSourcesComment(plan, m_request.font)
+              + FixedText::declarations + LineFeed);
     m_pending.reserve(FlushLength + 4096);
     m_charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
                  + QStringLiteral("_CharInfo[] = {\n");
@@ -94,6 +95,8 @@ void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
 
     m_pending += QLatin1String("/* ");
     m_pending += ch;
+    if (!m_plan->sources.isEmpty())
+        m_pending += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
     m_pending += QLatin1String(" */\nstatic const unsigned char ");
     m_pending += m_arrayName;
     m_pending += QLatin1String("[] = {\n");

@@ -147,7 +147,7 @@ QString charactersAboveBmpReport(const QVector<uint> &codes, int maxListed)
 
 QString conversionNotice(const ConversionRequest &request, const ConversionResult &result)
 {
-    QStringList paragraphs;
+    QStringList paragraphs = result.sourceProblems;
     const QString used = substitutedFamily(request.font);
     if (!used.isEmpty())
         paragraphs << substitutionReport(request.font.family(), used);

@@ -58,11 +58,13 @@ PreviewGlyphs PreviewGlyphs::sample(const ConversionRequest &request, const QStr
         if (foundByLookup(ch.unicode(), request.includeAscii))
             inFont[ch.unicode()] = true;
     }
-    result.m_missing = charactersMissingFrom(plan.drawFont, QStringRef(&plan.characters));
+    result.m_missing = missingCharactersOf(plan, plan.characters.size());
     std::vector<bool> missing(0x10000, false);
     for (QChar ch : qAsConst(result.m_missing))
         missing[ch.unicode()] = true;
 
+    for (int k = 0; k < plan.sources.size(); ++k)
+        result.m_sourceNames << fontSourceName(plan.sources.at(k).source);
     result.m_glyphs.reserve(plan.characters.size());
     runGlyphPass(plan, {}, [&](const SampledGlyph &sampled) {
         PreviewGlyph glyph;
@@ -71,6 +73,7 @@ PreviewGlyphs PreviewGlyphs::sample(const ConversionRequest &request, const QStr
         glyph.levels = sampled.levels;
         const ushort code = sampled.character.unicode();
         glyph.missing = missing[code];
+        glyph.source = qMax(sampled.source, -1);
         glyph.outsideFont = !inFont[code];
         if (glyph.outsideFont)
             result.m_outside.append(sampled.character);
@@ -115,6 +118,14 @@ PreviewLayout layOutPreview(const QString &text, const PreviewGlyphs &glyphs, in
     }
     layout.size = QSize(width, (line + 1) * lineHeight);
     return layout;
+}
+
+QRgb sourceFrameColor(int source)
+{
+    static const QRgb colors[] = { qRgb(0, 170, 255), qRgb(60, 200, 60), qRgb(230, 80, 230),
+                                   qRgb(240, 200, 0), qRgb(0, 200, 180), qRgb(150, 110, 255),
+                                   qRgb(255, 140, 90), qRgb(160, 160, 160) };
+    return colors[qMax(0, source) % 8];
 }
 
 QRgb blendedColor(int level, int top, QRgb ink, QRgb background)
@@ -163,6 +174,23 @@ QImage drawPreview(
             painter.drawLine(x, 0, x, picture.height() - 1);
         for (int y = zoom; y < picture.height(); y += zoom)
             painter.drawLine(0, y, picture.width() - 1, y);
+    }
+    if (style.sources) {
+        const int penWidth = qMax(1, zoom / 4);
+        for (const PreviewCell &cell : layout.cells) {
+            const PreviewGlyph *glyph = glyphs.glyph(cell.character);
+            if (!glyph || glyph->advance == 0 || glyph->source < 0)
+                continue;
+            const QRect box(
+                cell.position * zoom, QSize(glyph->advance, glyphs.lineHeight()) * zoom);
+            QPen pen(QColor(sourceFrameColor(glyph->source)));
+            pen.setWidth(penWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const int inset = penWidth / 2;
+            painter.drawRect(box.adjusted(inset, inset, -penWidth + inset, -penWidth + inset));
+        }
     }
     if (style.frames) {
         const int penWidth = qMax(1, zoom / 4);
@@ -216,6 +244,7 @@ QVector<ComparisonRow> comparisonRows(const ConversionRequest &request, int curr
         const PreviewGlyphs glyphs = PreviewGlyphs::sample(variant, line);
         PreviewStyle plain = style;
         plain.frames = false;
+        plain.sources = false;
         row.picture = drawPreview(glyphs, layOutPreview(line, glyphs), plain);
         rows.append(row);
     };

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct PreviewGlyph
@@ -21,6 +22,7 @@ struct PreviewGlyph
     QByteArray levels; // rows x advance levels, row after row, as the file stores them
     bool missing = false; // the font lacks it: a conversion names it in its warning
     bool outsideFont = false; // the conversion would not write it, or no lookup finds it
+    int source = -1; // the font it is drawn from: -1 the main font, k the extra source k
 };
 
 class PreviewGlyphs
@@ -42,6 +44,8 @@ public:
     // The sampled characters the font lacks, and those the font will not hold, in text order.
     QString missing() const { return m_missing; }
     QString outsideFont() const { return m_outside; }
+    // The names of the extra source fonts (family or file name), in order; empty without them.
+    QStringList sourceNames() const { return m_sourceNames; }
 
 private:
     QString m_message;
@@ -50,6 +54,7 @@ private:
     QHash<ushort, PreviewGlyph> m_glyphs;
     QString m_missing;
     QString m_outside;
+    QStringList m_sourceNames;
 };
 
 // Where each character goes, in device pixels: left to right at its advance, a new line at a
@@ -75,6 +80,7 @@ struct PreviewStyle
     QRgb ink = qRgb(255, 255, 255);
     QRgb background = qRgb(0, 0, 0);
     bool frames = true; // red frames round missing characters, orange round those not in the font
+    bool sources = false; // a frame in its source's colour round each character of an extra source
 };
 
 constexpr int MinPreviewZoom = 1;
@@ -82,6 +88,8 @@ constexpr int MaxPreviewZoom = 8;
 constexpr int GridFromZoom = 4;
 extern const QRgb MissingFrameColor;
 extern const QRgb OutsideFrameColor;
+// The frame colour of the extra source k (0, 1, ...); the colours repeat after eight sources.
+QRgb sourceFrameColor(int source);
 
 // The colour of a pixel at level: ink over background by level / top, each channel rounded.
 QRgb blendedColor(int level, int top, QRgb ink, QRgb background);

@@ -65,6 +65,10 @@ void MainWindow::setupUi(QMainWindow *window)
     action_preview = new QAction(window);
     action_preview->setObjectName(QStringLiteral("action_preview"));
     action_preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    action_loadFontFile = new QAction(window);
+    action_loadFontFile->setObjectName(QStringLiteral("action_loadFontFile"));
+    action_fontSources = new QAction(window);
+    action_fontSources->setObjectName(QStringLiteral("action_fontSources"));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -262,6 +266,7 @@ void MainWindow::setupUi(QMainWindow *window)
     menuBar->addAction(menu_help->menuAction());
     menu_file->addAction(action_addFromFiles);
     menu_file->addAction(action_addFromFolder);
+    menu_file->addAction(action_loadFontFile);
     menu_file->addSeparator();
     menu_file->addAction(action_save);
     menu_file->addAction(action_exit);
@@ -269,6 +274,7 @@ void MainWindow::setupUi(QMainWindow *window)
     menu_set->addAction(action_extFun);
     menu_set->addAction(action_anti);
     menu_set->addAction(action_preview);
+    menu_set->addAction(action_fontSources);
     menu_set->addSeparator();
     menu_set->addAction(menu_charset->menuAction());
     menu_help->addAction(action_note);
@@ -321,6 +327,8 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_addFromFiles->setText(tr("从文件加入文字..."));
     action_addFromFolder->setText(tr("从文件夹加入文字..."));
     action_preview->setText(tr("预览"));
+    action_loadFontFile->setText(tr("从文件加载字体..."));
+    action_fontSources->setText(tr("字体来源..."));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));
     btn_clrText->setText(tr("清空文字"));

@@ -18,6 +18,8 @@ public:
     QAction *action_addFromFiles;
     QAction *action_addFromFolder;
     QAction *action_preview;
+    QAction *action_loadFontFile;
+    QAction *action_fontSources;
     QWidget *centralWidget;
     QVBoxLayout *verticalLayout_3;
     QSplitter *splitter;

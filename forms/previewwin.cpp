@@ -189,6 +189,10 @@ PreviewWin::PreviewWin(QWidget *parent)
     check_grid->setObjectName(QStringLiteral("check_grid"));
     check_grid->setChecked(true);
     controls->addWidget(check_grid);
+    check_sources = new QCheckBox(tr("显示字体来源"), this);
+    check_sources->setObjectName(QStringLiteral("check_sources"));
+    check_sources->setToolTip(tr("每个来自附加字体的字符框上该字体的颜色；没有框的来自主字体"));
+    controls->addWidget(check_sources);
     controls->addStretch(1);
     btn_export = new QPushButton(tr("导出图片..."), this);
     btn_export->setObjectName(QStringLiteral("btn_export"));
@@ -218,6 +222,12 @@ PreviewWin::PreviewWin(QWidget *parent)
     label_missing->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label_missing->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
     stripLayout->addWidget(label_missing);
+    label_sources = new QLabel(strip);
+    label_sources->setObjectName(QStringLiteral("label_sources"));
+    label_sources->setWordWrap(true);
+    label_sources->setTextFormat(Qt::RichText);
+    label_sources->setVisible(false);
+    stripLayout->addWidget(label_sources);
     label_compare = new QLabel(tr("抗锯齿方式与位深对比（示例的第一行，点击一行即选用）:"), strip);
     label_compare->setObjectName(QStringLiteral("label_compare"));
     stripLayout->addWidget(label_compare);
@@ -262,6 +272,7 @@ PreviewWin::PreviewWin(QWidget *parent)
     connect(combo_colors, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         [this] { scheduleRefresh(false, true); });
     connect(check_grid, &QCheckBox::toggled, this, [this] { scheduleRefresh(false, true); });
+    connect(check_sources, &QCheckBox::toggled, this, [this] { scheduleRefresh(false, false); });
 
     QMetaObject::connectSlotsByName(this);
 }
@@ -390,6 +401,7 @@ PreviewStyle PreviewWin::style() const
     PreviewStyle style;
     style.zoom = zoom();
     style.grid = check_grid->isChecked();
+    style.sources = check_sources->isChecked();
     if (colors() == 1)
         std::swap(style.ink, style.background);
     return style;
@@ -451,8 +463,43 @@ void PreviewWin::refresh()
     emit pictureUpdated();
 }
 
+bool PreviewWin::showsSources() const
+{
+    return check_sources->isChecked();
+}
+
+void PreviewWin::setShowsSources(bool shown)
+{
+    check_sources->setChecked(shown);
+}
+
+QString PreviewWin::sourcesLegend() const
+{
+    return check_sources->isChecked() ? label_sources->text() : QString();
+}
+
+// The legend under the picture: a coloured square and the name of each extra source, and the
+// main font without a frame.
+void PreviewWin::showSourcesLegend()
+{
+    const QStringList names = m_glyphs.sourceNames();
+    const bool shown = check_sources->isChecked() && !names.isEmpty();
+    QString legend;
+    if (shown) {
+        legend = tr("无框：主字体 %1").arg(m_request.font.family().toHtmlEscaped());
+        for (int k = 0; k < names.size(); ++k)
+            legend += QStringLiteral("　<span style=\"color:%1\">■</span> %2")
+                          .arg(QColor(sourceFrameColor(k)).name(), names.at(k).toHtmlEscaped());
+    } else if (check_sources->isChecked()) {
+        legend = tr("没有附加的字体来源（设置 → 字体来源...）");
+    }
+    label_sources->setText(legend);
+    label_sources->setVisible(check_sources->isChecked());
+}
+
 void PreviewWin::showPicture()
 {
+    showSourcesLegend();
     const PreviewLayout layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
     m_picture = drawPreview(m_glyphs, layout, style());
     label_picture->setPixmap(QPixmap::fromImage(m_picture));

@@ -45,6 +45,10 @@ public:
     QImage picture();
     const PreviewGlyphs &glyphs();
     QString missingLine();
+    // Whether the picture frames the characters of each extra source font in its colour.
+    bool showsSources() const;
+    void setShowsSources(bool shown);
+    QString sourcesLegend() const; // the legend's text as shown (empty when hidden)
     QString sizeLine() const;
     bool sizesComplete() const { return m_sizeCounter && m_sizeCounter->complete(); }
 
@@ -89,6 +93,7 @@ private:
     void scheduleRefresh(bool resample, bool strip);
     void refresh();
     void showPicture();
+    void showSourcesLegend();
     void rebuildStrip();
     void restartSizes();
     void sizeStep();
@@ -99,6 +104,8 @@ private:
     QSpinBox *spin_zoom;
     QComboBox *combo_colors;
     QCheckBox *check_grid;
+    QCheckBox *check_sources; // frames round the characters of each extra source font
+    QLabel *label_sources;    // the colour of each source
     QPushButton *btn_export;
     QScrollArea *scroll_picture;
     QLabel *label_picture;

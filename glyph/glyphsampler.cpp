@@ -54,16 +54,23 @@ VerticalWindow verticalWindow(int imageHeight, int glyphHeight, int vOffset)
 void sampleLevels(const QImage &image, int width, int height, const SampleParams &params,
                   QByteArray &levels, QByteArray &coverage)
 {
-    Q_ASSERT(params.bpp == 1 || params.bpp == 2 || params.bpp == 4);
-    Q_ASSERT(image.depth() == 32 || width <= 0 || height <= 0);
-    Q_ASSERT(width <= image.width() && height <= image.height());
+    sampleShiftedLevels(image, width, height, height, 0, params, levels, coverage);
+}
 
-    if (width <= 0 || height <= 0) {
+void sampleShiftedLevels(const QImage &image, int width, int imageHeight, int cellHeight, int shift,
+                         const SampleParams &params, QByteArray &levels, QByteArray &coverage)
+{
+    Q_ASSERT(params.bpp == 1 || params.bpp == 2 || params.bpp == 4);
+    Q_ASSERT(image.depth() == 32 || width <= 0 || imageHeight <= 0);
+    Q_ASSERT(width <= image.width() && imageHeight <= image.height());
+
+    if (width <= 0 || cellHeight <= 0) {
         levels.resize(0);
         coverage.resize(0);
         return; // an empty glyph has no rows at all
     }
-    const VerticalWindow window = verticalWindow(height, params.glyphHeight, params.vOffset);
+    const int height = imageHeight;
+    const VerticalWindow window = verticalWindow(cellHeight, params.glyphHeight, params.vOffset);
     const int top = topLevel(params.bpp);
     const CoverageFunc coverageOf = params.coverage;
     const int blank = coverageOf(0, 0, 0);
@@ -72,7 +79,7 @@ void sampleLevels(const QImage &image, int width, int height, const SampleParams
     uchar *level = reinterpret_cast<uchar *>(levels.data());
     uchar *value = reinterpret_cast<uchar *>(coverage.data());
     for (int r = 0; r < window.rows; ++r) {
-        const int y = window.firstRow + r;
+        const int y = window.firstRow + r - shift;
         const QRgb *line = (y >= 0 && y < height)
                                ? reinterpret_cast<const QRgb *>(image.constScanLine(y))
                                : nullptr;

@@ -43,6 +43,13 @@ QString sampleGlyph(const QImage &image, int width, int height, const SamplePara
 void sampleLevels(const QImage &image, int width, int height, const SampleParams &params,
                   QByteArray &levels, QByteArray &coverage);
 
+// The same for a glyph drawn from another font into an image of that font's height: the rows
+// are those a glyph of cellHeight keeps, and row y of the cell reads row y - shift of the image
+// (rows outside the image read as black). With shift 0 and imageHeight equal to cellHeight it
+// samples exactly as sampleLevels.
+void sampleShiftedLevels(const QImage &image, int width, int imageHeight, int cellHeight, int shift,
+                         const SampleParams &params, QByteArray &levels, QByteArray &coverage);
+
 // The rows text of sampled levels: bytes packed at bpp with the preview characters of the
 // coverage values, one line per row, no line feed after the last.
 void appendRowsText(QString &out, const uchar *levels, const uchar *coverage, int width, int rows,

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -75,6 +76,8 @@ void setFallbackSettings(SettingsRecord &record)
     record.PreviewText.clear();
     record.PreviewZoom = 0;
     record.PreviewColors = 0;
+    record.FontFile.clear();
+    record.FontSources.clear();
 }
 
 SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
@@ -115,6 +118,16 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     takeString(object, "PreviewText", record.PreviewText);
     takeNumber(object, "PreviewZoom", record.PreviewZoom);
     takeNumber(object, "PreviewColors", record.PreviewColors);
+    takeString(object, "FontFile", record.FontFile);
+    const auto sources = object.constFind(QLatin1String("FontSources"));
+    if (sources != object.constEnd() && sources.value().isArray()) {
+        record.FontSources.clear();
+        const QJsonArray array = sources.value().toArray();
+        for (const QJsonValue &source : array) {
+            if (source.isObject())
+                record.FontSources.append(fontSourceFromJson(source.toObject()));
+        }
+    }
     return SettingsParse::Object;
 }
 
@@ -143,6 +156,14 @@ QByteArray serializeSettings(const SettingsRecord &record)
         object.insert(QStringLiteral("PreviewText"), record.PreviewText);
         object.insert(QStringLiteral("PreviewZoom"), record.PreviewZoom);
         object.insert(QStringLiteral("PreviewColors"), record.PreviewColors);
+    }
+    if (!record.FontFile.isEmpty())
+        object.insert(QStringLiteral("FontFile"), record.FontFile);
+    if (!record.FontSources.isEmpty()) {
+        QJsonArray sources;
+        for (const FontSource &source : record.FontSources)
+            sources.append(fontSourceToJson(source));
+        object.insert(QStringLiteral("FontSources"), sources);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

@@ -1,8 +1,11 @@
 // The settings kept between runs ("./config.ini"): the record, its JSON form and the file.
 #pragma once
 
+#include "fontsource/fontsources.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 // Field names are the keys of the settings file.
 struct SettingsRecord
@@ -32,6 +35,11 @@ struct SettingsRecord
     QString PreviewText;     // the sample text; empty: taken from the input box when it opens
     int PreviewZoom = 0;     // 1 to 8
     int PreviewColors = 0;   // 0: white ink on black, 1: black ink on white
+    // The main font's file when it was loaded from one rather than installed ("从文件加载字体...");
+    // empty otherwise. Written only when set.
+    QString FontFile;
+    // The extra source fonts in their order ("字体来源..."); written only when there are any.
+    QVector<FontSource> FontSources;
 };
 
 enum class SettingsParse {
@@ -49,7 +57,8 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record);
 void setFallbackSettings(SettingsRecord &record);
 
 // The whole record as indented JSON with sorted keys; "Dpi" only when it is set, the preview's
-// keys only once it has been opened (PreviewZoom above 0).
+// keys only once it has been opened (PreviewZoom above 0), "FontFile" and "FontSources" only when
+// they hold something.
 QByteArray serializeSettings(const SettingsRecord &record);
 
 // The largest settings file that is read; a larger one reads as unreadable.

@@ -291,3 +291,83 @@ foreach(name "a;b.txt" "a:b.txt" "a|b.txt")
     file(REMOVE "${fonts}/${name}")
 endforeach()
 run(0 out "${CMAKE_COMMAND}" "-DBAD_NAME=" "${fonts_build}")
+
+# --- Extra source fonts: FONT_SOURCES with a font file of the project's own ---
+# The icons come from a copy of the icon font in the project; the icons' header is written beside
+# the font, found through the include folder the function adds, and a change of the font file
+# makes the font again.
+set(icons "${WORK_DIR}/icons")
+set(icons_build "${WORK_DIR}/icons-build")
+file(MAKE_DIRECTORY "${icons}/fonts")
+file(COPY "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"
+    DESTINATION "${icons}/fonts")
+file(WRITE "${icons}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.16)
+project(icons LANGUAGES C)
+find_package(QuorvaFontgen REQUIRED)
+add_executable(icons main.c)
+target_include_directories(icons PRIVATE "${QUORVA_INCLUDE_DIR}")
+set_target_properties(icons PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+quorva_add_font(icons NAME iconFont
+    FAMILY "WenQuanYi Micro Hei"
+    FONT_SOURCES "family=DejaVu Sans,chars=U+0020-U+007E,rule=override"
+                 "file=fonts/fontawesome-webfont.ttf,size=10,offset=1,chars=U+F015 U+F240"
+    OPTIONS --text "图标")
+if(NOT iconFont_SYMBOLS_HEADER STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/fonts/iconFont_symbols.h")
+    message(FATAL_ERROR "iconFont_SYMBOLS_HEADER is ${iconFont_SYMBOLS_HEADER}")
+endif()
+]=])
+file(WRITE "${icons}/main.c" [=[
+#include "Quorva.h"
+#include "iconFont_symbols.h"
+#include <stdio.h>
+/* The library's two calls the font's glue makes; nothing is drawn here. */
+HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
+{
+    (void)ops;
+    (void)pdata;
+    return NULL;
+}
+BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+{
+    (void)hdc;
+    (void)x;
+    (void)y;
+    (void)bm;
+    (void)reserved;
+    return 0;
+}
+int main(void)
+{
+    const unsigned char *home = (const unsigned char *)iconFont_SYM_HOME;
+    printf("%02X%02X%02X\n", home[0], home[1], home[2]);
+    return 0;
+}
+]=])
+run(0 out "${CMAKE_COMMAND}" -S "${icons}" -B "${icons_build}" -G "${GENERATOR}"
+    "-DCMAKE_PREFIX_PATH=${prefix}" "-DQUORVA_INCLUDE_DIR=${SOURCE_DIR}/tests/data/roundtrip")
+function(build_icons expect_generation why)
+    run(0 out "${CMAKE_COMMAND}" --build "${icons_build}")
+    string(FIND "${out}" "Generating font iconFont" at)
+    if(expect_generation AND at EQUAL -1)
+        message(FATAL_ERROR "${why}: the font was not made again:\n${out}")
+    elseif(NOT expect_generation AND NOT at EQUAL -1)
+        message(FATAL_ERROR "${why}: the font was made again:\n${out}")
+    endif()
+endfunction()
+build_icons(TRUE "first build of the icons")
+run(0 out "${icons_build}/icons")
+if(NOT out STREQUAL "EF8095\n")
+    message(FATAL_ERROR "iconFont_SYM_HOME should be U+F015 in UTF-8:\n${out}")
+endif()
+file(READ "${icons_build}/fonts/iconFont.c" font_text)
+foreach(line " * 1: DejaVu Sans, Book, 12pt, offset 0, override: 95 characters"
+        " * 2: fontawesome-webfont.ttf, Regular, 10pt, offset 1, fill: 2 characters")
+    string(FIND "${font_text}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the font's header lacks \"${line}\"")
+    endif()
+endforeach()
+build_icons(FALSE "a build of the icons without a change")
+file(TOUCH "${icons}/fonts/fontawesome-webfont.ttf")
+build_icons(TRUE "a build after the icon font file was touched")

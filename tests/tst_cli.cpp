@@ -263,6 +263,8 @@ private slots:
     void dependencyFileRefused();
     void listOutputs_data();
     void listOutputs();
+    void symbolsHeader_data();
+    void symbolsHeader();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -434,6 +436,20 @@ void TestCli::errors_data()
     QTest::newRow("source named like its image") << external << "out.bin" << true;
     QTest::newRow("external type, source folder missing")
         << (external + QStringList { "--bin-output", "@/font.bin" }) << "none/out.c" << false;
+    QTest::newRow("add-font: unknown key")
+        << (ok + QStringList { "--add-font", "famly=DejaVu Sans" }) << "out.c" << true;
+    QTest::newRow("add-font: no font named")
+        << (ok + QStringList { "--add-font", "size=12" }) << "out.c" << true;
+    QTest::newRow("add-font: characters that do not parse")
+        << (ok + QStringList { "--add-font", "family=DejaVu Sans,chars=U+XYZ" }) << "out.c" << true;
+    QTest::newRow("add-font: font file gone")
+        << (ok + QStringList { "--add-font", "file=@/none.ttf" }) << "out.c" << true;
+    QTest::newRow("add-font: family not installed")
+        << (ok + QStringList { "--add-font", "family=No Such Family 42" }) << "out.c" << true;
+    QTest::newRow("settings: a source's file gone")
+        << (ok + QStringList { "--config", "@/gonesource.ini" }) << "out.c" << true;
+    QTest::newRow("settings: the main font's file gone")
+        << (ok + QStringList { "--config", "@/gonefile.ini" }) << "out.c" << true;
     QTest::newRow("output folder missing") << ok << "none/out.c" << false;
     QTest::newRow("output is a folder") << ok << "folder" << true;
 }
@@ -455,6 +471,9 @@ void TestCli::errors()
     writeFile(path("type5.ini"), "{\"Type\": 5, \"FontFamily\": \"DejaVu Sans\"}");
     writeFile(path("type-1.ini"), "{\"Type\": -1, \"FontFamily\": \"DejaVu Sans\"}");
     writeFile(path("noname.ini"), "{\"FontName\": \"\", \"FontFamily\": \"DejaVu Sans\"}");
+    writeFile(path("gonesource.ini"),
+              "{\"FontSources\": [{\"File\": \"/nonexistent/icons.ttf\"}]}");
+    writeFile(path("gonefile.ini"), "{\"FontFile\": \"/nonexistent/main.ttf\"}");
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("folder")));
     for (QString &argument : arguments)
         argument.replace(QLatin1Char('@'), m_dir->path());
@@ -1736,6 +1755,59 @@ void TestCli::listOutputs()
     QCOMPARE(QString::fromUtf8(run.out), out.replace(QLatin1Char('@'), m_dir->path()));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
         config.isNull() ? QStringList() : QStringList { "c.ini" });
+}
+
+// The icons' header: beside -o, or where --symbols-header says, for the private-use characters
+// of any font; none beside -o when the font holds no icon.
+void TestCli::symbolsHeader_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("header");        // file in the test's folder; empty: none written
+    QTest::addColumn<QStringList>("defines");
+
+    const QString awesome = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+    const QStringList icons { "--family", "WenQuanYi Micro Hei", "--text", "中\uf015\uf240",
+                              "--add-font", "file=" + awesome + ",chars=U+F000-U+F2E0" };
+    QTest::newRow("beside the output")
+        << (icons + QStringList { "-o", "@/uiFont.c", "--name", "uiFont" }) << "uiFont_symbols.h"
+        << QStringList { "#define uiFont_SYM_HOME \"\\xEF\\x80\\x95\" /* U+F015 */",
+                         "#define uiFont_SYM_F240 \"\\xEF\\x89\\x80\" /* U+F240 */" };
+    QTest::newRow("named, source on standard output")
+        << (icons + QStringList { "-o", "-", "--symbols-header", "@/icons.h" }) << "icons.h"
+        << QStringList { "#define myFont_SYM_HOME \"\\xEF\\x80\\x95\" /* U+F015 */",
+                         "#define myFont_SYM_F240 \"\\xEF\\x89\\x80\" /* U+F240 */" };
+    QTest::newRow("icon font as the main font")
+        << QStringList { "--font-file", awesome, "--text", "\uf001", "--no-ascii", "-o", "@/m.c" }
+        << "myFont_symbols.h"
+        << QStringList { "#define myFont_SYM_MUSIC \"\\xEF\\x80\\x81\" /* U+F001 */" };
+    QTest::newRow("no icon: no header beside the output")
+        << QStringList { "--family", "DejaVu Sans", "--text", "AB", "-o", "@/plain.c" } << QString()
+        << QStringList();
+    QTest::newRow("no icon, named: a header without macros")
+        << QStringList { "--family", "DejaVu Sans", "--text", "AB", "-o", "@/plain.c",
+                         "--symbols-header", "@/empty.h" }
+        << "empty.h" << QStringList();
+}
+
+void TestCli::symbolsHeader()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, header);
+    QFETCH(QStringList, defines);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path());
+    const CliRun run = runCli(QStringList { "--dpi", "96" } + arguments, m_dir->path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QStringList headers = QDir(m_dir->path()).entryList({ QStringLiteral("*.h") }, QDir::Files);
+    QCOMPARE(headers, header.isEmpty() ? QStringList() : QStringList { header });
+    if (header.isEmpty())
+        return;
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(readAll(path(header))).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("#define ")) && line.contains(QLatin1String("_SYM_")))
+            found << line;
+    }
+    QCOMPARE(found, defines);
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

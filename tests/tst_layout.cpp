@@ -307,7 +307,8 @@ void TestLayout::widgetTree_data()
     row("menu_set", "QMenu", "menuBar");
     row("menu_help", "QMenu", "menuBar");
     for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
-             "action_outfont", "action_extFun", "action_anti", "action_preview" })
+             "action_outfont", "action_extFun", "action_anti", "action_preview",
+             "action_loadFontFile", "action_fontSources" })
         row(action, "QAction", "MainWindow");
 }
 
@@ -642,11 +643,11 @@ void TestLayout::menus_data()
 
     // "|" is a separator; a submenu shows as its menu's name.
     QTest::newRow("文件") << "menu_file"
-                          << QStringList { "action_addFromFiles", "action_addFromFolder", "|",
-                                 "action_save", "action_exit" };
+                          << QStringList { "action_addFromFiles", "action_addFromFolder",
+                                 "action_loadFontFile", "|", "action_save", "action_exit" };
     QTest::newRow("设置") << "menu_set"
                           << QStringList { "action_outfont", "action_extFun", "action_anti",
-                                 "action_preview", "|", "menu_charset" };
+                                 "action_preview", "action_fontSources", "|", "menu_charset" };
     QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
 }
 

@@ -5,7 +5,9 @@
 // data are damaged.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/glyphnames.h"
 #include "fontsource/previewpicture.h"
+#include "fontsource/sourcefonts.h"
 #include "glyph/glyphrenderer.h"
 #include "glyph/glyphsampler.h"
 #include "roundtripexpect.h"
@@ -246,6 +248,50 @@ bool damageImage(QByteArray &image, Damage damage, int glyph)
     return false;
 }
 
+const QString awesomeFile
+    = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+const QString bitmapSongFile = QStringLiteral("/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf");
+
+// Ten icons of the icon font: home, music, cog, power, arrows, Wi-Fi, full battery.
+const QVector<ushort> iconCodes { 0xf015, 0xf001, 0xf013, 0xf011, 0xf060,
+                                  0xf061, 0xf062, 0xf063, 0xf1eb, 0xf240 };
+
+// The line the driver prints for a character of another font than the main one: the character
+// drawn alone with its own font at its own height, every row of it, then set into the cell so
+// that its baseline lies on the main font's, moved down by offset, and cut to the rows the cell
+// keeps.
+QByteArray expectedSourceLine(QChar ch, const QFont &sourceFont, const QFont &mainFont, int offset,
+                              const SampleParams &params, int ySize)
+{
+    const QFontMetrics metrics(sourceFont);
+    const QFontMetrics mainMetrics(mainFont);
+    const int advance = metrics.horizontalAdvance(QString(ch));
+    GlyphRenderer renderer(drawingFont(sourceFont, params.bpp));
+    SampleParams whole = params;
+    whole.glyphHeight = 999;
+    whole.vOffset = 0;
+    QByteArray alone;
+    if (advance > 0) {
+        renderer.render(QString(ch), advance, metrics.height());
+        sampleGlyph(renderer.image(), advance, metrics.height(), whole, &alone);
+    }
+    const int baselineMove = mainMetrics.ascent() + offset - metrics.ascent();
+    QByteArray levels;
+    if (advance > 0) {
+        const VerticalWindow window
+            = verticalWindow(mainMetrics.height(), params.glyphHeight, params.vOffset);
+        for (int r = 0; r < window.rows; ++r) {
+            const int y = window.firstRow + r - baselineMove;
+            for (int x = 0; x < advance; ++x) {
+                const int level = y >= 0 && y < metrics.height() ? alone.at(y * advance + x) : 0;
+                levels += "0123456789abcdef"[level];
+            }
+        }
+    }
+    return QByteArray::number(ch.unicode(), 16).rightJustified(4, '0') + ' '
+        + QByteArray::number(advance) + ' ' + QByteArray::number(ySize) + ' ' + levels;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FontType)
@@ -267,6 +313,10 @@ private slots:
     void previewDrawsTheFileLevels();
     void damagedGlyphDataStayInBounds_data();
     void damagedGlyphDataStayInBounds();
+    void mergedSourcesDrawBack_data();
+    void mergedSourcesDrawBack();
+    void bitmapFontDrawsItsOwnBitmaps_data();
+    void bitmapFontDrawsItsOwnBitmaps();
 
 private:
     // Compiles source with a driver (driver.c unless given) and the given flags (warnings,
@@ -798,6 +848,228 @@ void TestRoundTrip::damagedGlyphDataStayInBounds()
     // further (the decoder then stops at the end of the data).
     if (damage != Damage::LastPastTheEnd)
         QVERIFY(lines != sound);
+}
+
+// Three fonts in one: DejaVu Sans overrides the ASCII letters, WenQuanYi Micro Hei is the main
+// font for the hanzi, ten icons come from the icon font's file at another size and offset. Every
+// type compiles and draws each character exactly as its own font draws it alone on the shared
+// baseline; the icons' header compiles and its strings decode to the icons' codes.
+void TestRoundTrip::mergedSourcesDrawBack_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("glyphHeight");
+    QTest::addColumn<int>("vOffset");
+    QTest::addColumn<int>("iconSize");
+    QTest::addColumn<int>("iconOffset");
+
+    QTest::newRow("1 bpp, icons at the main size") << 0 << 999 << 0 << 0 << 0;
+    QTest::newRow("2 bpp, smaller icons moved down") << 1 << 999 << 0 << 10 << 2;
+    QTest::newRow("4 bpp, larger icons moved up, cell cut and moved")
+        << 2 << 14 << 1 << 16 << -3;
+}
+
+void TestRoundTrip::mergedSourcesDrawBack()
+{
+    QFETCH(int, bppIndex);
+    QFETCH(int, glyphHeight);
+    QFETCH(int, vOffset);
+    QFETCH(int, iconSize);
+    QFETCH(int, iconOffset);
+
+    QString icons;
+    for (ushort code : iconCodes)
+        icons += QChar(code);
+    const QString hanzi = QStringLiteral("中文字体的一是不了人我在有他这大来上个国到说们为子和你地");
+    ConversionRequest request = harnessRequest(hanzi + icons);
+    request.bppIndex = bppIndex;
+    request.glyphHeight = glyphHeight;
+    request.vOffset = vOffset;
+    FontSource latin;
+    latin.family = QStringLiteral("DejaVu Sans");
+    latin.characters = QStringLiteral("U+0020-U+007E");
+    latin.rule = FontSource::Rule::Override;
+    FontSource iconSource;
+    iconSource.file = awesomeFile;
+    iconSource.size = iconSize;
+    iconSource.offset = iconOffset;
+    iconSource.characters = QStringLiteral("U+F000-U+F2E0");
+    iconSource.rule = FontSource::Rule::Fill;
+    request.sources = { latin, iconSource };
+
+    // Each font as the test draws it alone.
+    QFont latinFont = request.font;
+    latinFont.setFamily(latin.family);
+    QFont iconFont = request.font;
+    const QStringList iconFamilies = loadFontFile(awesomeFile);
+    QCOMPARE(iconFamilies.value(0), QStringLiteral("FontAwesome"));
+    iconFont.setFamily(iconFamilies.first());
+    if (iconSize > 0)
+        iconFont.setPointSize(iconSize);
+
+    const QString characters = conversionCharacters(request.text, true);
+    const QFontMetrics mainMetrics(request.font);
+    const int ySize = qMin(glyphHeight, mainMetrics.height());
+    SampleParams params;
+    params.bpp = bppForIndex(bppIndex);
+    params.glyphHeight = glyphHeight;
+    params.vOffset = vOffset;
+    params.coverage = request.coverage;
+    GlyphRenderer mainRenderer(drawingFont(request.font, params.bpp));
+    QList<QByteArray> expected { "height " + QByteArray::number(ySize) };
+    QByteArray codes;
+    int differFromMain = 0;
+    int inkedIcons = 0;
+    for (QChar ch : characters) {
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+        const QByteArray mainLine = expectedLine(ch, mainRenderer, mainMetrics, params, ySize);
+        if (ch.unicode() >= 0x20 && ch.unicode() <= 0x7e) {
+            expected.append(expectedSourceLine(ch, latinFont, request.font, 0, params, ySize));
+            differFromMain += expected.last() != mainLine ? 1 : 0;
+        } else if (iconCodes.contains(ch.unicode())) {
+            expected.append(expectedSourceLine(ch, iconFont, request.font, iconOffset, params, ySize));
+            const QByteArray levels = expected.last().split(' ').last();
+            inkedIcons += levels.count('0') < levels.size() ? 1 : 0;
+        } else {
+            expected.append(mainLine);
+        }
+    }
+    // Not hollow: most Latin glyphs are not the main font's, every icon has ink.
+    QVERIFY2(differFromMain > 60, QByteArray::number(differFromMain).constData());
+    QCOMPARE(inkedIcons, iconCodes.size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const FontType type : { FontType::Internal, FontType::Compact, FontType::External }) {
+        request.type = type;
+        request.typeText = fontTypeText(type);
+        request.incText = flashHeader;
+        request.funText = memcpyRead;
+        const ConversionResult result = writeFontSource(request);
+        QCOMPARE(result.status, ConversionResult::Status::Done);
+        QVERIFY(result.sourceProblems.isEmpty());
+        QCOMPARE(result.sourceCounts, (QVector<int> { 95, iconCodes.size() }));
+        QVERIFY2(result.missingCharacters.isEmpty(), qPrintable(result.missingCharacters));
+        // The header names every font and what it gave.
+        QVERIFY(result.text.contains(QStringLiteral(" * 1: DejaVu Sans, Book, 12pt, offset 0, "
+                                                    "override: 95 characters\n")));
+        QVERIFY(result.text.contains(
+            QStringLiteral(" * 2: fontawesome-webfont.ttf, Regular, %1pt, offset %2, fill: 10 "
+                           "characters\n")
+                .arg(iconSize > 0 ? iconSize : 12)
+                .arg(iconOffset)));
+        const QString name = QStringLiteral("font%1.c").arg(int(type));
+        QVERIFY(writeSource(dir.filePath(name), result.text));
+        QFile image(dir.filePath(QStringLiteral("font.bin")));
+        QVERIFY(image.open(QIODevice::WriteOnly)
+                && image.write(result.binary) == result.binary.size());
+        image.close();
+        QList<QByteArray> lines;
+        QVERIFY(drawFont(dir.path(), name,
+                         type == FontType::External ? externalFlags()
+                             : type == FontType::Compact ? compactFlags
+                                                         : internalFlags,
+                         codes, &lines));
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i], expected[i]);
+
+        // The icons' header: ten macros whose strings decode to the icons' codes.
+        QCOMPARE(result.symbols.size(), iconCodes.size());
+        if (type != FontType::Internal)
+            continue;
+        const QString header = symbolsHeaderText(QStringLiteral("rtFont"), result.symbols);
+        QVERIFY(header.contains(QStringLiteral("#define rtFont_SYM_HOME \"\\xEF\\x80\\x95\" /* U+F015 */")));
+        QVERIFY(writeSource(dir.filePath(QStringLiteral("rtFont_symbols.h")), header));
+        QByteArray program = "#include \"rtFont_symbols.h\"\n#include <stdio.h>\n"
+                             "static void print(const char *s)\n{\n"
+                             "    const unsigned char *u = (const unsigned char *)s;\n"
+                             "    printf(\"%04x\\n\", ((u[0] & 0x0fu) << 12) | ((u[1] & 0x3fu) << 6)"
+                             " | (u[2] & 0x3fu));\n}\nint main(void)\n{\n";
+        QByteArray wanted;
+        for (const QString &line : header.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("#define rtFont_SYM_")))
+                program += "    print(" + line.section(QLatin1Char(' '), 1, 1).toLatin1() + ");\n";
+        }
+        program += "    return 0;\n}\n";
+        QVector<ushort> sorted = iconCodes;
+        std::sort(sorted.begin(), sorted.end());
+        for (ushort code : sorted)
+            wanted += QByteArray::number(code, 16) + '\n';
+        QVERIFY(writeSource(dir.filePath(QStringLiteral("symbols.c")), QString::fromLatin1(program)));
+        QByteArray output;
+        QVERIFY2(run(m_gcc, { "-std=c99", "-Wall", "-Wextra", "-pedantic-errors", "-Werror", "-o",
+                              "symbols", "symbols.c" },
+                     dir.path(), &output),
+                 output.constData());
+        QVERIFY(run(dir.filePath(QStringLiteral("symbols")), {}, dir.path(), &output));
+        QCOMPARE(output, wanted);
+    }
+}
+
+// A bitmap font (PCF) as the main font at its own pixel size: every glyph of the file is the
+// strike's bitmap as FreeType gives it, on the font's baseline, not scaled or smoothed.
+void TestRoundTrip::bitmapFontDrawsItsOwnBitmaps_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::newRow("1 bpp") << 0;
+    QTest::newRow("4 bpp") << 2;
+}
+
+void TestRoundTrip::bitmapFontDrawsItsOwnBitmaps()
+{
+    QFETCH(int, bppIndex);
+    const QStringList families = loadFontFile(bitmapSongFile);
+    QCOMPARE(families.value(0), QStringLiteral("WenQuanYi Bitmap Song"));
+    ConversionRequest request
+        = harnessRequest(QStringLiteral("中文字体的一是不了人我在有他这大来上个国到说们为子和你地"));
+    request.font = QFont(families.first());
+    request.font.setPixelSize(12);
+    request.fontFile = bitmapSongFile;
+    request.bppIndex = bppIndex;
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("font.c")), result.text));
+    const QString characters = conversionCharacters(request.text, true);
+    QByteArray codes;
+    for (QChar ch : characters)
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    QList<QByteArray> lines;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("font.c"), internalFlags, codes, &lines));
+    QCOMPARE(lines.size(), characters.size() + 1);
+
+    const QFontMetrics metrics(request.font);
+    const int ascent = metrics.ascent();
+    const char top = "0123456789abcdef"[(1 << bppForIndex(bppIndex)) - 1];
+    int inked = 0;
+    for (int i = 0; i < characters.size(); ++i) {
+        const QChar ch = characters.at(i);
+        if (ch.category() == QChar::Other_Control)
+            continue; // U+007F: not in the font
+        const FaceBitmap bitmap = faceBitmap(bitmapSongFile, 0, 12, ch.unicode());
+        QVERIFY2(bitmap.ok, qPrintable(QString(ch)));
+        const QList<QByteArray> fields = lines.at(i + 1).split(' ');
+        QCOMPARE(fields.size(), 4);
+        const int width = fields[1].toInt();
+        const int height = fields[2].toInt();
+        QCOMPARE(width, bitmap.advance);
+        QCOMPARE(height, metrics.height());
+        QByteArray wanted;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int bx = x - bitmap.left;
+                const int by = y - (ascent - bitmap.top);
+                const bool ink = bx >= 0 && bx < bitmap.width && by >= 0 && by < bitmap.rows
+                    && uchar(bitmap.pixels.at(by * bitmap.width + bx)) == 255;
+                wanted += ink ? top : '0';
+            }
+        }
+        QCOMPARE(fields[3], wanted);
+        inked += wanted.count('0') < wanted.size() ? 1 : 0;
+    }
+    QVERIFY(inked > characters.size() / 2);
 }
 
 QTEST_MAIN(TestRoundTrip)

@@ -4,6 +4,7 @@
 #include "forms/about.h"
 #include "forms/extfun.h"
 #include "forms/formscale.h"
+#include "forms/fontsourceswin.h"
 #include "forms/notewin.h"
 #include "forms/previewwin.h"
 #include "forms/setantiwin.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -93,6 +95,39 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         ok &= save(*preview->findChild<QWidget *>(QStringLiteral("widget_compare")), out,
                    QStringLiteral("preview-strip.png"));
+
+        // Three fonts in one: DejaVu Sans for the ASCII letters, the main font for the hanzi and
+        // icons from the icon font's file; the dialog, then the preview framing each source.
+        const QString icons = QStringLiteral("\uf015\uf1eb\uf240\uf011\uf013");
+        const QString mixed = QStringLiteral("Hello, 世界！") + icons + QStringLiteral("\n字体来源 Sources 0123");
+        input->setPlainText(mixed);
+        FontSource latin;
+        latin.family = QStringLiteral("DejaVu Sans");
+        latin.style = QStringLiteral("Book");
+        latin.characters = QStringLiteral("U+0020-U+007E");
+        latin.rule = FontSource::Rule::Override;
+        FontSource iconFont;
+        iconFont.file = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+        iconFont.size = 11;
+        iconFont.characters = QStringLiteral("U+F000-U+F2E0");
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<FontSourcesWin *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ok = false;
+                return;
+            }
+            dialog->setSources({ latin, iconFont });
+            dialog->resize(1100, 360);
+            ok &= save(*dialog, out, QStringLiteral("font-sources.png"));
+            dialog->accept();
+        });
+        window.findChild<QAction *>(QStringLiteral("action_fontSources"))->trigger();
+        QApplication::processEvents(); // the preview takes the new sources
+        preview->setSampleText(mixed);
+        preview->setZoom(3);
+        preview->setShowsSources(true);
+        preview->picture();
+        ok &= save(*preview, out, QStringLiteral("preview-sources.png"));
     }
     {
         About dialog(nullptr);

@@ -1,0 +1,33 @@
+// Glyph names and files of fonts, read through FreeType (and fontconfig for installed families):
+// what the icons' header names its macros after.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+// The file and face index of an installed family and style as fontconfig matches them; false when
+// no file is found (or fontconfig is not available).
+bool installedFontFile(const QString &family, const QString &style, QString &file, int &faceIndex);
+
+// The face of a font file that holds family (any case; the first face when family is empty or no
+// face holds it).
+int faceIndexOfFamily(const QString &file, const QString &family);
+
+// The glyph names a face gives the codes' glyphs; a code without a glyph or a name is left out.
+// Empty when the file cannot be opened or its face has no glyph names.
+QHash<uint, QString> glyphNamesFor(const QString &file, int faceIndex, const QVector<uint> &codes);
+
+// One bitmap of a face at a pixel size as FreeType renders it, for checks against the drawn
+// glyphs: 0 or 255 per pixel for a monochrome strike, 0..255 otherwise.
+struct FaceBitmap
+{
+    int left = 0;    // from the pen position to the first column
+    int top = 0;     // from the baseline up to the first row
+    int width = 0;
+    int rows = 0;
+    int advance = 0; // pixels
+    QByteArray pixels; // rows x width
+    bool ok = false;
+};
+FaceBitmap faceBitmap(const QString &file, int faceIndex, int pixelSize, uint code);

@@ -1,0 +1,61 @@
+// The fonts behind a conversion's sources: font files loaded without installing them, the font
+// each extra source draws with, and the one font each character is drawn from.
+#pragma once
+
+#include "fontsources.h"
+
+#include <QFont>
+#include <QRawFont>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Loads a font file (TTF, OTF, TTC, or a bitmap font FreeType reads: PCF, BDF) for this process
+// without installing it. A path is loaded once; later calls give the families of the first load.
+// Returns the families the file holds; empty, with problem set, when it cannot be loaded.
+// Needs a QGuiApplication.
+QStringList loadFontFile(const QString &path, QString *problem = nullptr);
+
+// An extra source made ready to draw.
+struct LoadedFontSource
+{
+    FontSource source;
+    QVector<CharacterRange> ranges; // the characters it lists
+    QFont font;                // the font it draws with, at its own size
+    QRawFont raw;              // the face that font resolves to, which is asked what it has
+    QString problem;           // why it gives nothing (file gone, family not installed, a list
+                               // that does not parse); empty when it is usable
+
+    bool usable() const { return problem.isEmpty(); }
+    // True when the source's own face can draw ch; control characters and surrogate halves never.
+    bool has(QChar ch) const;
+};
+
+// The source's font: its family and style (or the file's family) at its size, or at the main
+// font's size when it gives none; the main font's other properties are kept.
+LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont);
+QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont);
+
+// A line for each source that cannot be used, naming it by its position (counted from 1) and
+// saying why: Chinese first and English after a slash. Empty when every source is usable.
+QStringList fontSourceProblems(const QVector<LoadedFontSource> &sources);
+
+// True when the face a font resolves to can draw ch itself; control characters and surrogate
+// halves never count.
+bool fontHasCharacter(const QRawFont &raw, QChar ch);
+
+// The font each character is drawn from, by chooseFontSource: MainFontSource, an index into
+// sources, or MissingSource.
+QVector<int> assignCharacterSources(const QString &characters, const QFont &mainFont,
+                                    const QVector<LoadedFontSource> &sources);
+
+// How many of the characters each source gives (index k for sources[k]), the main font's count
+// and the characters no font has.
+struct SourceShares
+{
+    QVector<int> counts;
+    int mainCount = 0;
+    QString missing; // drawn by the main font as before and reported
+};
+SourceShares sourceShares(const QString &characters, const QVector<int> &assigned,
+                          const QVector<LoadedFontSource> &sources);

@@ -1,0 +1,72 @@
+// "设置" → "字体来源...": the main font and the extra source fonts of a conversion, each with its
+// size, offset, characters and rule, and how many of the input's characters each gives.
+#pragma once
+
+#include "fontsource/fontsources.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QVector>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class FontSourcesWin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // mainFont is the conversion font (shown read-only in the first row), characters those the
+    // conversion takes.
+    FontSourcesWin(QWidget *parent, const QFont &mainFont, const QVector<FontSource> &sources,
+                   const QString &characters);
+    ~FontSourcesWin() override;
+
+    QVector<FontSource> sources() const { return m_sources; }
+    void setSources(const QVector<FontSource> &sources);
+
+    // Adds a source at the end, chosen as the buttons choose it.
+    void addFamilySource(const QString &family, const QString &style);
+    void addFileSource(const QString &path);
+
+    // Where the add buttons get their font; by default the font dialog and the file dialog.
+    // Return false or an empty path when the user cancels.
+    using FamilyProvider = std::function<bool(QString &family, QString &style)>;
+    using FileProvider = std::function<QString()>;
+    void setFamilyProvider(FamilyProvider provider) { m_familyProvider = std::move(provider); }
+    void setFileProvider(FileProvider provider) { m_fileProvider = std::move(provider); }
+
+    // What the dialog says now: each row's count text (main font first) and the missing line.
+    QStringList givesTexts() const;
+    QString missingText() const;
+
+private slots:
+    void on_btn_addFamily_clicked();
+    void on_btn_addFile_clicked();
+    void on_btn_remove_clicked();
+    void on_btn_up_clicked();
+    void on_btn_down_clicked();
+
+private:
+    void rebuildTable();
+    void recount();
+    int selectedSource() const; // index into m_sources, -1 for the main row or none
+    void selectSource(int index);
+
+    QFont m_mainFont;
+    QString m_characters;
+    QVector<FontSource> m_sources;
+    FamilyProvider m_familyProvider;
+    FileProvider m_fileProvider;
+
+    QTableWidget *table_sources;
+    QPushButton *btn_addFamily;
+    QPushButton *btn_addFile;
+    QPushButton *btn_remove;
+    QPushButton *btn_up;
+    QPushButton *btn_down;
+    QLabel *label_missing;
+};
