@@ -266,10 +266,12 @@ void MainWindow::on_btn_save_clicked()
 
     if (!m_outputSymbols.isEmpty()) {
         const QString symbolsName = QFileInfo(fileName).dir().filePath(m_outputSymbolsName);
-        const QString failure = failureOf(symbolsName, m_outputSymbols.toUtf8(), WholeFile::Text);
-        if (!failure.isEmpty()) {
+        FileError error;
+        const WholeFileWrite written
+            = writeWholeFile(symbolsName, m_outputSymbols.toUtf8(), &error, WholeFile::Text);
+        if (written != WholeFileWrite::Written) {
             report(tr("源文件已保存，但图标头文件未保存/The source was saved, but the icons' "
-                      "header was not: %1").arg(failure));
+                      "header was not: %1").arg(failureOf(symbolsName, written, error)));
             return;
         }
     }
