@@ -1,6 +1,7 @@
 // Font choice, copying and saving the generated text, and what the output box holds.
 #include "mainwindow.h"
 
+#include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
 #include "settings/filepair.h"
 #include "settings/samefile.h"
@@ -26,6 +27,10 @@ void MainWindow::on_btn_font_clicked()
     m_settings.FontFamily = font.family();
     m_settings.FontStyle = font.styleName();
     m_settings.FontPoint = font.pointSize();
+    // A family other than the loaded font file's is an installed one: the file is no longer used.
+    if (!m_settings.FontFile.isEmpty()
+        && !loadFontFile(m_settings.FontFile).contains(font.family(), Qt::CaseInsensitive))
+        m_settings.FontFile.clear();
     if (ui->combo_bpp->currentIndex() == 0)
         font.setStyleStrategy(QFont::NoAntialias);
     ui->label_img->setFont(font);
