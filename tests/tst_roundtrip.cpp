@@ -939,7 +939,10 @@ void TestRoundTrip::mergedSourcesDrawBack()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const FontType type : { FontType::Internal, FontType::Compact, FontType::External }) {
+    for (const FontType type : { FontType::Internal, FontType::Compact, FontType::External,
+             FontType::Compressed, FontType::ExternalCompressed }) {
+        const bool external
+            = type == FontType::External || type == FontType::ExternalCompressed;
         request.type = type;
         request.typeText = fontTypeText(type);
         request.incText = flashHeader;
@@ -965,9 +968,9 @@ void TestRoundTrip::mergedSourcesDrawBack()
         image.close();
         QList<QByteArray> lines;
         QVERIFY(drawFont(dir.path(), name,
-                         type == FontType::External ? externalFlags()
-                             : type == FontType::Compact ? compactFlags
-                                                         : internalFlags,
+                         external                    ? externalFlags()
+                             : type == FontType::Internal ? internalFlags
+                                                          : compactFlags,
                          codes, &lines));
         QCOMPARE(lines.size(), expected.size());
         for (int i = 0; i < lines.size(); ++i)
