@@ -8,7 +8,7 @@
 #       [CHARS_FROM <path>...]       files or folders whose characters are added (--chars-from)
 #       [CHARSET <name>...]          standard character sets (--charset)
 #       [FONT_FILE <file>]           TTF, OTF, TTC, PCF or BDF file to draw with (--font-file)
-#       [FONT_SOURCES <spec>...]     extra source fonts in order, each an --add-font spec such as
+#       [FONT_SOURCES <source>...]   extra source fonts in order, each an --add-font source text such as
 #                                    "family=DejaVu Sans,chars=U+0020-U+007E,rule=override" or
 #                                    "file=icons.ttf,size=12,chars=U+F000-U+F2E0"; a relative
 #                                    file= is taken from the current source folder
@@ -35,7 +35,7 @@
 # With FONT_SOURCES the icons' header <OUTPUT_DIR>/<name>_symbols.h is written too (its macros
 # hold the private-use characters; without any it only has its include guard), named by
 # <name>_SYMBOLS_HEADER, and <OUTPUT_DIR> is added to <target>'s include folders. The font files
-# of the specs are inputs like the others.
+# of the source texts are inputs like the others.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.16)
 set_property(GLOBAL PROPERTY _QUORVA_FONTGEN_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
@@ -82,19 +82,19 @@ function(_quorva_absolute_input what path result)
     set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
-# A spec of FONT_SOURCES with its file= made absolute (from the current source folder) and that
-# file in `file_result` (empty when the spec names an installed family). Items are split at the
+# A source text of FONT_SOURCES with its file= made absolute (from the current source folder) and that
+# file in `file_result` (empty when the source text names an installed family). Items are split at the
 # commas that are neither escaped with a backslash nor inside double quotes, as the converter
 # splits them.
-function(_quorva_font_source spec spec_result file_result)
+function(_quorva_font_source source_text spec_result file_result)
     set(items "")
     set(item "")
     set(escaped FALSE)
     set(quoted FALSE)
-    string(LENGTH "${spec}" length)
+    string(LENGTH "${source_text}" length)
     set(i 0)
     while(i LESS length)
-        string(SUBSTRING "${spec}" ${i} 1 c)
+        string(SUBSTRING "${source_text}" ${i} 1 c)
         math(EXPR i "${i} + 1")
         if(escaped)
             set(escaped FALSE)
@@ -300,9 +300,9 @@ function(quorva_add_font target)
         set(dependency_file "")
     endif()
     if(DEFINED arg_FONT_SOURCES)
-        foreach(spec IN LISTS arg_FONT_SOURCES)
-            _quorva_font_source("${spec}" spec font_file)
-            list(APPEND arguments --add-font "${spec}")
+        foreach(source_text IN LISTS arg_FONT_SOURCES)
+            _quorva_font_source("${source_text}" source_text font_file)
+            list(APPEND arguments --add-font "${source_text}")
             if(NOT font_file STREQUAL "")
                 list(APPEND inputs "${font_file}")
             endif()

@@ -1,4 +1,4 @@
-// Extra source fonts: the character lists, the spec and settings forms, and the choice of font.
+// Extra source fonts: the character lists, the source text and settings forms, and the choice of font.
 #include "fontsources.h"
 
 #include <QFileInfo>
@@ -60,16 +60,16 @@ QString escapedValue(const QString &value)
     return out;
 }
 
-// One key=value item split from a spec, the value unescaped.
+// One key=value item split from a source text, the value unescaped.
 struct SpecItem
 {
     QString key;
     QString value;
-    QString written; // the item as it stood in the spec, for messages
+    QString written; // the item as it stood in the source text, for messages
 };
 
-// Splits a spec into items at the commas that are neither escaped nor quoted.
-bool splitSpec(const QString &spec, QVector<SpecItem> &items, QString &error)
+// Splits a source text into items at the commas that are neither escaped nor quoted.
+bool splitSpec(const QString &sourceText, QVector<SpecItem> &items, QString &error)
 {
     SpecItem item;
     bool inKey = true;
@@ -81,9 +81,9 @@ bool splitSpec(const QString &spec, QVector<SpecItem> &items, QString &error)
     QVector<bool> plain;
     int start = 0;
     const auto finish = [&](int end) -> bool {
-        item.written = spec.mid(start, end - start).trimmed();
+        item.written = sourceText.mid(start, end - start).trimmed();
         if (item.written.isEmpty()) {
-            error = start == 0 && end == spec.size() ? QStringLiteral("the spec is empty")
+            error = start == 0 && end == sourceText.size() ? QStringLiteral("the source text is empty")
                                                      : QStringLiteral("an empty item");
             return false;
         }
@@ -107,14 +107,14 @@ bool splitSpec(const QString &spec, QVector<SpecItem> &items, QString &error)
         sawEquals = false;
         return true;
     };
-    for (int i = 0; i < spec.size(); ++i) {
-        const QChar ch = spec.at(i);
+    for (int i = 0; i < sourceText.size(); ++i) {
+        const QChar ch = sourceText.at(i);
         if (ch == QLatin1Char('\\')) {
-            if (i + 1 >= spec.size()) {
-                error = QStringLiteral("a backslash ends the spec");
+            if (i + 1 >= sourceText.size()) {
+                error = QStringLiteral("a backslash ends the source text");
                 return false;
             }
-            const QChar next = spec.at(++i);
+            const QChar next = sourceText.at(++i);
             (inKey ? item.key : value) += next;
             if (!inKey)
                 plain.append(false);
@@ -146,10 +146,10 @@ bool splitSpec(const QString &spec, QVector<SpecItem> &items, QString &error)
     }
     if (inQuotes) {
         error = QStringLiteral("a quote opened in %1 is not closed")
-                    .arg(quoted(spec.mid(start).trimmed()));
+                    .arg(quoted(sourceText.mid(start).trimmed()));
         return false;
     }
-    return finish(spec.size());
+    return finish(sourceText.size());
 }
 
 bool integerIn(const QString &text, int low, int high, int &value)
@@ -239,7 +239,7 @@ QString fontSourceRuleName(FontSource::Rule rule)
     return rule == FontSource::Rule::Override ? QString(RuleOverride) : QString(RuleFill);
 }
 
-bool parseFontSourceSpec(const QString &spec, FontSource &source, QString *error)
+bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString *error)
 {
     QString problem;
     const auto fail = [&](const QString &why) {
@@ -248,7 +248,7 @@ bool parseFontSourceSpec(const QString &spec, FontSource &source, QString *error
         return false;
     };
     QVector<SpecItem> items;
-    if (!splitSpec(spec, items, problem))
+    if (!splitSpec(sourceText, items, problem))
         return fail(problem);
 
     FontSource parsed;
@@ -308,7 +308,7 @@ bool parseFontSourceSpec(const QString &spec, FontSource &source, QString *error
         }
     }
     if (parsed.family.isEmpty() && parsed.file.isEmpty())
-        return fail(QStringLiteral("%1 names no font: give family= or file=").arg(quoted(spec)));
+        return fail(QStringLiteral("%1 names no font: give family= or file=").arg(quoted(sourceText)));
     source = parsed;
     return true;
 }

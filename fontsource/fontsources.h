@@ -1,6 +1,6 @@
 // Extra source fonts beside the main font: what a source is, the characters it lists, the rule
 // that picks the one font each character is drawn from, and the source's written forms (the
-// command line's spec and the settings file's object).
+// command line's source text and the settings file's object).
 #pragma once
 
 #include <QJsonObject>
@@ -56,7 +56,7 @@ bool parseCharacterList(const QString &text, QVector<CharacterRange> &ranges, QS
 // True when ranges list code; an empty list lists every character.
 bool listsCharacter(const QVector<CharacterRange> &ranges, uint code);
 
-// The rule's text in specs and the settings file: "override" or "fill".
+// The rule's text in source texts and the settings file: "override" or "fill".
 QString fontSourceRuleName(FontSource::Rule rule);
 
 // The command line's form of a source: comma-separated key=value items,
@@ -66,8 +66,8 @@ QString fontSourceRuleName(FontSource::Rule rule);
 // chars, rule (override or fill, the default). A value takes a ',' or '=' after a backslash
 // ("\,"), or holds anything between double quotes ("a,b"); "\\" is a backslash. Blanks around
 // keys and values are dropped. Returns false with the offending part named in error.
-bool parseFontSourceSpec(const QString &spec, FontSource &source, QString *error = nullptr);
-// The spec of a source, which parses back to the same source.
+bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString *error = nullptr);
+// The source text of a source, which parses back to the same source.
 QString formatFontSourceSpec(const FontSource &source);
 
 // The settings file's form: {"Family", "Style", "File", "Size", "Pixels", "Offset", "Chars",

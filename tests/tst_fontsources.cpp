@@ -1,5 +1,5 @@
 // Extra source fonts: the choice of font per character, the character lists, the command line's
-// spec, the settings file's form and loading the sources' fonts.
+// source text, the settings file's form and loading the sources' fonts.
 #include "fontsource/fontsources.h"
 #include "fontsource/sourcefonts.h"
 #include "settings/settingsrecord.h"
@@ -181,18 +181,18 @@ void TestFontSources::specRoundTrip_data()
 void TestFontSources::specRoundTrip()
 {
     QFETCH(FontSource, source);
-    const QString spec = formatFontSourceSpec(source);
+    const QString sourceText = formatFontSourceSpec(source);
     FontSource parsed;
     QString error;
-    QVERIFY2(parseFontSourceSpec(spec, parsed, &error), qPrintable(spec + QStringLiteral(": ") + error));
-    QCOMPARE(formatFontSourceSpec(parsed), spec);
-    QVERIFY2(parsed == source, qPrintable(spec));
+    QVERIFY2(parseFontSourceSpec(sourceText, parsed, &error), qPrintable(sourceText + QStringLiteral(": ") + error));
+    QCOMPARE(formatFontSourceSpec(parsed), sourceText);
+    QVERIFY2(parsed == source, qPrintable(sourceText));
 }
 
-// Specs as a person writes them.
+// Source texts as a person writes them.
 void TestFontSources::specParse_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("sourceText");
     QTest::addColumn<FontSource>("expected");
 
     QTest::newRow("documented file example")
@@ -230,20 +230,20 @@ void TestFontSources::specParse_data()
 
 void TestFontSources::specParse()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, sourceText);
     QFETCH(FontSource, expected);
     FontSource parsed;
     QString error;
-    QVERIFY2(parseFontSourceSpec(spec, parsed, &error), qPrintable(error));
+    QVERIFY2(parseFontSourceSpec(sourceText, parsed, &error), qPrintable(error));
     QVERIFY2(parsed == expected, qPrintable(formatFontSourceSpec(parsed)));
 }
 
 void TestFontSources::specErrors_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("sourceText");
     QTest::addColumn<QString>("error"); // part of the message: the bad part and why
 
-    QTest::newRow("empty") << QString() << "the spec is empty";
+    QTest::newRow("empty") << QString() << "the source text is empty";
     QTest::newRow("no font") << "size=12,rule=fill" << "names no font: give family= or file=";
     QTest::newRow("unknown key") << "family=A,colour=red" << "\"colour=red\": unknown key \"colour\"";
     QTest::newRow("item without equals") << "family=A,12" << "\"12\" is not key=value";
@@ -255,18 +255,18 @@ void TestFontSources::specErrors_data()
     QTest::newRow("bad rule") << "family=A,rule=over" << "\"rule=over\": expects override or fill";
     QTest::newRow("bad characters") << "family=A,chars=U+ZZ" << "\"chars=U+ZZ\": \"U+ZZ\" is not a code";
     QTest::newRow("unclosed quote") << "family=\"A,size=3" << "a quote opened in";
-    QTest::newRow("trailing backslash") << "family=A\\" << "a backslash ends the spec";
+    QTest::newRow("trailing backslash") << "family=A\\" << "a backslash ends the source text";
     QTest::newRow("empty family") << "family=,size=3" << "\"family=\": expects a family name";
 }
 
 void TestFontSources::specErrors()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, sourceText);
     QFETCH(QString, error);
     FontSource parsed;
     parsed.family = QStringLiteral("untouched");
     QString problem;
-    QVERIFY(!parseFontSourceSpec(spec, parsed, &problem));
+    QVERIFY(!parseFontSourceSpec(sourceText, parsed, &problem));
     QVERIFY2(problem.contains(error), qPrintable(problem));
     QCOMPARE(parsed.family, QStringLiteral("untouched"));
 }
