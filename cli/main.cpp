@@ -3,6 +3,7 @@
 #include "clisettings.h"
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
 #include "fontsource/textsink.h"
 #include "settings/wholefile.h"
@@ -370,7 +371,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     const ConversionRequest request = conversionRequestFor(record, text, font);
-    if (request.type == FontType::External) {
+    if (fontTypeInfo(request.type)->writesImage) {
         const QString image = imagePath(options);
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
@@ -457,6 +458,10 @@ int main(int argc, char *argv[])
     }
     if (parsed.options.charsetHelp) {
         std::fputs(builtInCharsetHelp().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parsed.options.typeHelp) {
+        std::fputs(fontTypeHelp().toUtf8().constData(), stdout);
         return 0;
     }
     if (parsed.options.version) {

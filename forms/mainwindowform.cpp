@@ -3,6 +3,7 @@
 
 #include "buttonstyle.h"
 #include "charsource/charsets.h"
+#include "fontsource/fonttype.h"
 
 namespace Ui {
 
@@ -25,6 +26,18 @@ QPushButton *createButton(QWidget *parent, const char *name, int minimumWidth)
     button->setMinimumSize(QSize(minimumWidth, 0));
     button->setStyleSheet(buttonStyleSheet(button->objectName()));
     return button;
+}
+
+// The type selector's items: the output types in table order.
+void fillTypeSelector(QComboBox *combo)
+{
+    combo->clear();
+    for (const FontTypeInfo *type : fontTypes()) {
+        combo->addItem(type->shownText());
+        if (type->toolTip)
+            combo->setItemData(combo->count() - 1,
+                QCoreApplication::translate("FontType", type->toolTip), Qt::ToolTipRole);
+    }
 }
 
 QSpacerItem *createSpacer()
@@ -311,8 +324,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     label_coding->setText(tr("编码："));
     combo_coding->clear();
     combo_coding->insertItems(0, QStringList() << tr("unicode"));
-    combo_type->clear();
-    combo_type->insertItems(0, QStringList() << tr("内部字体") << tr("紧凑内部字体") << tr("外部字体"));
+    fillTypeSelector(combo_type);
     label_type->setText(tr("类型："));
     btn_save->setText(tr("保存"));
     btn_copy->setText(tr("复制"));

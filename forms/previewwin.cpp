@@ -2,6 +2,7 @@
 // characters, the comparison strip and the size line.
 #include "previewwin.h"
 
+#include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
 
 #include <QCheckBox>
@@ -180,7 +181,8 @@ PreviewWin::PreviewWin(QWidget *parent)
     label_size->setObjectName(QStringLiteral("label_size"));
     label_size->setWordWrap(true);
     label_size->setTextFormat(Qt::RichText);
-    label_size->setToolTip(tr("字模和表格在32位目标上占用的闪存字节数；字体函数的代码另需几百字节。"
+    label_size->setToolTip(tr("字模、表格和字体描述在32位目标上占用的闪存字节数（紧凑内部字体文件开头的"
+                              "注释给出同一个数）；字体函数的代码和操作表另需几百字节。"
                               "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
     layout->addWidget(label_size);
 
@@ -219,7 +221,7 @@ void PreviewWin::setRequest(const ConversionRequest &request, int coverageMode)
     m_hasRequest = true;
     scheduleRefresh(true, true);
     m_sizeStep.stop();
-    m_sizeCounter.reset();
+    m_sizeModel.reset();
     m_sizeMessage = tr("计算中…");
     label_size->setText(sizeLine());
     m_sizeDelay.start();
@@ -387,11 +389,12 @@ void PreviewWin::rebuildStrip()
     compareLayout->addStretch(1);
 }
 
-// The size pass: plan the whole conversion, then draw its glyphs a slice at a time.
+// The size pass: plan the whole conversion, then draw its glyphs a slice at a time into a font
+// model from which every type works out its flash.
 void PreviewWin::restartSizes()
 {
     m_sizeStep.stop();
-    m_sizeCounter.reset();
+    m_sizeModel.reset();
     m_sizeMessage.clear();
     ConversionRequest request = m_request;
     request.fontName = QStringLiteral("preview"); // the name takes no flash of its own
@@ -403,7 +406,7 @@ void PreviewWin::restartSizes()
     else if (status != ConversionResult::Status::Done)
         m_sizeMessage = message;
     if (m_sizeMessage.isEmpty()) {
-        m_sizeCounter = std::make_unique<FlashSizeCounter>(m_sizePlan, request.includeAscii);
+        m_sizeModel = std::make_unique<FontModel>(m_sizePlan, request.includeAscii);
         m_sizePosition = 0;
         m_sizeStep.start();
     }
@@ -412,41 +415,56 @@ void PreviewWin::restartSizes()
 
 void PreviewWin::sizeStep()
 {
-    if (!m_sizeCounter) {
+    if (!m_sizeModel) {
         m_sizeStep.stop();
         return;
     }
-    m_sizePosition = addGlyphs(*m_sizeCounter, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
-    if (m_sizeCounter->complete())
+    m_sizePosition = addGlyphs(*m_sizeModel, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
+    if (m_sizeModel->complete()) {
         m_sizeStep.stop();
+        m_sizeModel->finish(m_sizeModel->added());
+    }
     label_size->setText(sizeLine());
 }
 
+bool PreviewWin::sizesComplete() const
+{
+    return m_sizeModel && m_sizeModel->complete();
+}
+
+// Every type's flash, the chosen one in bold; a type whose size needs the ink of every glyph
+// waits for the size pass.
 QString PreviewWin::sizeLine() const
 {
+    constexpr int PointerSize = 4;
     const QString head = tr("闪存（32位目标）：");
-    if (!m_sizeCounter)
+    if (!m_sizeModel)
         return head + m_sizeMessage.toHtmlEscaped();
-    const FlashSizes sizes = m_sizeCounter->sizes();
-    const int type = int(m_request.type);
-    const auto item = [type](int itemType, const QString &text) {
-        return itemType == type ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
-    };
+    const FontModel &model = *m_sizeModel;
     const QString bytes = tr("%1 字节");
     QString line = head + tr("%1个字符").arg(thousands(m_sizePlan.characters.size()));
-    line += QStringLiteral(" · ")
-        + item(int(FontType::Internal), tr("内部字体 ") + bytes.arg(thousands(sizes.internal)));
-    if (!m_sizeCounter->complete()) {
-        const int percent
-            = int(qint64(m_sizeCounter->added()) * 100 / qMax(1, m_sizePlan.characters.size()));
-        return line + QStringLiteral(" · ") + tr("紧凑内部字体、外部字体：计算中 %1%").arg(percent);
+    QStringList pending;
+    for (const FontTypeInfo *type : fontTypes()) {
+        if (!model.complete() && !type->sizeFromAdvances) {
+            pending << type->shownText();
+            continue;
+        }
+        const FlashSize size = type->flashSize(model, PointerSize);
+        QString item = type->shownText() + QLatin1Char(' ');
+        if (type->writesImage)
+            item += tr(".bin ") + bytes.arg(thousands(size.image)) + tr(" + 内部 ")
+                + bytes.arg(thousands(size.fontData));
+        else
+            item += bytes.arg(thousands(size.fontData));
+        if (type->type == m_request.type)
+            item = QStringLiteral("<b>") + item + QStringLiteral("</b>");
+        line += QStringLiteral(" · ") + item;
     }
-    line += QStringLiteral(" · ")
-        + item(int(FontType::Compact), tr("紧凑内部字体 ") + bytes.arg(thousands(sizes.compact)));
-    line += QStringLiteral(" · ")
-        + item(int(FontType::External),
-            tr("外部字体 .bin ") + bytes.arg(thousands(sizes.externalImage)) + tr(" + 内部 ")
-                + bytes.arg(thousands(sizes.externalInternal)));
+    if (!pending.isEmpty()) {
+        const int percent = int(qint64(model.added()) * 100 / qMax(1, model.planned()));
+        line += QStringLiteral(" · ")
+            + tr("%1：计算中 %2%").arg(pending.join(tr("、"))).arg(percent);
+    }
     return line;
 }
 

@@ -2,7 +2,7 @@
 // comparison of coverage modes and bit depths and the flash each output type takes.
 #pragma once
 
-#include "fontsource/flashsize.h"
+#include "fontsource/fontmodel.h"
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/previewpicture.h"
 
@@ -46,7 +46,7 @@ public:
     const PreviewGlyphs &glyphs();
     QString missingLine();
     QString sizeLine() const;
-    bool sizesComplete() const { return m_sizeCounter && m_sizeCounter->complete(); }
+    bool sizesComplete() const;
 
     // Where "导出图片..." gets its file name; by default the save dialog. Returns an empty
     // string when the user cancels.
@@ -104,7 +104,7 @@ private:
 
     // The flash sizes: the glyph pass over the whole input runs a slice at a time.
     GlyphPlan m_sizePlan;
-    std::unique_ptr<FlashSizeCounter> m_sizeCounter;
+    std::unique_ptr<FontModel> m_sizeModel;
     QString m_sizeMessage;
     int m_sizePosition = 0;
     QTimer m_sizeDelay;

@@ -4,6 +4,7 @@
 #include "cli/clioptions.h"
 #include "testsupport.h"
 
+#include "fontsource/fonttype.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

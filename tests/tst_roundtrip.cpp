@@ -328,7 +328,6 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
 
     for (const FontType type : { FontType::Compact, FontType::External }) {
         request.type = type;
-        request.typeText = fontTypeText(type);
         request.incText = flashHeader;
         request.funText = memcpyRead;
         const ConversionResult cropped = writeFontSource(request, progress);
@@ -404,7 +403,6 @@ void TestRoundTrip::externalReadsAndChecks()
     ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
     request.type = FontType::External;
-    request.typeText = fontTypeText(FontType::External);
     request.incText = flashHeader;
     request.funText = funText;
     const ConversionResult result = writeFontSource(request);
