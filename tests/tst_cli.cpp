@@ -179,6 +179,8 @@ QString described(const CliOptions &o)
         words << QStringLiteral("charsets=") + o.charsets.join(QLatin1Char(','));
     if (o.charsetHelp)
         words << QStringLiteral("charsetHelp");
+    if (o.typeHelp)
+        words << QStringLiteral("typeHelp");
     if (o.verbose)
         words << QStringLiteral("verbose");
     if (o.strict)
@@ -219,6 +221,7 @@ private slots:
     void charsFromAndCharsetsAsTheWindowAddsThem();
     void verboseReport();
     void charsetHelp();
+    void typeHelp();
     void missingCharacters_data();
     void missingCharacters();
     void substitutedFamilyIsNamed();
@@ -293,6 +296,7 @@ void TestCli::parsesOptions_data()
                "--charset", "gb2312-symbols", "--verbose" }
         << "charsFrom=src,a.po charsets=ksx1001-hangul,gb2312-symbols verbose";
     QTest::newRow("charset help") << QStringList { "--charset", "help" } << "charsetHelp";
+    QTest::newRow("type help") << QStringList { "--type", "help" } << "typeHelp";
 }
 
 void TestCli::parsesOptions()
@@ -718,6 +722,32 @@ void TestCli::charsetHelp()
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.first().startsWith(QStringLiteral("gb2312-symbols ")));
     QVERIFY(lines.first().contains(QStringLiteral(" 682 characters")));
+}
+
+// "--type help" lists the types of the table in the selector's order, a line each, starting with
+// the keyword --type and CMake's TYPE take; --help names the same keywords.
+void TestCli::typeHelp()
+{
+    const CliRun run = runCli({ "--type", "help" });
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines
+        = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), int(fontTypes().size()));
+    QStringList keywords;
+    for (size_t i = 0; i < fontTypes().size(); ++i) {
+        const FontTypeInfo *type = fontTypes()[i];
+        keywords << QLatin1String(type->keyword);
+        QVERIFY(lines[int(i)].startsWith(QLatin1String(type->keyword) + QLatin1Char(' ')));
+        QVERIFY(lines[int(i)].contains(QStringLiteral("Type %1, \"%2\": ")
+                                          .arg(int(type->type))
+                                          .arg(type->fileText())));
+    }
+    const CliRun help = runCli({ "--help" });
+    QVERIFY(QString::fromUtf8(help.out)
+                .contains(QStringLiteral("  --type ") + keywords.join(QLatin1Char('|')) + QLatin1Char('\n')));
+    const CliRun wrong = runCli({ "--type", "flash", "--text", "A" });
+    QVERIFY(wrong.exitCode > 0);
+    QVERIFY2(wrong.err.contains("expects internal, compact or external"), wrong.err.constData());
 }
 
 void TestCli::missingCharacters_data()
