@@ -193,7 +193,7 @@ CompactBytes compactBytes(const FontModel &model, int pointerSize)
 {
     CompactBytes bytes;
     bytes.bitmaps = qMax<qint64>(model.bitmapBytes(), 1);
-    bytes.glyphTable = qint64(model.byCode().size()) * (GlyphFixedBytes + offsetBytes(model));
+    bytes.glyphTable = qint64(model.foundCount()) * (GlyphFixedBytes + offsetBytes(model));
     bytes.ranges = qint64(model.runs().size()) * RangeBytes;
     bytes.descriptor = structWithPointers(4, 3, pointerSize);
     return bytes;
@@ -241,7 +241,7 @@ void CompactWriter::appendSummary(QString &text, const FontModel &model) const
     const CompactBytes bytes = compactBytes(model, SummaryPointerSize);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs in %3 ranges of consecutive codes.\n")
-                .arg(fontTypeText(m_request.type), thousands(qint64(model.byCode().size())),
+                .arg(fontTypeText(m_request.type), thousands(model.foundCount()),
                     thousands(qint64(model.runs().size())));
     text += QStringLiteral(" * Bytes on a 32-bit target:\n");
     const auto sizeLine = [&text](const char *what, qint64 count, const QString &note) {
@@ -280,9 +280,8 @@ void CompactWriter::appendBitmaps(QString &text, const FontModel &model, TextSin
     text += QStringLiteral("static const u8 ") + m_request.fontName
         + QStringLiteral("_Bitmaps[] = {\n");
     QByteArray classes;
-    const std::vector<int> &byCode = model.byCode();
-    for (size_t i = 0; i < byCode.size(); ++i) {
-        const FontModel::Glyph &glyph = model.glyphs()[size_t(byCode[i])];
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("/* ") + glyphName(glyph.code);
         if (box.isEmpty()) {
@@ -294,7 +293,7 @@ void CompactWriter::appendBitmaps(QString &text, const FontModel &model, TextSin
                     .arg(box.height)
                     .arg(box.left)
                     .arg(box.top)
-                    .arg(model.bitmapOffset(int(i)));
+                    .arg(model.bitmapOffset(i));
         const int lineBytes = bytesPerLine(box.width, model.bpp());
         const uchar *bits = model.bitmap(glyph);
         model.previewClasses(glyph, classes);
@@ -320,9 +319,8 @@ void CompactWriter::appendGlyphTable(QString &text, const FontModel &model, Text
     text += QStringLiteral("static const GUI_CGLYPH ") + m_request.fontName
         + QStringLiteral("_Glyphs[] = {\n");
     const int fieldBytes = offsetBytes(model);
-    const std::vector<int> &byCode = model.byCode();
-    for (size_t i = 0; i < byCode.size(); ++i) {
-        const FontModel::Glyph &glyph = model.glyphs()[size_t(byCode[i])];
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("{%1,%2,%3,%4,%5,{")
                     .arg(glyph.advance)
@@ -330,7 +328,7 @@ void CompactWriter::appendGlyphTable(QString &text, const FontModel &model, Text
                     .arg(box.top)
                     .arg(box.width)
                     .arg(box.height);
-        const qint64 offset = model.bitmapOffset(int(i));
+        const qint64 offset = model.bitmapOffset(i);
         for (int b = 0; b < fieldBytes; ++b) {
             if (b > 0)
                 text += QLatin1Char(',');

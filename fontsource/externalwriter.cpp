@@ -450,14 +450,13 @@ void ExternalWriter::buildImage(FontModel &model)
 {
     using namespace ExternalImage;
     const std::vector<FontModel::Glyph> &glyphs = model.glyphs();
-    const std::vector<int> &byCode = model.byCode();
-    const int count = int(byCode.size());
+    const int count = model.foundCount();
     const int bitmapsStart = HeaderSize + count * EntrySize;
     m_image = QByteArray(int(bitmapsStart + model.bitmapBytes()), Qt::Uninitialized);
     std::vector<int> entryOf(glyphs.size(), -1);
     for (int k = 0; k < count; ++k) {
-        const FontModel::Glyph &g = glyphs[size_t(byCode[size_t(k)])];
-        entryOf[size_t(byCode[size_t(k)])] = k;
+        const FontModel::Glyph &g = model.foundGlyph(k);
+        entryOf[size_t(model.byCode()[size_t(k)])] = k;
         const int at = HeaderSize + k * EntrySize;
         putLe(m_image, at, g.box.isEmpty() ? 0 : quint32(bitmapsStart + model.bitmapOffset(k)), 4);
         m_image[at + 4] = char(g.advance);
@@ -491,14 +490,13 @@ QString ExternalWriter::sourceText(const FontModel &model) const
         | quint32(uchar(m_image.at(14))) << 16 | quint32(uchar(m_image.at(15))) << 24;
     const int bppIndex = qBound(0, m_request.bppIndex, 2);
     const int buffer = qMax(HeaderSize, qMax(EntrySize, model.largestBitmap()));
-    const std::vector<int> &byCode = model.byCode();
     // Markers are replaced in the fixed pieces only, never in the user's texts; the name last,
     // so that a marker in it stays as it is.
     const auto filled = [&](QString piece) {
         piece.replace(QStringLiteral("@BPP@"), QString::number(model.bpp()));
         piece.replace(QStringLiteral("@FORMAT@"), FixedText::bitmapFormat(bppIndex));
         piece.replace(QStringLiteral("@HEIGHT@"), QString::number(model.ySize()));
-        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(byCode.size()));
+        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(model.foundCount()));
         piece.replace(QStringLiteral("@SIZE@"), QString::number(m_image.size()));
         piece.replace(
             QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
@@ -525,7 +523,7 @@ QString ExternalWriter::sourceText(const FontModel &model) const
     };
     byteLine(0, 4, QStringLiteral("\"QVEF\""));
     byteLine(4, 2, QStringLiteral("format %1").arg(FormatVersion));
-    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(byCode.size()));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(model.foundCount()));
     byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
     byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
     text += QStringLiteral("};\n\n");
@@ -560,7 +558,7 @@ FlashSize externalFlashSize(const FontModel &model, int pointerSize)
     constexpr int RunBytes = 4;
     constexpr int CrcEntries = 16;
     FlashSize size;
-    size.image = HeaderSize + qint64(model.byCode().size()) * EntrySize + model.bitmapBytes();
+    size.image = HeaderSize + qint64(model.foundCount()) * EntrySize + model.bitmapBytes();
     size.fontData
         = HeaderSize + qint64(model.runs().size()) * RunBytes + CrcEntries * pointerSize;
     return size;

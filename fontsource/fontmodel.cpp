@@ -127,10 +127,12 @@ void FontModel::add(const SampledGlyph &sampled)
     Q_ASSERT(m_added < m_planned);
     Glyph &glyph = m_glyphs[size_t(m_added++)];
     Q_ASSERT(sampled.character.unicode() == glyph.code && sampled.advance == glyph.advance);
+    if (!(m_content & InkBoxes))
+        return;
     glyph.box = inkBox(sampled);
     if (!glyph.found || glyph.box.isEmpty())
         return;
-    if (m_content & InkBitmaps) {
+    if ((m_content & InkBitmaps) == InkBitmaps) {
         const QByteArray packed = packedBox(sampled, glyph.box, m_bpp);
         glyph.bitmap = m_bitmaps.append(reinterpret_cast<const uchar *>(packed.constData()),
             packed.size());

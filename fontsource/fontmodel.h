@@ -46,10 +46,10 @@ private:
 class FontModel
 {
 public:
-    // What the model keeps of each glyph a lookup finds, besides its advance and ink box: the
-    // levels of its ink box packed at the font's bpp, and the row-preview class of each of
-    // those pixels (which needs the packed levels too).
-    enum Content { Metrics = 0, InkBitmaps = 1, InkPreview = 2 | InkBitmaps };
+    // What the model keeps of each glyph besides its code and advance: its ink box; for a glyph
+    // a lookup finds also the levels of that box packed at the font's bpp, and the row-preview
+    // class of each of those pixels.
+    enum Content { Metrics = 0, InkBoxes = 1, InkBitmaps = 2 | InkBoxes, InkPreview = 4 | InkBitmaps };
 
     struct Glyph
     {
@@ -57,14 +57,15 @@ public:
         int advance = 0;
         int rows = 0;       // the plan's ySize, or 0 without an advance
         bool found = true;  // a lookup finds it (foundByLookup)
-        GlyphBox box;       // empty until the glyph has been drawn, and for a glyph without ink
+        GlyphBox box;       // empty until the glyph has been drawn, for a glyph without ink, and
+                            // without InkBoxes
         qint64 bitmap = -1; // where its packed ink box is kept
         qint64 preview = -1;
     };
 
     // A model of the plan's characters, each with its measured advance; the ink follows as the
-    // glyph pass draws them.
-    FontModel(const GlyphPlan &plan, bool includeAscii, int content = Metrics);
+    // glyph pass draws them. Ink boxes are what every type's flash size needs.
+    FontModel(const GlyphPlan &plan, bool includeAscii, int content = InkBoxes);
 
     // The glyphs in table order, as the glyph pass hands them over.
     void add(const SampledGlyph &glyph);
@@ -87,6 +88,8 @@ public:
     // box in the bitmaps of every ink box in this order (0 for a glyph without ink), the size
     // of those bitmaps, the last offset of a box and the largest box.
     const std::vector<int> &byCode() const { return m_byCode; }
+    int foundCount() const { return int(m_byCode.size()); }
+    const Glyph &foundGlyph(int i) const { return m_glyphs[size_t(m_byCode[size_t(i)])]; }
     const std::vector<CodeRange> &runs() const { return m_runs; }
     qint64 bitmapOffset(int i) const { return m_offsets[size_t(i)]; }
     qint64 bitmapBytes() const { return m_bitmapBytes; }

@@ -24,7 +24,8 @@ public:
     }
     // About how many characters the file text will have.
     virtual qint64 estimatedLength(const GlyphPlan &plan) const = 0;
-    // What the font model keeps of each glyph for finish() (FontModel::Content).
+    // What the font model keeps of each glyph for finish() (FontModel::Content): by default its
+    // code and advance only.
     virtual int modelContent() const { return FontModel::Metrics; }
 
     // The file is written in three steps: before the first glyph, once per glyph in table order

@@ -406,7 +406,8 @@ void PreviewWin::restartSizes()
     else if (status != ConversionResult::Status::Done)
         m_sizeMessage = message;
     if (m_sizeMessage.isEmpty()) {
-        m_sizeModel = std::make_unique<FontModel>(m_sizePlan, request.includeAscii);
+        m_sizeModel
+            = std::make_unique<FontModel>(m_sizePlan, request.includeAscii, FontModel::InkBoxes);
         m_sizePosition = 0;
         m_sizeStep.start();
     }
