@@ -202,7 +202,9 @@ CompactBytes compactBytes(const FontModel &model, int pointerSize)
 class CompactWriter : public FontWriter
 {
 public:
-    explicit CompactWriter(const ConversionRequest &request) : m_request(request) { }
+    explicit CompactWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
 
     qint64 estimatedLength(const GlyphPlan &plan) const override;
     int modelContent() const override { return FontModel::InkPreview; }
@@ -422,9 +424,8 @@ std::unique_ptr<FontWriter> makeCompactWriter(const ConversionRequest &request)
     return std::make_unique<CompactWriter>(request);
 }
 
-const char *const compactNames[] = {
-    "GUI_CGLYPH", "GUI_CRANGE", "GUI_CFONT", "__get_glyph", nullptr,
-};
+const char *const compactNames[]
+    = { "GUI_CGLYPH", "GUI_CRANGE", "GUI_CFONT", "__get_glyph", nullptr };
 
 } // namespace
 

@@ -16,20 +16,20 @@
 // row has is no type.
 enum class FontType {
     Internal = 0, // "内部字体"
-    Compact = 1,  // "紧凑内部字体"
+    Compact = 1, // "紧凑内部字体"
     External = 2, // "外部字体"
 };
 
 // Everything a conversion needs, taken from the window's controls or the command line.
 struct ConversionRequest
 {
-    QString text;              // the characters, as the input box holds them
-    bool includeAscii = true;  // put U+0020..U+007F in front ("自动加入英文和数字")
+    QString text; // the characters, as the input box holds them
+    bool includeAscii = true; // put U+0020..U+007F in front ("自动加入英文和数字")
     QString fontName = QStringLiteral("myFont");
-    QFont font;                // the conversion font
-    int bppIndex = 0;          // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
-    int glyphHeight = 999;     // "字模高度"
-    int vOffset = 0;           // "垂直偏移"
+    QFont font; // the conversion font
+    int bppIndex = 0; // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
+    int glyphHeight = 999; // "字模高度"
+    int vOffset = 0; // "垂直偏移"
     CoverageFunc coverage = coverageAverage;
     FontType type = FontType::Internal; // the file's "//字体类型：" line is this type's text
     // The external type's read function: a header line put after the library's include, and
@@ -41,22 +41,22 @@ struct ConversionRequest
 struct ConversionResult
 {
     enum class Status {
-        Done,            // text holds the whole file
-        NothingToConvert,// no characters: nothing happens
+        Done, // text holds the whole file
+        NothingToConvert, // no characters: nothing happens
         MissingFontName, // the font name is empty
-        TooLarge,        // a value does not fit the u8 fields of the generated tables, or
-                         // the type refuses a setting (message says why)
-        InvalidRequest,  // the name, family, style or size cannot make a valid file
-        Cancelled,       // the progress callback asked to stop: text holds the file of the
-                         // characters drawn before (empty when none was)
+        TooLarge, // a value does not fit the u8 fields of the generated tables, or
+                  // the type refuses a setting (message says why)
+        InvalidRequest, // the name, family, style or size cannot make a valid file
+        Cancelled, // the progress callback asked to stop: text holds the file of the
+                   // characters drawn before (empty when none was)
     };
     Status status = Status::NothingToConvert;
-    QString text;        // the file, when no sink was given
-    QByteArray binary;   // data that goes with the source (the external type's flash image)
-    int drawn = 0;       // characters drawn into the file
+    QString text; // the file, when no sink was given
+    QByteArray binary; // data that goes with the source (the external type's flash image)
+    int drawn = 0; // characters drawn into the file
     qint64 estimatedLength = 0; // about how many characters the whole file has (0: not planned)
     bool overLengthLimit = false; // TooLarge because the sink cannot hold that many characters
-    QString message;     // why a TooLarge or InvalidRequest conversion was refused
+    QString message; // why a TooLarge or InvalidRequest conversion was refused
 
     // State of the preview label after the conversion: the font it draws with and the last
     // character drawn with its size (empty when nothing was drawn).

@@ -1,6 +1,6 @@
-// "外部字体": the glyphs go into a flash image of entries and ink boxes (binary()); the C file keeps
-// the runs of codes, a read function made of the settings' header line and read statement, and
-// the glue that finds a code in its runs and reads the glyph from the image when it is drawn.
+// "外部字体": the glyphs go into a flash image of entries and ink boxes (binary()); the C file
+// keeps the runs of codes, a read function made of the settings' header line and read statement,
+// and the glue that finds a code in its runs and reads the glyph from the image when it is drawn.
 #include "externalwriter.h"
 
 #include "fixedtext.h"
@@ -380,7 +380,9 @@ namespace {
 class ExternalWriter : public FontWriter
 {
 public:
-    explicit ExternalWriter(const ConversionRequest &request) : m_request(request) { }
+    explicit ExternalWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
 
     QString refusal(const GlyphPlan &plan) const override;
     qint64 estimatedLength(const GlyphPlan &plan) const override;
@@ -470,8 +472,8 @@ void ExternalWriter::buildImage(FontModel &model)
         const FontModel::Glyph &g = glyphs[k];
         if (entryOf[k] < 0 || g.box.isEmpty())
             continue;
-        std::memcpy(bitmaps + model.bitmapOffset(entryOf[k]), model.bitmap(g),
-            size_t(model.bitmapSize(g)));
+        std::memcpy(
+            bitmaps + model.bitmapOffset(entryOf[k]), model.bitmap(g), size_t(model.bitmapSize(g)));
         model.releaseBitmap(g);
     }
 
@@ -559,8 +561,7 @@ FlashSize externalFlashSize(const FontModel &model, int pointerSize)
     constexpr int CrcEntries = 16;
     FlashSize size;
     size.image = HeaderSize + qint64(model.foundCount()) * EntrySize + model.bitmapBytes();
-    size.fontData
-        = HeaderSize + qint64(model.runs().size()) * RunBytes + CrcEntries * pointerSize;
+    size.fontData = HeaderSize + qint64(model.runs().size()) * RunBytes + CrcEntries * pointerSize;
     return size;
 }
 
@@ -569,9 +570,8 @@ std::unique_ptr<FontWriter> makeExternalWriter(const ConversionRequest &request)
     return std::make_unique<ExternalWriter>(request);
 }
 
-const char *const externalNames[] = {
-    "g_font_buf", "__read_font", "__find_entry", "__read_entry", nullptr,
-};
+const char *const externalNames[]
+    = { "g_font_buf", "__read_font", "__find_entry", "__read_entry", nullptr };
 const char *const externalHeaders[] = { "string.h", nullptr };
 
 } // namespace

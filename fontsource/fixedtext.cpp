@@ -34,7 +34,7 @@ const char *const frameNames[] = {
     "BITMAP", "BM_AL1", "BM_AL2", "BM_AL4", "DrawBitmap", "FONT_OPS", "HFONT", "CreateFont",
     // the operations and their table
     "font_xft_ops", "__create_font", "__delete_font", "__get_font_info", "__get_char_info",
-    "__draw_char", "main", nullptr,
+    "__draw_char", "main", nullptr
 };
 
 QString headerComment()
@@ -48,8 +48,8 @@ QString headerComment()
         QStringLiteral("* 注:支持抗锯齿") + QString(51, QLatin1Char(' ')),
         QStringLiteral("* 注:本字体文件由Quorva字体工具 V0.1 生成") + QString(27, QLatin1Char(' ')),
         padTo(QStringLiteral("* 作者:") + authorName + QLatin1Char('(') + authorContact
-                  + QLatin1Char(')'),
-              62),
+                + QLatin1Char(')'),
+            62),
         QLatin1Char('*') + QString(64, QLatin1Char('-')),
         QStringLiteral("*/"),
         QString(),
@@ -59,7 +59,7 @@ QString headerComment()
 
 QString bitmapFormat(int bppIndex)
 {
-    static const char *const formats[] = {"BM_AL1", "BM_AL2", "BM_AL4"};
+    static const char *const formats[] = { "BM_AL1", "BM_AL2", "BM_AL4" };
     Q_ASSERT(bppIndex >= 0 && bppIndex < 3);
     return QLatin1String(formats[bppIndex]);
 }
@@ -70,7 +70,9 @@ QString settingsLines(const ConversionRequest &request)
     return QStringLiteral("//字体类型：") + fontTypeText(request.type) + QLatin1Char('\n')
         + QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
         + QLatin1Char(',') + QString::number(font.pointSize()) + QLatin1Char('\n')
-        + QStringLiteral("//字模高度：%1,垂直偏移：%2\n").arg(request.glyphHeight).arg(request.vOffset);
+        + QStringLiteral("//字模高度：%1,垂直偏移：%2\n")
+              .arg(request.glyphHeight)
+              .arg(request.vOffset);
 }
 
 QString operations(const Operations &parts)
@@ -85,20 +87,24 @@ QString operations(const Operations &parts)
         return text;
     };
     QString text;
-    text += QStringLiteral("static  BOOL __create_font(const void **handler, const void *pdata)\n{\n");
+    text += QStringLiteral(
+        "static  BOOL __create_font(const void **handler, const void *pdata)\n{\n");
     text += unused({ "handler", "pdata" });
     text += QStringLiteral("    return TRUE;\n}\n");
     text += QStringLiteral("static  BOOL __delete_font(const void *handler)\n{\n");
     text += unused({ "handler" });
     text += QStringLiteral("    return TRUE;\n}\n");
-    text += QStringLiteral("static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)\n{\n");
+    text += QStringLiteral(
+        "static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)\n{\n");
     text += unused({ "handler" });
     text += QStringLiteral("    ft_info->Flag =0;\n    ft_info->Height = ") + parts.height
         + QStringLiteral(";\n    return TRUE;\n}\n");
-    text += QStringLiteral("static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)\n{\n");
+    text += QStringLiteral(
+        "static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)\n{\n");
     text += parts.charInfoBody + QStringLiteral("}\n");
-    text += QStringLiteral("static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,"
-                           "COLORREF color,CHAR_INFO *out_info)\n{\n");
+    text
+        += QStringLiteral("static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,"
+                          "COLORREF color,CHAR_INFO *out_info)\n{\n");
     text += parts.drawCharBody + QStringLiteral("}\n\n");
     text += QStringLiteral("static const FONT_OPS font_xft_ops = {\n"
                            "    __create_font,\n"

@@ -26,12 +26,12 @@ QString settingsLines(const ConversionRequest &request);
 // What a type passes in to the font operations.
 struct Operations
 {
-    QString name;           // the font name
+    QString name; // the font name
     bool markUnused = true; // put "(void)name;" for the parameters the frame does not use
-    QString height;         // the C expression of the font's height
-    QString charInfoBody;   // the lines of __get_char_info's body, each ending in a line feed
-    QString drawCharBody;   // the lines of __draw_char's body, each ending in a line feed
-    QString afterInit;      // lines between the init function and "//end font"
+    QString height; // the C expression of the font's height
+    QString charInfoBody; // the lines of __get_char_info's body, each ending in a line feed
+    QString drawCharBody; // the lines of __draw_char's body, each ending in a line feed
+    QString afterInit; // lines between the init function and "//end font"
 };
 
 // __create_font, __delete_font, __get_font_info, __get_char_info and __draw_char, the

@@ -50,8 +50,8 @@ int levelAt(const uchar *packed, int lineBytes, int bpp, int x, int y)
 uchar *ByteChunks::allocate()
 {
 #ifdef Q_OS_LINUX
-    void *pages = mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-        -1, 0);
+    void *pages
+        = mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         throw std::bad_alloc();
     return static_cast<uchar *>(pages);
@@ -134,8 +134,8 @@ void FontModel::add(const SampledGlyph &sampled)
         return;
     if ((m_content & InkBitmaps) == InkBitmaps) {
         const QByteArray packed = packedBox(sampled, glyph.box, m_bpp);
-        glyph.bitmap = m_bitmaps.append(reinterpret_cast<const uchar *>(packed.constData()),
-            packed.size());
+        glyph.bitmap
+            = m_bitmaps.append(reinterpret_cast<const uchar *>(packed.constData()), packed.size());
     }
     if ((m_content & InkPreview) == InkPreview)
         keepPreview(glyph, sampled);
@@ -242,7 +242,8 @@ void FontModel::previewClasses(const Glyph &glyph, QByteArray &classes) const
     const int lineBytes = bytesPerLine(box.width, m_bpp);
     for (int y = 0; y < box.height; ++y) {
         for (int x = 0; x < box.width; ++x)
-            classes[y * box.width + x] = char(m_levelClass[levelAt(packed, lineBytes, m_bpp, x, y)]);
+            classes[y * box.width + x]
+                = char(m_levelClass[levelAt(packed, lineBytes, m_bpp, x, y)]);
     }
     const int count = kept[1] | kept[2] << 8;
     for (int k = 0; k < count; ++k) {

@@ -49,16 +49,21 @@ public:
     // What the model keeps of each glyph besides its code and advance: its ink box; for a glyph
     // a lookup finds also the levels of that box packed at the font's bpp, and the row-preview
     // class of each of those pixels.
-    enum Content { Metrics = 0, InkBoxes = 1, InkBitmaps = 2 | InkBoxes, InkPreview = 4 | InkBitmaps };
+    enum Content {
+        Metrics = 0,
+        InkBoxes = 1,
+        InkBitmaps = 2 | InkBoxes,
+        InkPreview = 4 | InkBitmaps
+    };
 
     struct Glyph
     {
         ushort code = 0;
         int advance = 0;
-        int rows = 0;       // the plan's ySize, or 0 without an advance
-        bool found = true;  // a lookup finds it (foundByLookup)
-        GlyphBox box;       // empty until the glyph has been drawn, for a glyph without ink, and
-                            // without InkBoxes
+        int rows = 0; // the plan's ySize, or 0 without an advance
+        bool found = true; // a lookup finds it (foundByLookup)
+        GlyphBox box; // empty until the glyph has been drawn, for a glyph without ink, and
+                      // without InkBoxes
         qint64 bitmap = -1; // where its packed ink box is kept
         qint64 preview = -1;
     };

@@ -10,11 +10,11 @@ class TextSink;
 
 // Runs a conversion: measures the characters, draws and samples each, and writes the file of
 // the request's type into result.text.
-ConversionResult writeFontSource(const ConversionRequest &request,
-                                 const ConversionProgress &progress = {});
+ConversionResult writeFontSource(
+    const ConversionRequest &request, const ConversionProgress &progress = {});
 // The same, with the file text going to out as it is produced; result.text stays empty.
-ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out,
-                                 const ConversionProgress &progress = {});
+ConversionResult writeFontSource(
+    const ConversionRequest &request, TextSink &out, const ConversionProgress &progress = {});
 
 // The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and
 // line separators become LF, no-break spaces become spaces, a leading byte-order mark goes.

@@ -1,7 +1,8 @@
 // What an output type is, and the table of the types in the order of the type selector. Each type
-// is one file in fontsource/ (internalwriter.cpp, ...) that defines its row; fonttypes.cpp lists the rows. The window's
-// type selector, the command line's --type and its help, the settings file's "Type", the
-// preview's size line, the font-name check and the CMake function's TYPE all read this table.
+// is one file in fontsource/ (internalwriter.cpp, ...) that defines its row; fonttypes.cpp lists
+// the rows. The window's type selector, the command line's --type and its help, the settings file's
+// "Type", the preview's size line, the font-name check and the CMake function's TYPE all read this
+// table.
 #pragma once
 
 #include "conversion.h"
@@ -21,18 +22,18 @@ class FontWriter;
 struct FlashSize
 {
     qint64 fontData = 0; // what the C file's arrays and structures take
-    qint64 image = 0;    // the image for an external flash; 0 for a type that writes none
+    qint64 image = 0; // the image for an external flash; 0 for a type that writes none
 };
 
 struct FontTypeInfo
 {
-    FontType type;            // its settings value ("Type" of the settings file)
-    const char *keyword;      // --type and CMake's TYPE: lower case, digits and '-'
+    FontType type; // its settings value ("Type" of the settings file)
+    const char *keyword; // --type and CMake's TYPE: lower case, digits and '-'
     // The type selector's item and the generated file's "//字体类型：" line, in UTF-8, marked
     // with QT_TRANSLATE_NOOP("FontType", ...): the selector shows it translated, the file never.
     const char *selectorText;
-    const char *toolTip;      // the selector item's tooltip (QT_TRANSLATE_NOOP), or nullptr
-    const char *summary;      // what it is for, one English sentence for --type help
+    const char *toolTip; // the selector item's tooltip (QT_TRANSLATE_NOOP), or nullptr
+    const char *summary; // what it is for, one English sentence for --type help
     // Whether a flash image goes with the source (ConversionResult::binary, NAME.bin).
     bool writesImage;
     // Whether its flash size follows from the measured advances alone; otherwise it needs the

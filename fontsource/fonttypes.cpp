@@ -6,7 +6,7 @@
 #include <QStringList>
 
 extern const FontTypeInfo internalFontType; // internalwriter.cpp
-extern const FontTypeInfo compactFontType;  // compactwriter.cpp
+extern const FontTypeInfo compactFontType; // compactwriter.cpp
 extern const FontTypeInfo externalFontType; // externalwriter.cpp
 
 const std::vector<const FontTypeInfo *> &fontTypes()

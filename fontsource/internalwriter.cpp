@@ -77,24 +77,26 @@ QString glueBlock(const QString &name, int bppIndex)
     parts.markUnused = false;
     parts.height = name + QStringLiteral("_t.YSize");
     parts.charInfoBody
-        = QStringLiteral("    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
-                         "    if ( pCharInfo!=NULL )\n"
-                         "    {\n"
-                         "        chr_info->Width  = pCharInfo->XSize;\n"
-                         "        chr_info->Height = ")
+        = QStringLiteral(
+              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
+              "    if ( pCharInfo!=NULL )\n"
+              "    {\n"
+              "        chr_info->Width  = pCharInfo->XSize;\n"
+              "        chr_info->Height = ")
         + name
         + QStringLiteral("_t.YSize;\n"
                          "        return TRUE;\n"
                          "    }\n"
                          "    return FALSE;\n");
     parts.drawCharBody
-        = QStringLiteral("    BITMAP bm;\n"
-                         "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
-                         "    if(pCharInfo == NULL)\n"
-                         "    {\n"
-                         "        return FALSE;\n"
-                         "    }\n"
-                         "    bm.Format = ")
+        = QStringLiteral(
+              "    BITMAP bm;\n"
+              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
+              "    if(pCharInfo == NULL)\n"
+              "    {\n"
+              "        return FALSE;\n"
+              "    }\n"
+              "    bm.Format = ")
         + FixedText::bitmapFormat(bppIndex)
         + QStringLiteral(";\n"
                          "    bm.Width  = pCharInfo->XSize;\n"
@@ -123,7 +125,9 @@ const QChar LineFeed = QLatin1Char('\n');
 class InternalWriter : public FontWriter
 {
 public:
-    explicit InternalWriter(const ConversionRequest &request) : m_request(request) { }
+    explicit InternalWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
 
     qint64 estimatedLength(const GlyphPlan &plan) const override;
     void begin(const GlyphPlan &plan, TextSink &out) override;
@@ -176,8 +180,8 @@ void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
     appendHex4(m_pending, ch.unicode());
     m_pending += QLatin1String("[] = {\n");
     appendRowsText(m_pending, reinterpret_cast<const uchar *>(glyph.levels.constData()),
-                   reinterpret_cast<const uchar *>(glyph.coverage.constData()), glyph.advance,
-                   glyph.rows, m_bpp);
+        reinterpret_cast<const uchar *>(glyph.coverage.constData()), glyph.advance, glyph.rows,
+        m_bpp);
     m_pending += QLatin1String("\n};\n\n");
     flushIfLong(out);
 }
@@ -224,7 +228,8 @@ void InternalWriter::appendRangeChain(const FontModel &model, TextSink &out)
         }
         m_pending += QStringLiteral("static const GUI_FONT_PROP ") + name
             + QStringLiteral("_Prop1 = {\n");
-        m_pending += QStringLiteral("0x0020, /* start */\n") + last + QStringLiteral(", /* end */\n");
+        m_pending
+            += QStringLiteral("0x0020, /* start */\n") + last + QStringLiteral(", /* end */\n");
         m_pending += QLatin1Char('&') + name + QStringLiteral("_CharInfo[0],\n");
         m_pending += link + LineFeed;
         m_pending += QStringLiteral("};\n\n");
@@ -287,10 +292,8 @@ std::unique_ptr<FontWriter> makeInternalWriter(const ConversionRequest &request)
     return std::make_unique<InternalWriter>(request);
 }
 
-const char *const internalNames[] = {
-    "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "FGUI_FONT_PROP", "FGUI_FONT", "__get_charinfo",
-    nullptr,
-};
+const char *const internalNames[] = { "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "FGUI_FONT_PROP",
+    "FGUI_FONT", "__get_charinfo", nullptr };
 
 } // namespace
 

@@ -181,9 +181,10 @@ PreviewWin::PreviewWin(QWidget *parent)
     label_size->setObjectName(QStringLiteral("label_size"));
     label_size->setWordWrap(true);
     label_size->setTextFormat(Qt::RichText);
-    label_size->setToolTip(tr("字模、表格和字体描述在32位目标上占用的闪存字节数（紧凑内部字体文件开头的"
-                              "注释给出同一个数）；字体函数的代码和操作表另需几百字节。"
-                              "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
+    label_size->setToolTip(
+        tr("字模、表格和字体描述在32位目标上占用的闪存字节数（紧凑内部字体文件开头的"
+           "注释给出同一个数）；字体函数的代码和操作表另需几百字节。"
+           "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
     layout->addWidget(label_size);
 
     m_refreshTimer.setSingleShot(true);

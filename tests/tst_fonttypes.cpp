@@ -27,7 +27,8 @@ ConversionRequest request(const QString &text, FontType type, int bppIndex = 0)
 }
 
 // Runs gcc on a source file; true when it compiled.
-bool compiles(const QString &gcc, const QString &source, const QString &standard, QByteArray &output)
+bool compiles(
+    const QString &gcc, const QString &source, const QString &standard, QByteArray &output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -79,7 +80,8 @@ void TestFontTypes::typeTable()
         QCOMPARE(fontTypeText(type.type), type.fileText());
         QVERIFY(!type.fileText().isEmpty() && qstrlen(type.summary) > 0);
         QVERIFY(type.makeWriter && type.flashSize && type.reservedNames);
-        QVERIFY(fontTypeHelp().split(QLatin1Char('\n'))[int(i)].startsWith(keyword + QLatin1Char(' ')));
+        QVERIFY(
+            fontTypeHelp().split(QLatin1Char('\n'))[int(i)].startsWith(keyword + QLatin1Char(' ')));
     }
     QCOMPARE(fontTypeKeywordList().split(QRegularExpression(QStringLiteral(", | or "))), listed);
     QCOMPARE(fontTypeInfo(FontType(-1)), nullptr);
@@ -223,16 +225,16 @@ void TestFontTypes::modelKeepsTheInk()
             continue;
         ++withInk;
         const QByteArray packed = packedBox(glyph, box, plan.bpp);
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(model.bitmap(kept)), packed.size()),
-            packed);
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char *>(model.bitmap(kept)), packed.size()), packed);
         model.previewClasses(kept, classes);
         QCOMPARE(classes.size(), box.width * box.height);
         for (int y = 0; y < box.height; ++y) {
             for (int x = 0; x < box.width; ++x) {
                 const int coverage
                     = uchar(glyph.coverage.at((box.top + y) * glyph.advance + box.left + x));
-                QCOMPARE(QLatin1Char(".+%@"[int(classes.at(y * box.width + x))]),
-                    previewChar(coverage));
+                QCOMPARE(
+                    QLatin1Char(".+%@"[int(classes.at(y * box.width + x))]), previewChar(coverage));
             }
         }
     }
