@@ -432,7 +432,7 @@ const char *const compactNames[]
 extern const FontTypeInfo compactFontType = {
     FontType::Compact,
     "compact",
-    QT_TRANSLATE_NOOP("FontType", "紧凑内部字体"),
+    QT_TRANSLATE_NOOP("MainWindow", "紧凑内部字体"),
     nullptr,
     "each glyph cropped to its ink in one bitmap array, found by a binary search over runs of "
     "codes: about a third less flash than internal",

@@ -579,7 +579,7 @@ const char *const externalHeaders[] = { "string.h", nullptr };
 extern const FontTypeInfo externalFontType = {
     FontType::External,
     "external",
-    QT_TRANSLATE_NOOP("FontType", "外部字体"),
+    QT_TRANSLATE_NOOP("MainWindow", "外部字体"),
     nullptr,
     "the glyphs in a flash image NAME.bin for an external (SPI or QSPI) flash, read through "
     "--fun-text; the C file keeps the runs of codes and checks the image",

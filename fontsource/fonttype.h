@@ -30,7 +30,8 @@ struct FontTypeInfo
     FontType type; // its settings value ("Type" of the settings file)
     const char *keyword; // --type and CMake's TYPE: lower case, digits and '-'
     // The type selector's item and the generated file's "//字体类型：" line, in UTF-8, marked
-    // with QT_TRANSLATE_NOOP("FontType", ...): the selector shows it translated, the file never.
+    // with QT_TRANSLATE_NOOP("MainWindow", ...): a window shows it translated with its own
+    // context, the file never.
     const char *selectorText;
     const char *toolTip; // the selector item's tooltip (QT_TRANSLATE_NOOP), or nullptr
     const char *summary; // what it is for, one English sentence for --type help
@@ -51,9 +52,8 @@ struct FontTypeInfo
     // are not yet drawn.
     FlashSize (*flashSize)(const FontModel &model, int pointerSize);
 
-    // The selector text as the generated file names it, and as the window shows it.
+    // The selector text as the generated file names it.
     QString fileText() const { return QString::fromUtf8(selectorText); }
-    QString shownText() const;
 };
 
 // The types in the order of the type selector.

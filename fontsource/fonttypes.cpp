@@ -2,7 +2,6 @@
 // one line here: its declaration and its place in the table (the type selector's order).
 #include "fonttype.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 extern const FontTypeInfo internalFontType; // internalwriter.cpp
@@ -17,11 +16,6 @@ const std::vector<const FontTypeInfo *> &fontTypes()
         &externalFontType,
     };
     return table;
-}
-
-QString FontTypeInfo::shownText() const
-{
-    return QCoreApplication::translate("FontType", selectorText);
 }
 
 const FontTypeInfo *fontTypeInfo(FontType type)

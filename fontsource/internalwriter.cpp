@@ -300,7 +300,7 @@ const char *const internalNames[] = { "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT
 extern const FontTypeInfo internalFontType = {
     FontType::Internal,
     "internal",
-    QT_TRANSLATE_NOOP("FontType", "内部字体"),
+    QT_TRANSLATE_NOOP("MainWindow", "内部字体"),
     nullptr,
     "one array per glyph holding its whole cell, a table of every glyph and a chain of one-code "
     "ranges that a lookup walks (the default)",

@@ -31,12 +31,13 @@ QPushButton *createButton(QWidget *parent, const char *name, int minimumWidth)
 // The type selector's items: the output types in table order.
 void fillTypeSelector(QComboBox *combo)
 {
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("MainWindow", text, nullptr); };
     combo->clear();
     for (const FontTypeInfo *type : fontTypes()) {
-        combo->addItem(type->shownText());
+        combo->addItem(tr(type->selectorText));
         if (type->toolTip)
-            combo->setItemData(combo->count() - 1,
-                QCoreApplication::translate("FontType", type->toolTip), Qt::ToolTipRole);
+            combo->setItemData(combo->count() - 1, tr(type->toolTip), Qt::ToolTipRole);
     }
 }
 

@@ -448,11 +448,11 @@ QString PreviewWin::sizeLine() const
     QStringList pending;
     for (const FontTypeInfo *type : fontTypes()) {
         if (!model.complete() && !type->sizeFromAdvances) {
-            pending << type->shownText();
+            pending << tr(type->selectorText);
             continue;
         }
         const FlashSize size = type->flashSize(model, PointerSize);
-        QString item = type->shownText() + QLatin1Char(' ');
+        QString item = tr(type->selectorText) + QLatin1Char(' ');
         if (type->writesImage)
             item += tr(".bin ") + bytes.arg(thousands(size.image)) + tr(" + 内部 ")
                 + bytes.arg(thousands(size.fontData));

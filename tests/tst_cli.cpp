@@ -747,7 +747,10 @@ void TestCli::typeHelp()
                 .contains(QStringLiteral("  --type ") + keywords.join(QLatin1Char('|')) + QLatin1Char('\n')));
     const CliRun wrong = runCli({ "--type", "flash", "--text", "A" });
     QVERIFY(wrong.exitCode > 0);
-    QVERIFY2(wrong.err.contains("expects internal, compact or external"), wrong.err.constData());
+    QVERIFY2(wrong.err.contains(QStringLiteral("--type \"flash\": expects %1 (see --help)")
+                                    .arg(fontTypeKeywordList())
+                                    .toUtf8()),
+        wrong.err.constData());
 }
 
 void TestCli::missingCharacters_data()
