@@ -1,6 +1,7 @@
 // Main window controller: construction, the state record and the conversion command.
 #include "mainwindow.h"
 
+#include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
 #include "forms/formscale.h"
 #include "fontsource/sourcefonts.h"
@@ -97,7 +98,7 @@ void MainWindow::pushSettingsToControls()
     ui->spin_vh->setValue(m_settings.FontVS);
     ui->spin_fontH->setValue(m_settings.FontHeight);
     ui->combo_coding->setCurrentIndex(m_settings.Code);
-    ui->combo_type->setCurrentIndex(m_settings.Type);
+    ui->combo_type->setCurrentIndex(fontTypeIndex(FontType(m_settings.Type)));
     ui->check_ascii->setChecked(m_settings.Ansi);
     ui->lineEdit_fontName->setText(m_settings.FontName);
 
@@ -114,7 +115,8 @@ void MainWindow::captureControls()
     m_settings.FontVS = ui->spin_vh->value();
     m_settings.FontHeight = ui->spin_fontH->value();
     m_settings.Code = ui->combo_coding->currentIndex();
-    m_settings.Type = ui->combo_type->currentIndex();
+    const int typeIndex = ui->combo_type->currentIndex();
+    m_settings.Type = typeIndex < 0 ? -1 : int(fontTypes()[size_t(typeIndex)]->type);
     m_settings.Ansi = ui->check_ascii->isChecked();
     m_settings.FontName = ui->lineEdit_fontName->text();
 }
@@ -130,8 +132,7 @@ ConversionRequest MainWindow::conversionRequest() const
     request.glyphHeight = ui->spin_fontH->value();
     request.vOffset = ui->spin_vh->value();
     request.coverage = m_coverage;
-    request.type = FontType(qMax(0, ui->combo_type->currentIndex()));
-    request.typeText = ui->combo_type->currentText();
+    request.type = fontTypes()[size_t(qMax(0, ui->combo_type->currentIndex()))]->type;
     request.incText = m_settings.IncText;
     request.funText = m_settings.FunText;
     request.fontFile = m_settings.FontFile;

@@ -2,6 +2,7 @@
 #include "clioptions.h"
 
 #include "charsource/charsets.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/requestcheck.h"
 
 #include <QTextCodec>
@@ -29,6 +30,36 @@ std::optional<int> integerIn(const QString &text, Range range)
     if (!ok || value < range.low || value > range.high)
         return std::nullopt;
     return value;
+}
+
+// The --type item of the usage text, from the type table: the keywords, then each type's selector
+// text, the first one being the default.
+QString typeUsage()
+{
+    QStringList keywords;
+    QStringList described;
+    for (const FontTypeInfo *type : fontTypes()) {
+        keywords << QLatin1String(type->keyword);
+        described << QStringLiteral("%1 (\"%2\"%3)")
+                         .arg(QLatin1String(type->keyword), type->fileText(),
+                             described.isEmpty() ? QStringLiteral(", the default") : QString());
+    }
+    QStringList lines { QStringLiteral("  --type ") + keywords.join(QLatin1Char('|')) };
+    const QString indent(23, QLatin1Char(' '));
+    QString line = indent + QStringLiteral("the kind of file:");
+    const QStringList words = (described.join(QStringLiteral(", "))
+                                  + QStringLiteral("; --type help says what each is for"))
+                                  .split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        if (line.size() + 1 + word.size() > 80) {
+            lines << line;
+            line = indent + word;
+        } else {
+            line += QLatin1Char(' ') + word;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -85,12 +116,9 @@ QString cliUsage()
         "  --bpp 1|2|4          bits per pixel (default 1)\n"
         "  --coverage 0..3      how red, green and blue become one coverage value:\n"
         "                       0 mean, 1 median, 2 maximum, 3 mean of the two largest\n"
-        "  --name NAME          font name, the prefix of every identifier (default \"myFont\")\n"
-        "  --type internal|compact|external\n"
-        "                       the kind of file (default internal, \"内部字体\"); compact\n"
-        "                       (\"紧凑内部字体\") crops each glyph to its ink and finds\n"
-        "                       characters by a binary search; external (\"外部字体\") puts\n"
-        "                       the glyphs into a flash image read through --fun-text\n"
+        "  --name NAME          font name, the prefix of every identifier (default \"myFont\")\n")
+        + typeUsage()
+        + QStringLiteral(
         "  --ascii, --no-ascii  put U+0020..U+007F in front (default: yes)\n"
         "  --dpi N              logical DPI for point sizes (default: the DPI of the window\n"
         "                       that saved the settings file, else 96: 12 pt is 16 px)\n"
@@ -113,8 +141,8 @@ QString cliUsage()
         "                       e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)\n"
         "  --depfile FILE       write a dependency file for make, Ninja or CMake's DEPFILE: the\n"
         "                       outputs and every file and folder the conversion read\n"
-        "  --list-outputs       print the paths of the source and (external type) the flash\n"
-        "                       image a conversion would write, one a line, and stop\n"
+        "  --list-outputs       print the paths of the source and (types with an image) the\n"
+        "                       flash image a conversion would write, one a line, and stop\n"
         "  -h, --help           show this text\n"
         "  --version            show the version\n");
 }
@@ -174,20 +202,15 @@ CliParseResult parseCliArguments(const QStringList &arguments)
             } },
         { QStringLiteral("--type"),
             [&o](const QString &value) -> QString {
-                const QString type = value.trimmed();
-                if (type == QLatin1String("internal"))
-                    o.type = 0;
-                else if (type == QLatin1String("compact"))
-                    o.type = 1;
-                else if (type == QLatin1String("external"))
-                    o.type = 2;
-                else if (type == QLatin1String("compressed"))
-                    o.type = 3;
-                else if (type == QLatin1String("external-compressed"))
-                    o.type = 4;
-                else
-                    return QStringLiteral(
-                        "expects internal, compact, external, compressed or external-compressed");
+                const QString keyword = value.trimmed();
+                if (keyword == QLatin1String("help")) {
+                    o.typeHelp = true;
+                    return QString();
+                }
+                const FontTypeInfo *type = fontTypeForKeyword(keyword);
+                if (!type)
+                    return QStringLiteral("expects ") + fontTypeKeywordList();
+                o.type = int(type->type);
                 return QString();
             } },
         { QStringLiteral("--symbols-header"), store(o.symbolsHeader) },

@@ -18,6 +18,7 @@ struct CliOptions
     bool verbose = false;     // report what --chars-from read
     bool charsetHelp = false; // --charset help: list the built-in sets
     bool listOutputs = false; // print the files a conversion would write, and stop
+    bool typeHelp = false;    // --type help: list the output types
 
     std::optional<QString> text;
     std::optional<QString> textFile;
@@ -36,7 +37,7 @@ struct CliOptions
     std::optional<int> vOffset;
     std::optional<int> bppIndex; // index of the bpp selector: 0, 1, 2 for 1, 2, 4 bpp
     std::optional<int> coverageMode;
-    std::optional<int> type; // index of the type selector: 0 internal, 1 compact, 2 external
+    std::optional<int> type; // the settings value ("Type") of the --type keyword
     std::optional<bool> includeAscii;
     std::optional<int> dpi; // unset: the settings file's "Dpi", else DefaultDpi
     QStringList charsFrom; // files and folders whose characters follow the text, in order

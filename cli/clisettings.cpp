@@ -2,6 +2,7 @@
 #include "clisettings.h"
 
 #include "charsource/textdecoding.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/requestcheck.h"
 #include "glyph/coverage.h"
 
@@ -36,10 +37,10 @@ QString applyControlLimits(SettingsRecord &record)
         record.Bpp = 0;
     if (!isValidCoverageMode(record.FunSel))
         record.FunSel = 0;
-    if (record.Type < 0 || record.Type >= FontTypeCount) {
+    if (!fontTypeInfo(FontType(record.Type))) {
         QStringList types;
-        for (int type = 0; type < FontTypeCount; ++type)
-            types << QStringLiteral("%1 \"%2\"").arg(type).arg(fontTypeText(FontType(type)));
+        for (const FontTypeInfo *type : fontTypes())
+            types << QStringLiteral("%1 \"%2\"").arg(int(type->type)).arg(type->fileText());
         return QStringLiteral("selects output type %1, for which nothing is generated "
                               "(the types are %2)")
             .arg(record.Type)
@@ -124,8 +125,8 @@ ConversionRequest conversionRequestFor(
     request.glyphHeight = record.FontHeight;
     request.vOffset = record.FontVS;
     request.coverage = coverageForMode(record.FunSel);
-    request.type = FontType(qBound(0, record.Type, FontTypeCount - 1));
-    request.typeText = fontTypeText(request.type);
+    request.type = fontTypeInfo(FontType(record.Type)) ? FontType(record.Type)
+                                                      : fontTypes().front()->type;
     request.incText = record.IncText;
     request.funText = record.FunText;
     request.fontFile = record.FontFile;

@@ -4,6 +4,7 @@
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
 #include "fontsource/depfile.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
 #include "fontsource/sourcefonts.h"
 #include "fontsource/textsink.h"
@@ -448,12 +449,30 @@ QString cleanPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// --list-outputs: the source and, for the external types, the flash image, one a line.
+// Whether a settings value's type writes a flash image beside the source.
+bool writesImage(FontType type)
+{
+    const FontTypeInfo *info = fontTypeInfo(type);
+    return info && info->writesImage;
+}
+
+// The error for --bin-output with a type that writes no image, naming those that do.
+QString binOutputMisuse()
+{
+    QStringList keywords;
+    for (const FontTypeInfo *type : fontTypes()) {
+        if (type->writesImage)
+            keywords << QStringLiteral("--type ") + QLatin1String(type->keyword);
+    }
+    return QStringLiteral("--bin-output is for the types that write a flash image (%1)")
+        .arg(keywords.join(QStringLiteral(", ")));
+}
+
+// --list-outputs: the source and, for a type that writes one, the flash image, one a line.
 int listOutputs(const CliOptions &options, SettingsRecord record)
 {
     applyCliOptions(options, record);
-    const FontType type = FontType(qBound(0, record.Type, FontTypeCount - 1));
-    const bool external = type == FontType::External || type == FontType::ExternalCompressed;
+    const bool external = writesImage(FontType(record.Type));
     QStringList outputs;
     if (options.output && *options.output != QLatin1String("-"))
         outputs << cleanPath(*options.output);
@@ -464,7 +483,7 @@ int listOutputs(const CliOptions &options, SettingsRecord record)
                                        "when the source goes to standard output"));
         outputs << cleanPath(image);
     } else if (options.binOutput) {
-        return fail(QStringLiteral("--bin-output is for the external type only (--type external)"));
+        return fail(binOutputMisuse());
     }
     for (const QString &output : qAsConst(outputs))
         std::printf("%s\n", QFile::encodeName(output).constData());
@@ -566,15 +585,13 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font));
     if (!sourceProblems.isEmpty())
         return fail(sourceProblems.join(QStringLiteral("; ")));
-    const bool writesImage
-        = request.type == FontType::External || request.type == FontType::ExternalCompressed;
-    const QString image = writesImage ? imagePath(options) : QString();
-    if (writesImage) {
+    const QString image = writesImage(request.type) ? imagePath(options) : QString();
+    if (writesImage(request.type)) {
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
                                        "when the source goes to standard output"));
     } else if (options.binOutput) {
-        return fail(QStringLiteral("--bin-output is for the external type only (--type external)"));
+        return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
     const QString clash = outputClash(options, image);
@@ -690,6 +707,10 @@ int main(int argc, char *argv[])
     }
     if (parsed.options.charsetHelp) {
         std::fputs(builtInCharsetHelp().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (parsed.options.typeHelp) {
+        std::fputs(fontTypeHelp().toUtf8().constData(), stdout);
         return 0;
     }
     if (parsed.options.version) {

@@ -15,7 +15,7 @@
 #       [FAMILY <family>]            font family; several words are joined with blanks
 #       [POINT_SIZE <n>]
 #       [BPP 1|2|4]
-#       [TYPE internal|compact|external]
+#       [TYPE internal|compact|external]  one of the converter's types (--type help lists them)
 #       [OUTPUT_DIR <dir>]           default: <current binary dir>/fonts
 #       [ALLOW_MISSING]              a character the font cannot draw is a warning, not an error
 #       [OPTIONS <option>...])       further command-line options, passed as given
@@ -155,6 +155,42 @@ function(_quorva_font_source source_text spec_result file_result)
     set(${file_result} "${font_file}" PARENT_SCOPE)
 endfunction()
 
+# The output types the installed converter writes, from its "--type help" (a line per type, its
+# keyword first), asked once per configuration. Empty when the converter cannot be run here (it
+# checks --type itself at build time then).
+function(_quorva_font_types result)
+    get_property(known GLOBAL PROPERTY _QUORVA_FONT_TYPES SET)
+    if(NOT known)
+        set(types "")
+        set(cli "")
+        get_target_property(imported QuorvaFontgen::cli IMPORTED)
+        if(imported)
+            get_target_property(cli QuorvaFontgen::cli IMPORTED_LOCATION)
+            get_target_property(configurations QuorvaFontgen::cli IMPORTED_CONFIGURATIONS)
+            foreach(configuration IN LISTS configurations)
+                if(NOT cli)
+                    get_target_property(cli QuorvaFontgen::cli IMPORTED_LOCATION_${configuration})
+                endif()
+            endforeach()
+        endif()
+        if(cli AND EXISTS "${cli}")
+            execute_process(COMMAND "${cli}" --type help
+                OUTPUT_VARIABLE help ERROR_QUIET RESULT_VARIABLE status)
+            if(status EQUAL 0)
+                string(REPLACE "\n" ";" lines "${help}")
+                foreach(line IN LISTS lines)
+                    if(line MATCHES "^([a-z][a-z0-9-]*) ")
+                        list(APPEND types "${CMAKE_MATCH_1}")
+                    endif()
+                endforeach()
+            endif()
+        endif()
+        set_property(GLOBAL PROPERTY _QUORVA_FONT_TYPES "${types}")
+    endif()
+    get_property(types GLOBAL PROPERTY _QUORVA_FONT_TYPES)
+    set(${result} "${types}" PARENT_SCOPE)
+endfunction()
+
 function(quorva_add_font target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "ALLOW_MISSING"
         "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR"
@@ -179,9 +215,13 @@ function(quorva_add_font target)
     if(DEFINED arg_BPP AND NOT arg_BPP MATCHES "^(1|2|4)$")
         message(FATAL_ERROR "quorva_add_font: BPP \"${arg_BPP}\" is not 1, 2 or 4")
     endif()
-    if(DEFINED arg_TYPE AND NOT arg_TYPE MATCHES "^(internal|compact|external)$")
-        message(FATAL_ERROR
-            "quorva_add_font: TYPE \"${arg_TYPE}\" is not internal, compact or external")
+    if(DEFINED arg_TYPE)
+        _quorva_font_types(types)
+        if(types AND NOT arg_TYPE IN_LIST types)
+            list(JOIN types ", " types)
+            message(FATAL_ERROR "quorva_add_font: TYPE \"${arg_TYPE}\" is not one of the "
+                "converter's types: ${types}")
+        endif()
     endif()
     if(DEFINED arg_POINT_SIZE AND NOT arg_POINT_SIZE MATCHES "^[1-9][0-9]*$")
         message(FATAL_ERROR "quorva_add_font: POINT_SIZE \"${arg_POINT_SIZE}\" is not a "

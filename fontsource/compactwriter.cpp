@@ -1,26 +1,23 @@
-// The compact internal font's file: a size summary, the bitmaps of every glyph's ink box in one
-// array, the glyph table and the ranges sorted by code, the descriptor and the glue, whose lookup
-// is a binary search over the ranges.
-#include "compactwriter.h"
-
-#include "coderanges.h"
+// "紧凑内部字体": every glyph a lookup finds, sorted by code, with its ink box in one bitmap array;
+// a table of glyphs and one range per run of consecutive codes, found by a binary search. The file
+// opens with a summary of its bytes on a 32-bit target, which the preview's size line shows too.
 #include "fixedtext.h"
-#include "glyph/glyphsampler.h"
+#include "fonttype.h"
+#include "fontwriter.h"
 
-#include <algorithm>
+#include <QStringList>
 
 namespace {
 
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
 constexpr int GlyphFixedBytes = 5; // XSize, Left, Top, Width, Height
 constexpr int RangeBytes = 6; // First, Last, Glyph
-constexpr int DescriptorBytes = 16; // bpp, YSize, RangeCount and three pointers, 32-bit target
+constexpr int SummaryPointerSize = 4; // the summary's 32-bit target
 const char PreviewClasses[] = ".+%@"; // previewChar's characters by class
 const char HexDigits[] = "0123456789abcdef";
 const QChar LineFeed = QLatin1Char('\n');
 
-// Substitution points: @name@ (the font name, replaced last), @offsetLine@, @format@,
-// @widthBytes@, @offset@.
+// Substitution points: @name@ (the font name, replaced last), @offsetLine@.
 const QString declarations = QStringLiteral(R"(#include "Quorva.h"
 
 
@@ -49,7 +46,9 @@ typedef struct {
 } GUI_CFONT;//字体结构
 )");
 
-const QString glue = QStringLiteral(R"(static const GUI_CGLYPH * __get_glyph(int ch)
+// The lookup, then the parts of the operations. Substitution points: @name@ (replaced last),
+// @format@, @widthBytes@, @offset@.
+const QString lookup = QStringLiteral(R"(static const GUI_CGLYPH * __get_glyph(int ch)
 {
     const GUI_CRANGE * pRanges = @name@_t.pRanges;
     unsigned int low = 0;
@@ -74,27 +73,9 @@ const QString glue = QStringLiteral(R"(static const GUI_CGLYPH * __get_glyph(int
     }
     return NULL;
 }
-static  BOOL __create_font(const void **handler, const void *pdata)
-{
-    (void)handler;
-    (void)pdata;
-    return TRUE;
-}
-static  BOOL __delete_font(const void *handler)
-{
-    (void)handler;
-    return TRUE;
-}
-static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)
-{
-    (void)handler;
-    ft_info->Flag =0;
-    ft_info->Height = @name@_t.YSize;
-    return TRUE;
-}
-static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
-{
-    const GUI_CGLYPH * pGlyph = __get_glyph(chr);
+)");
+
+const QString charInfoBody = QStringLiteral(R"(    const GUI_CGLYPH * pGlyph = __get_glyph(chr);
     (void)handler;
     if ( pGlyph!=NULL )
     {
@@ -103,10 +84,9 @@ static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
         return TRUE;
     }
     return FALSE;
-}
-static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
-{
-    BITMAP bm;
+)");
+
+const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
     const GUI_CGLYPH * pGlyph = __get_glyph(chr);
     (void)handler;
     if(pGlyph == NULL)
@@ -125,22 +105,7 @@ static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF
     }
     out_info->Width  = pGlyph->XSize;
     return TRUE;
-}
-
-static const FONT_OPS font_xft_ops = {
-    __create_font,
-    __delete_font,
-    __get_font_info,
-    __get_char_info,
-    __draw_char,
-};
-
-HFONT @name@;
-void @name@_init(void)
-{
-    @name@ = CreateFont(&font_xft_ops, NULL);
-}
-//end font)");
+)");
 
 // 12345 as "12,345".
 QString thousands(qint64 value)
@@ -173,21 +138,11 @@ QString glyphName(ushort code)
     return name;
 }
 
-// The index of previewChar(coverage) in PreviewClasses.
-int previewClass(int coverage)
-{
-    const char shown = previewChar(coverage).toLatin1();
-    int cls = 0;
-    while (PreviewClasses[cls] != shown)
-        ++cls;
-    return cls;
-}
-
-// Bytes to hold every value up to max, least significant first.
-int bytesFor(qint64 max)
+// Bytes of a glyph's offset field: as many as the largest offset needs, least significant first.
+int offsetBytes(const FontModel &model)
 {
     int bytes = 1;
-    while (bytes < 4 && (max >> (8 * bytes)) != 0)
+    while (bytes < 4 && (model.lastBitmapOffset() >> (8 * bytes)) != 0)
         ++bytes;
     return bytes;
 }
@@ -223,93 +178,49 @@ int worstProbes(int count)
     return probes;
 }
 
-} // namespace
-
-CompactWriter::CompactWriter(const ConversionRequest &request)
-    : m_request(request)
-{ }
-
-qint64 CompactWriter::estimatedLength(const GlyphPlan &plan) const
+// The bytes of the file's arrays and descriptor: its own summary comment and the preview's
+// size line both show these.
+struct CompactBytes
 {
-    // At most a whole cell of rows per glyph, like the internal type.
-    qint64 glyphRowsLength = 0;
-    for (int advance : plan.advances) {
-        if (advance > 0)
-            glyphRowsLength
-                += qint64(plan.ySize) * (bytesPerLine(advance, plan.bpp) * 5 + 5 + advance);
-    }
-    // Bitmap comment, glyph row and range of each character, then the fixed text.
-    constexpr int PerCharacter = 140;
-    return glyphRowsLength + qint64(plan.characters.size()) * PerCharacter + 8192
-        + 8 * m_request.fontName.size();
+    qint64 bitmaps = 0; // the bitmap array (C has no empty arrays: at least 1)
+    qint64 glyphTable = 0;
+    qint64 ranges = 0;
+    qint64 descriptor = 0; // two u8, a u16 and three pointers
+    qint64 total() const { return bitmaps + glyphTable + ranges + descriptor; }
+};
+
+CompactBytes compactBytes(const FontModel &model, int pointerSize)
+{
+    CompactBytes bytes;
+    bytes.bitmaps = qMax<qint64>(model.bitmapBytes(), 1);
+    bytes.glyphTable = qint64(model.foundCount()) * (GlyphFixedBytes + offsetBytes(model));
+    bytes.ranges = qint64(model.runs().size()) * RangeBytes;
+    bytes.descriptor = structWithPointers(4, 3, pointerSize);
+    return bytes;
 }
 
-void CompactWriter::begin(const GlyphPlan &plan, TextSink &out)
+class CompactWriter : public FontWriter
 {
-    Q_UNUSED(out);
-    m_plan = &plan;
-    m_glyphs.clear();
-    m_glyphs.reserve(plan.characters.size());
-    m_bits.clear();
-    m_preview.clear();
-    m_previewPixels = 0;
-    m_leftOut = 0;
-}
+public:
+    explicit CompactWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
 
-void CompactWriter::glyph(const SampledGlyph &glyph, TextSink &out)
-{
-    Q_UNUSED(out);
-    const ushort code = glyph.character.unicode();
-    if (!foundByLookup(code, m_request.includeAscii)) {
-        ++m_leftOut;
-        return;
-    }
-    Stored stored;
-    stored.code = code;
-    stored.advance = glyph.advance;
-    stored.position = glyph.position;
-    stored.box = inkBox(glyph);
-    stored.bits = qint64(m_bits.size());
-    stored.preview = m_previewPixels;
-    if (!stored.box.isEmpty()) {
-        const GlyphBox &box = stored.box;
-        const QByteArray packed = packedBox(glyph, box, m_plan->bpp);
-        m_bits.insert(m_bits.end(), packed.cbegin(), packed.cend());
-        m_preview.resize(size_t((m_previewPixels + qint64(box.width) * box.height + 3) / 4), 0);
-        for (int y = box.top; y < box.top + box.height; ++y) {
-            const uchar *coverage
-                = reinterpret_cast<const uchar *>(glyph.coverage.constData()) + y * glyph.advance;
-            for (int x = box.left; x < box.left + box.width; ++x) {
-                m_preview[size_t(m_previewPixels / 4)]
-                    |= uchar(previewClass(coverage[x]) << (2 * (m_previewPixels % 4)));
-                ++m_previewPixels;
-            }
-        }
-    }
-    m_glyphs.push_back(stored);
-}
+    qint64 estimatedLength(const GlyphPlan &plan) const override;
+    int modelContent() const override { return FontModel::InkPreview; }
+    void finish(FontModel &model, TextSink &out) override;
 
-// The rows of one glyph's box: its bytes, then "  //" and the preview of each pixel.
-void CompactWriter::appendBitmap(QString &text, const Stored &glyph) const
-{
-    const GlyphBox &box = glyph.box;
-    const int lineBytes = bytesPerLine(box.width, m_plan->bpp);
-    const uchar *bits = m_bits.data() + glyph.bits;
-    const uchar *preview = m_preview.data();
-    qint64 pixel = glyph.preview;
-    for (int y = 0; y < box.height; ++y) {
-        for (int b = 0; b < lineBytes; ++b) {
-            appendHexByte(text, bits[y * lineBytes + b]);
-            text += QLatin1Char(',');
-        }
-        text += QLatin1String("  //");
-        for (int x = 0; x < box.width; ++x, ++pixel)
-            text += QLatin1Char(PreviewClasses[(preview[pixel / 4] >> (2 * (pixel % 4))) & 3]);
-        text += LineFeed;
-    }
-}
+private:
+    void appendSummary(QString &text, const FontModel &model) const;
+    void appendBitmaps(QString &text, const FontModel &model, TextSink &out) const;
+    void appendGlyphTable(QString &text, const FontModel &model, TextSink &out) const;
+    void appendRanges(QString &text, const FontModel &model, TextSink &out) const;
+    void appendDescriptorAndGlue(QString &text, const FontModel &model) const;
 
-void CompactWriter::flushIfLong(QString &text, TextSink &out) const
+    const ConversionRequest &m_request;
+};
+
+void flushIfLong(QString &text, TextSink &out)
 {
     if (text.size() >= FlushLength) {
         out.write(text);
@@ -317,82 +228,67 @@ void CompactWriter::flushIfLong(QString &text, TextSink &out) const
     }
 }
 
-// Sorts the glyphs by code and places their boxes in the bitmap array in that order.
-CompactWriter::Layout CompactWriter::layOut()
+qint64 CompactWriter::estimatedLength(const GlyphPlan &plan) const
 {
-    std::sort(m_glyphs.begin(), m_glyphs.end(),
-        [](const Stored &a, const Stored &b) { return a.code < b.code; });
-    Layout layout;
-    std::vector<ushort> codes;
-    codes.reserve(m_glyphs.size());
-    for (const Stored &glyph : m_glyphs)
-        codes.push_back(glyph.code);
-    layout.ranges = codeRanges(codes);
-
-    layout.offsets.assign(m_glyphs.size(), 0);
-    qint64 lastOffset = 0;
-    for (size_t i = 0; i < m_glyphs.size(); ++i) {
-        const GlyphBox &box = m_glyphs[i].box;
-        if (box.isEmpty())
-            continue;
-        layout.offsets[i] = lastOffset = layout.bitmapBytes;
-        layout.bitmapBytes += qint64(bytesPerLine(box.width, m_plan->bpp)) * box.height;
-    }
-    layout.offsetBytes = bytesFor(lastOffset);
-    return layout;
+    // At most a whole cell of rows per glyph, like the internal type; then the bitmap comment,
+    // glyph row and range of each character, and the fixed text.
+    constexpr int PerCharacter = 140;
+    return cellRowsTextLength(plan) + qint64(plan.characters.size()) * PerCharacter + 8192
+        + 8 * m_request.fontName.size();
 }
 
 // The comment after the header: what the file holds and its bytes on a 32-bit target.
-void CompactWriter::appendSummary(QString &text, const Layout &layout) const
+void CompactWriter::appendSummary(QString &text, const FontModel &model) const
 {
-    const qint64 arrayBytes = qMax<qint64>(layout.bitmapBytes, 1); // C has no empty arrays
-    const qint64 glyphBytes = qint64(m_glyphs.size()) * (GlyphFixedBytes + layout.offsetBytes);
-    const qint64 rangeBytes = qint64(layout.ranges.size()) * RangeBytes;
+    const CompactBytes bytes = compactBytes(model, SummaryPointerSize);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs in %3 ranges of consecutive codes.\n")
-                .arg(m_request.typeText, thousands(m_glyphs.size()),
-                    thousands(layout.ranges.size()));
+                .arg(fontTypeText(m_request.type), thousands(model.foundCount()),
+                    thousands(qint64(model.runs().size())));
     text += QStringLiteral(" * Bytes on a 32-bit target:\n");
-    const auto sizeLine = [&text](const char *what, qint64 bytes, const QString &note) {
-        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(thousands(bytes), 11);
+    const auto sizeLine = [&text](const char *what, qint64 count, const QString &note) {
+        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(thousands(count), 11);
         if (!note.isEmpty())
             text += QStringLiteral("  ") + note;
         text += LineFeed;
     };
-    sizeLine("bitmaps", arrayBytes,
+    sizeLine("bitmaps", bytes.bitmaps,
         QStringLiteral("the ink box of each glyph, %1 bpp, rows padded to whole bytes")
-            .arg(m_plan->bpp));
-    sizeLine("glyph table", glyphBytes,
-        QStringLiteral("%1 a glyph").arg(GlyphFixedBytes + layout.offsetBytes));
-    sizeLine("ranges", rangeBytes, QStringLiteral("%1 a range").arg(RangeBytes));
-    sizeLine("descriptor", DescriptorBytes, QString());
-    sizeLine("in all", arrayBytes + glyphBytes + rangeBytes + DescriptorBytes,
-        QStringLiteral("and the code of the functions"));
+            .arg(model.bpp()));
+    sizeLine("glyph table", bytes.glyphTable,
+        QStringLiteral("%1 a glyph").arg(GlyphFixedBytes + offsetBytes(model)));
+    sizeLine("ranges", bytes.ranges, QStringLiteral("%1 a range").arg(RangeBytes));
+    sizeLine("descriptor", bytes.descriptor, QString());
+    sizeLine("in all", bytes.total(), QStringLiteral("and the code of the functions"));
     text += QStringLiteral(
         " * A lookup is a binary search over the ranges: it reads at most %1 of them\n"
         " * and one glyph entry.\n")
-                .arg(worstProbes(int(layout.ranges.size())));
-    if (m_leftOut > 0)
+                .arg(worstProbes(int(model.runs().size())));
+    const int leftOut = model.leftOut();
+    if (leftOut > 0)
         text += QStringLiteral(
             " * Left out: %1 control character%2 of the text, which the ASCII block\n"
             " * (U+0020..U+007F) does not cover, so no lookup would find %3.\n")
-                    .arg(m_leftOut)
-                    .arg(m_leftOut == 1 ? QString() : QStringLiteral("s"))
-                    .arg(m_leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                    .arg(leftOut)
+                    .arg(leftOut == 1 ? QString() : QStringLiteral("s"))
+                    .arg(leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     text += QStringLiteral(" */\n\n");
 }
 
-// Every glyph's comment, then the rows of its box, in code order.
-void CompactWriter::appendBitmaps(QString &text, const Layout &layout, TextSink &out) const
+// Every glyph's comment, then the rows of its box: its bytes, then "  //" and the preview of
+// each pixel, in code order.
+void CompactWriter::appendBitmaps(QString &text, const FontModel &model, TextSink &out) const
 {
     text += QStringLiteral("static const u8 ") + m_request.fontName
         + QStringLiteral("_Bitmaps[] = {\n");
-    for (size_t i = 0; i < m_glyphs.size(); ++i) {
-        const Stored &glyph = m_glyphs[i];
+    QByteArray classes;
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("/* ") + glyphName(glyph.code);
-        if (!m_plan->sources.isEmpty())
-            text += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
+        if (!model.plan().sources.isEmpty())
+            text += QStringLiteral(" from ")
+                + glyphSourceNote(model.plan(), model.byCode()[size_t(i)]);
         if (box.isEmpty()) {
             text += QStringLiteral(": no ink */\n");
             continue;
@@ -402,21 +298,34 @@ void CompactWriter::appendBitmaps(QString &text, const Layout &layout, TextSink 
                     .arg(box.height)
                     .arg(box.left)
                     .arg(box.top)
-                    .arg(layout.offsets[i]);
-        appendBitmap(text, glyph);
+                    .arg(model.bitmapOffset(i));
+        const int lineBytes = bytesPerLine(box.width, model.bpp());
+        const uchar *bits = model.bitmap(glyph);
+        model.previewClasses(glyph, classes);
+        for (int y = 0; y < box.height; ++y) {
+            for (int b = 0; b < lineBytes; ++b) {
+                appendHexByte(text, bits[y * lineBytes + b]);
+                text += QLatin1Char(',');
+            }
+            text += QLatin1String("  //");
+            for (int x = 0; x < box.width; ++x)
+                text += QLatin1Char(PreviewClasses[int(classes.at(y * box.width + x))]);
+            text += LineFeed;
+        }
         flushIfLong(text, out);
     }
-    if (layout.bitmapBytes == 0)
+    if (model.bitmapBytes() == 0)
         text += QStringLiteral("0x00,  /* no glyph has ink; C has no empty arrays */\n");
     text += QStringLiteral("};\n\n");
 }
 
-void CompactWriter::appendGlyphTable(QString &text, const Layout &layout, TextSink &out) const
+void CompactWriter::appendGlyphTable(QString &text, const FontModel &model, TextSink &out) const
 {
     text += QStringLiteral("static const GUI_CGLYPH ") + m_request.fontName
         + QStringLiteral("_Glyphs[] = {\n");
-    for (size_t i = 0; i < m_glyphs.size(); ++i) {
-        const Stored &glyph = m_glyphs[i];
+    const int fieldBytes = offsetBytes(model);
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("{%1,%2,%3,%4,%5,{")
                     .arg(glyph.advance)
@@ -424,10 +333,11 @@ void CompactWriter::appendGlyphTable(QString &text, const Layout &layout, TextSi
                     .arg(box.top)
                     .arg(box.width)
                     .arg(box.height);
-        for (int b = 0; b < layout.offsetBytes; ++b) {
+        const qint64 offset = model.bitmapOffset(i);
+        for (int b = 0; b < fieldBytes; ++b) {
             if (b > 0)
                 text += QLatin1Char(',');
-            appendHexByte(text, int((layout.offsets[i] >> (8 * b)) & 0xff));
+            appendHexByte(text, int((offset >> (8 * b)) & 0xff));
         }
         text += QStringLiteral("}},  /* %1: %2 */\n").arg(i).arg(glyphName(glyph.code));
         flushIfLong(text, out);
@@ -435,11 +345,11 @@ void CompactWriter::appendGlyphTable(QString &text, const Layout &layout, TextSi
     text += QStringLiteral("};\n\n");
 }
 
-void CompactWriter::appendRanges(QString &text, const Layout &layout, TextSink &out) const
+void CompactWriter::appendRanges(QString &text, const FontModel &model, TextSink &out) const
 {
     text += QStringLiteral("static const GUI_CRANGE ") + m_request.fontName
         + QStringLiteral("_Ranges[] = {\n");
-    for (const CodeRange &range : layout.ranges) {
+    for (const CodeRange &range : model.runs()) {
         text += QStringLiteral("{0x");
         appendHex4(text, range.first);
         text += QStringLiteral(",0x");
@@ -455,57 +365,88 @@ void CompactWriter::appendRanges(QString &text, const Layout &layout, TextSink &
     text += QStringLiteral("};\n\n\n");
 }
 
-// The descriptor with the internal type's comment lines before it, then the glue.
-void CompactWriter::appendDescriptorAndGlue(QString &text, const Layout &layout) const
+// The descriptor with the comment lines every type puts before it, then the glue.
+void CompactWriter::appendDescriptorAndGlue(QString &text, const FontModel &model) const
 {
     const QString &name = m_request.fontName;
-    const QFont &font = m_request.font;
-    text += QStringLiteral("//字体类型：") + m_request.typeText + LineFeed;
-    text += QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
-        + QLatin1Char(',') + QString::number(font.pointSize()) + LineFeed;
-    text += QStringLiteral("//字模高度：%1,垂直偏移：%2\n")
-                .arg(m_request.glyphHeight)
-                .arg(m_request.vOffset);
+    text += FixedText::settingsLines(m_request);
     text += QStringLiteral("const GUI_CFONT ") + name + QStringLiteral("_t = {\n");
-    text += QString::number(m_plan->bpp) + QStringLiteral(", /* bpp */\n");
-    text += QString::number(m_plan->ySize) + QStringLiteral(", /* height of font  */\n");
-    text += QString::number(layout.ranges.size()) + QStringLiteral(", /* ranges */\n");
+    text += QString::number(model.bpp()) + QStringLiteral(", /* bpp */\n");
+    text += QString::number(model.ySize()) + QStringLiteral(", /* height of font  */\n");
+    text += QString::number(model.runs().size()) + QStringLiteral(", /* ranges */\n");
     text += name + QStringLiteral("_Ranges,\n");
     text += name + QStringLiteral("_Glyphs,\n");
     text += name + QStringLiteral("_Bitmaps,\n");
     text += QStringLiteral("};\n\n");
-    text += QString(glue)
-                .replace(QLatin1String("@format@"),
-                    FixedText::bitmapFormat(qBound(0, m_request.bppIndex, 2)))
-                .replace(QLatin1String("@widthBytes@"), widthBytesExpression(m_plan->bpp))
-                .replace(QLatin1String("@offset@"), offsetExpression(layout.offsetBytes))
-                .replace(QLatin1String("@name@"), name);
+    const auto filled = [&](QString piece) {
+        return piece
+            .replace(QLatin1String("@format@"),
+                FixedText::bitmapFormat(qBound(0, m_request.bppIndex, 2)))
+            .replace(QLatin1String("@widthBytes@"), widthBytesExpression(model.bpp()))
+            .replace(QLatin1String("@offset@"), offsetExpression(offsetBytes(model)))
+            .replace(QLatin1String("@name@"), name);
+    };
+    FixedText::Operations parts;
+    parts.name = name;
+    parts.height = name + QStringLiteral("_t.YSize");
+    parts.charInfoBody = filled(charInfoBody);
+    parts.drawCharBody = filled(drawCharBody);
+    text += filled(lookup) + FixedText::operations(parts);
 }
 
 // The whole text is written here, once every glyph is known: the summary after the header
 // needs all of them.
-void CompactWriter::finish(int drawn, TextSink &out)
+void CompactWriter::finish(FontModel &model, TextSink &out)
 {
-    Q_UNUSED(drawn); // every glyph handed over was drawn
-    const Layout layout = layOut();
     QString text;
     text.reserve(FlushLength + 4096);
     text += FixedText::headerComment() + LineFeed;
-    text += fontSourcesComment(*m_plan, m_request.font);
-    appendSummary(text, layout);
+    text += fontSourcesComment(model.plan(), m_request.font);
+    appendSummary(text, model);
     text += QString(declarations)
                 .replace(QLatin1String("@offsetLine@"),
-                    QStringLiteral("    u8 Offset[%1];").arg(layout.offsetBytes).leftJustified(39)
+                    QStringLiteral("    u8 Offset[%1];").arg(offsetBytes(model)).leftJustified(39)
                         + QStringLiteral("//first byte in @name@_Bitmaps, low byte first"))
                 .replace(QLatin1String("@name@"), m_request.fontName);
     text += LineFeed;
-    appendBitmaps(text, layout, out);
-    appendGlyphTable(text, layout, out);
-    appendRanges(text, layout, out);
-    appendDescriptorAndGlue(text, layout);
+    appendBitmaps(text, model, out);
+    appendGlyphTable(text, model, out);
+    appendRanges(text, model, out);
+    appendDescriptorAndGlue(text, model);
     out.write(text);
-
-    m_glyphs = std::vector<Stored>();
-    m_bits = std::vector<uchar>();
-    m_preview = std::vector<uchar>();
 }
+
+FlashSize compactFlashSize(const FontModel &model, int pointerSize)
+{
+    FlashSize size;
+    size.fontData = compactBytes(model, pointerSize).total();
+    return size;
+}
+
+std::unique_ptr<FontWriter> makeCompactWriter(const ConversionRequest &request)
+{
+    return std::make_unique<CompactWriter>(request);
+}
+
+const char *const compactNames[]
+    = { "GUI_CGLYPH", "GUI_CRANGE", "GUI_CFONT", "__get_glyph", nullptr };
+
+} // namespace
+
+extern const FontTypeInfo compactFontType = {
+    FontType::Compact,
+    "compact",
+    QT_TRANSLATE_NOOP("MainWindow", "紧凑内部字体"),
+    QT_TRANSLATE_NOOP("MainWindow",
+        "紧凑内部字体：点阵裁去空白，按编码二分查找，仍在内部闪存；约少占三分之一闪存\n"
+        "Compact internal: bitmaps cropped to their ink, found by a binary search, in internal "
+        "flash; about a third less flash"),
+    "each glyph cropped to its ink in one bitmap array, found by a binary search over runs of "
+    "codes: about a third less flash than internal",
+    false, // writes no image
+    FontModel::InkBoxes, // its size needs the ink box of every glyph
+    compactNames,
+    nullptr, // includes no standard header
+    makeCompactWriter,
+    compactFlashSize,
+};

@@ -5,17 +5,22 @@
 #include "coderanges.h"
 #include "externalwriter.h"
 #include "fixedtext.h"
+#include "fonttype.h"
+#include "fontwriter.h"
+#include "glyphcodec.h"
+#include "glyphcrop.h"
 #include "glyph/glyphsampler.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <vector>
 
 namespace {
 
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
-constexpr int ChunkBytes = 1 << 20; // packed boxes gathered before they are compressed
 constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
 const QChar LineFeed = QLatin1Char('\n');
 
@@ -235,43 +240,6 @@ const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 
 #undef __LEVEL_CLASS
 )");
 
-const QString operationsHead = QStringLiteral(R"(
-static  BOOL __create_font(const void **handler, const void *pdata)
-{
-    (void)handler;
-    (void)pdata;
-    return TRUE;
-}
-static  BOOL __delete_font(const void *handler)
-{
-    (void)handler;
-    return TRUE;
-}
-static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)
-{
-    (void)handler;
-    ft_info->Flag =0;
-    ft_info->Height = @HEIGHT@;
-    return TRUE;
-}
-)");
-
-const QString operationsTail = QStringLiteral(R"(
-static const FONT_OPS font_xft_ops = {
-    __create_font,
-    __delete_font,
-    __get_font_info,
-    __get_char_info,
-    __draw_char,
-};
-
-HFONT @NAME@;
-void @NAME@_init(void)
-{
-    @NAME@ = CreateFont(&font_xft_ops, NULL);
-}
-)");
-
 const QString internalGlue = QStringLiteral(R"(
 /* The box of glyph g; with data, also where its coded data are. Damaged tables only give wrong
  * pixels: the data stay inside @NAME@_Bitmaps and the box inside @NAME@_Boxes. */
@@ -298,19 +266,16 @@ static const GUI_ZBOX * __glyph_box(unsigned int g, const u8 **data, unsigned lo
 }
 )");
 
-const QString internalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
-{
-    const long g = __find_glyph(chr);
+const QString internalCharInfo = QStringLiteral(R"(    const long g = __find_glyph(chr);
     (void)handler;
     if (g < 0)
         return FALSE;
     chr_info->Width  = __glyph_box((unsigned int)g, NULL, NULL)->XSize;
     chr_info->Height = @HEIGHT@;
     return TRUE;
-}
-static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
-{
-    BITMAP bm;
+)");
+
+const QString internalDrawChar = QStringLiteral(R"(    BITMAP bm;
     const GUI_ZBOX *pBox;
     const u8 *data;
     unsigned long size;
@@ -332,7 +297,6 @@ static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF
     }
     out_info->Width  = pBox->XSize;
     return TRUE;
-}
 )");
 
 const QString externalIntro = QStringLiteral(R"(#include <string.h>
@@ -394,9 +358,7 @@ static const GUI_ZBOX * __read_box(unsigned long g)
 }
 )");
 
-const QString externalOperations = QStringLiteral(R"(static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
-{
-    const long g = __find_glyph(chr);
+const QString externalCharInfo = QStringLiteral(R"(    const long g = __find_glyph(chr);
     const GUI_ZBOX *pBox;
     (void)handler;
     if (g < 0 || (pBox = __read_box((unsigned long)g)) == NULL)
@@ -404,14 +366,16 @@ const QString externalOperations = QStringLiteral(R"(static BOOL __get_char_info
     chr_info->Width  = pBox->XSize;
     chr_info->Height = @NAME@_HEIGHT;
     return TRUE;
-}
-/* Reads the glyph's entries up to its own (one read), then its coded box into the end of
+)");
+
+const QString externalDrawCharComment = QStringLiteral(
+    R"(/* Reads the glyph's entries up to its own (one read), then its coded box into the end of
  * @NAME@_buf (a second read) and decodes it in place to the start of the buffer. Damaged
  * entries only give wrong pixels: nothing is read outside the image or written outside the
  * buffer. */
-static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
-{
-    BITMAP bm;
+)");
+
+const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     const GUI_ZBOX *pBox;
     const u8 *entry = @NAME@_buf + 4;
     const long g = __find_glyph(chr);
@@ -446,7 +410,6 @@ static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF
     bm.LUT = &color;
     DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
     return TRUE;
-}
 )");
 
 const QString externalChecks = QStringLiteral(R"(
@@ -560,17 +523,229 @@ void unpack(const uchar *packed, int width, int height, int bpp, std::vector<uin
     }
 }
 
-} // namespace
+// A glyph a lookup finds, in code order, with where its coded box is.
+struct CodedGlyph
+{
+    ushort code = 0;
+    int advance = 0;
+    GlyphBox box;
+    int position = 0; // in the plan's characters
+    qint64 coded = 0; // first byte of its coded box in Layout::coded
+    int codedSize = 0;
+};
 
-CompressedWriter::CompressedWriter(const ConversionRequest &request, bool external)
-    : m_request(request)
-    , m_external(external)
-{ }
+struct Page
+{
+    int high = 0;
+    int first = 0; // glyph index of its first code
+    int count = 0;
+    int data = 0; // where its list (in lows) or bitmap (in bitWords) starts
+};
+
+// Everything a compressed file holds, worked out from the font model: the coder's model, each
+// glyph's coded box, the distinct boxes and the pages of codes.
+struct Layout
+{
+    int bpp = 1;
+    int ySize = 0;
+    int leftOut = 0; // drawn characters that no lookup finds
+    std::vector<CodedGlyph> glyphs; // in code order
+    std::vector<uchar> coded; // the coded boxes in code order
+    GlyphCodec::Model model;
+    std::vector<int> boxOf; // box index of each glyph
+    std::vector<std::array<int, 5>> boxes; // advance, left, top, width, height
+    std::vector<int> sizes; // coded bytes of each glyph
+    std::vector<qint64> blockOffsets; // of glyph 32k's data, then the total
+    std::vector<Page> pages;
+    std::vector<uchar> lows;
+    std::vector<quint32> bitWords;
+    int boxBytes = 1; // bytes of a box index in an entry
+    int sizeBytes = 1; // bytes of a coded size
+    int largestBox = 0; // packed bytes of the largest box
+    qint64 buffer = 0;
+
+    int entryBytes() const { return boxBytes + sizeBytes; }
+    qint64 codedBytes() const { return blockOffsets.back(); }
+    // Bytes of the image: its header, a record per 32 glyphs (the last one holding only the
+    // glyphs there are) and the coded boxes.
+    qint64 imageEntriesEnd() const
+    {
+        using namespace CompressedImage;
+        const qint64 count = qint64(glyphs.size());
+        qint64 end
+            = HeaderSize + (count + BlockGlyphs - 1) / BlockGlyphs * (4 + BlockGlyphs * entryBytes());
+        if (count % BlockGlyphs)
+            end -= (BlockGlyphs - count % BlockGlyphs) * entryBytes();
+        return end;
+    }
+};
+
+// Makes the coder's model from the counts of every found glyph's levels, then codes each glyph
+// in code order. With release, each glyph's packed box is given back to the model once coded.
+Layout layOut(const FontModel &model, bool external, FontModel *release)
+{
+    const int bpp = model.bpp();
+    Layout layout;
+    layout.bpp = bpp;
+    layout.ySize = model.ySize();
+    layout.leftOut = model.leftOut();
+
+    std::vector<uint8_t> levels;
+    GlyphCodec::ModelBuilder builder(bpp);
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &g = model.foundGlyph(i);
+        if (g.box.isEmpty())
+            continue;
+        unpack(model.bitmap(g), g.box.width, g.box.height, bpp, levels);
+        builder.add(levels.data(), g.box.width, g.box.height);
+    }
+    layout.model = builder.build();
+
+    layout.glyphs.reserve(size_t(model.foundCount()));
+    for (int i = 0; i < model.foundCount(); ++i) {
+        const FontModel::Glyph &g = model.foundGlyph(i);
+        CodedGlyph coded;
+        coded.code = g.code;
+        coded.advance = g.advance;
+        coded.box = g.box;
+        coded.position = model.byCode()[size_t(i)];
+        coded.coded = qint64(layout.coded.size());
+        if (!g.box.isEmpty()) {
+            unpack(model.bitmap(g), g.box.width, g.box.height, bpp, levels);
+            std::size_t inPlace = 0;
+            const std::vector<uint8_t> data = GlyphCodec::encode(layout.model, levels.data(),
+                g.box.width, g.box.height, external ? &inPlace : nullptr);
+            layout.buffer = qMax<qint64>(layout.buffer, qint64(inPlace));
+            coded.codedSize = int(data.size());
+            layout.coded.insert(layout.coded.end(), data.begin(), data.end());
+            if (release)
+                release->releaseBitmap(g);
+        }
+        layout.glyphs.push_back(coded);
+    }
+    const std::vector<CodedGlyph> &glyphs = layout.glyphs;
+
+    std::map<std::array<int, 5>, int> boxIndex;
+    for (const CodedGlyph &g : glyphs)
+        boxIndex.emplace(std::array<int, 5> { g.advance, g.box.left, g.box.top, g.box.width,
+                             g.box.height },
+            0);
+    for (auto &entry : boxIndex) {
+        entry.second = int(layout.boxes.size());
+        layout.boxes.push_back(entry.first);
+        layout.largestBox = qMax(layout.largestBox,
+            bytesPerLine(entry.first[3], bpp) * entry.first[4]);
+    }
+    layout.buffer = qMax<qint64>(qMax(layout.buffer, qint64(layout.largestBox)), 1);
+
+    int largestSize = 0;
+    qint64 offset = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const CodedGlyph &g = glyphs[i];
+        layout.boxOf.push_back(boxIndex[{ g.advance, g.box.left, g.box.top, g.box.width,
+            g.box.height }]);
+        if (i % CompressedImage::BlockGlyphs == 0)
+            layout.blockOffsets.push_back(offset);
+        layout.sizes.push_back(g.codedSize);
+        largestSize = qMax(largestSize, g.codedSize);
+        offset += g.codedSize;
+    }
+    layout.blockOffsets.push_back(offset);
+    layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
+    layout.sizeBytes = largestSize > 255 ? 2 : 1;
+    if (external)
+        layout.buffer = qMax<qint64>(layout.buffer,
+            qMax(CompressedImage::HeaderSize,
+                4 + CompressedImage::BlockGlyphs * (layout.boxBytes + layout.sizeBytes)));
+
+    // Pages of 256 codes.
+    for (std::size_t i = 0; i < glyphs.size();) {
+        Page page;
+        page.high = glyphs[i].code >> 8;
+        page.first = int(i);
+        std::size_t end = i;
+        while (end < glyphs.size() && (glyphs[end].code >> 8) == page.high)
+            ++end;
+        page.count = int(end - i);
+        if (page.count < ListLimit) {
+            page.data = int(layout.lows.size());
+            for (std::size_t k = i; k < end; ++k)
+                layout.lows.push_back(uchar(glyphs[k].code & 0xff));
+        } else if (page.count < 256) {
+            page.data = int(layout.bitWords.size());
+            layout.bitWords.resize(layout.bitWords.size() + 8, 0);
+            for (std::size_t k = i; k < end; ++k) {
+                const int low = glyphs[k].code & 0xff;
+                layout.bitWords[page.data + low / 32] |= quint32(1) << (low % 32);
+            }
+        }
+        layout.pages.push_back(page);
+        i = end;
+    }
+    return layout;
+}
+
+// The bytes of a compressed file's arrays on a 32-bit target, as its header comment states them.
+struct CompressedBytes
+{
+    qint64 bitmaps = 0; // the coded boxes (internal type; C has no empty arrays: at least 1)
+    qint64 entries = 0; // box index and coded size of each glyph, the block offsets (internal)
+    qint64 boxes = 0;
+    qint64 pages = 0; // the pages of codes
+    qint64 model = 0; // the coder's tables
+    qint64 tables() const { return bitmaps + entries + boxes + pages + model; }
+};
+
+CompressedBytes compressedBytes(const Layout &layout, bool external)
+{
+    CompressedBytes bytes;
+    if (!external) {
+        bytes.bitmaps = qMax<qint64>(1, layout.codedBytes());
+        bytes.entries = qMax<qint64>(1, qint64(layout.glyphs.size()) * layout.entryBytes())
+            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? 4 : 2);
+    }
+    bytes.boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
+    bytes.pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
+        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
+        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
+    bytes.model = qint64(layout.model.tableBytes());
+    return bytes;
+}
+
+class CompressedWriter : public FontWriter
+{
+public:
+    CompressedWriter(const ConversionRequest &request, bool external)
+        : m_request(request)
+        , m_external(external)
+    { }
+
+    QString refusal(const GlyphPlan &plan) const override;
+    qint64 estimatedLength(const GlyphPlan &plan) const override;
+    int modelContent() const override { return FontModel::InkBitmaps; }
+    void finish(FontModel &model, TextSink &out) override;
+    QByteArray binary() const override { return m_image; }
+
+private:
+    QString internalText(const Layout &layout, TextSink &out) const;
+    QString externalText(const Layout &layout) const;
+    void buildImage(const Layout &layout);
+    QString commonTables(const Layout &layout, bool withEntries, QString &text,
+        TextSink *out) const;
+    QString filled(QString piece, const Layout &layout) const;
+    QString operations(const Layout &layout, const QString &charInfo, const QString &drawChar,
+        const QString &drawCharComment, const QString &afterInit) const;
+
+    const ConversionRequest &m_request;
+    const bool m_external;
+    const GlyphPlan *m_plan = nullptr;
+    QByteArray m_image;
+};
 
 QString CompressedWriter::refusal(const GlyphPlan &plan) const
 {
     if (m_external)
-        return ExternalWriter(m_request).refusal(plan);
+        return externalRefusal(m_request, plan);
     return QString();
 }
 
@@ -587,166 +762,31 @@ qint64 CompressedWriter::estimatedLength(const GlyphPlan &plan) const
         + 16 * m_request.fontName.size() + m_request.incText.size() + m_request.funText.size();
 }
 
-void CompressedWriter::begin(const GlyphPlan &plan, TextSink &out)
+// The five operations, their table, the handle and the init function, with this type's bodies.
+QString CompressedWriter::operations(const Layout &layout, const QString &charInfo,
+    const QString &drawChar, const QString &drawCharComment, const QString &afterInit) const
 {
-    Q_UNUSED(out);
-    m_plan = &plan;
-    m_glyphs.clear();
-    m_glyphs.reserve(plan.characters.size());
-    m_model = std::make_unique<GlyphCodec::ModelBuilder>(plan.bpp);
-    m_chunks.clear();
-    m_pending.clear();
-    m_coded.clear();
-    m_leftOut = 0;
-    m_image.clear();
-}
-
-void CompressedWriter::glyph(const SampledGlyph &glyph, TextSink &out)
-{
-    Q_UNUSED(out);
-    const ushort code = glyph.character.unicode();
-    if (!foundByLookup(code, m_request.includeAscii)) {
-        ++m_leftOut;
-        return;
-    }
-    Stored stored;
-    stored.code = code;
-    stored.advance = glyph.advance;
-    stored.box = inkBox(glyph);
-    if (!stored.box.isEmpty()) {
-        const GlyphBox &box = stored.box;
-        std::vector<uint8_t> levels(std::size_t(box.width) * box.height);
-        for (int y = 0; y < box.height; ++y) {
-            const char *row = glyph.levels.constData() + (box.top + y) * glyph.advance + box.left;
-            std::copy(row, row + box.width, levels.begin() + std::size_t(y) * box.width);
-        }
-        m_model->add(levels.data(), box.width, box.height);
-        m_pending += packedBox(glyph, box, m_plan->bpp);
-        if (m_pending.size() >= ChunkBytes) {
-            m_chunks.push_back(qCompress(m_pending, 1));
-            m_pending.clear();
-        }
-    }
-    m_glyphs.push_back(stored);
-}
-
-// Makes the model from the counts of every glyph and codes each glyph's box, in drawing order,
-// a chunk of packed boxes at a time.
-void CompressedWriter::encodeAll(Layout &layout)
-{
-    const int bpp = m_plan->bpp;
-    layout.model = m_model->build();
-    m_model.reset();
-    if (!m_pending.isEmpty())
-        m_chunks.push_back(qCompress(m_pending, 1));
-    m_pending = QByteArray();
-    std::reverse(m_chunks.begin(), m_chunks.end()); // taken from the back
-    QByteArray chunk;
-    int at = 0;
-    std::vector<uint8_t> levels;
-    for (Stored &g : m_glyphs) {
-        if (g.box.isEmpty())
-            continue;
-        const int packedBytes = bytesPerLine(g.box.width, bpp) * g.box.height;
-        if (at + packedBytes > chunk.size()) {
-            chunk = qUncompress(m_chunks.back());
-            m_chunks.pop_back();
-            at = 0;
-        }
-        unpack(reinterpret_cast<const uchar *>(chunk.constData()) + at, g.box.width,
-            g.box.height, bpp, levels);
-        at += packedBytes;
-        std::size_t inPlace = 0;
-        const std::vector<uint8_t> coded = GlyphCodec::encode(layout.model, levels.data(),
-            g.box.width, g.box.height, m_external ? &inPlace : nullptr);
-        layout.buffer = qMax<qint64>(layout.buffer, qint64(inPlace));
-        g.coded = qint64(m_coded.size());
-        g.codedSize = int(coded.size());
-        m_coded.insert(m_coded.end(), coded.begin(), coded.end());
-    }
-    m_chunks.clear();
-}
-
-// Sorts the glyphs by code, makes the model from all of them, codes each and builds the tables.
-CompressedWriter::Layout CompressedWriter::layOut()
-{
-    const int bpp = m_plan->bpp;
-    Layout layout;
-    encodeAll(layout);
-    std::sort(m_glyphs.begin(), m_glyphs.end(),
-        [](const Stored &a, const Stored &b) { return a.code < b.code; });
-
-    std::map<std::array<int, 5>, int> boxIndex;
-    for (const Stored &g : m_glyphs)
-        boxIndex.emplace(std::array<int, 5> { g.advance, g.box.left, g.box.top, g.box.width,
-                             g.box.height },
-            0);
-    for (auto &entry : boxIndex) {
-        entry.second = int(layout.boxes.size());
-        layout.boxes.push_back(entry.first);
-        layout.largestBox = qMax(layout.largestBox,
-            bytesPerLine(entry.first[3], bpp) * entry.first[4]);
-    }
-    layout.buffer = qMax<qint64>(qMax(layout.buffer, qint64(layout.largestBox)), 1);
-
-    int largestSize = 0;
-    qint64 offset = 0;
-    for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
-        const Stored &g = m_glyphs[i];
-        layout.boxOf.push_back(boxIndex[{ g.advance, g.box.left, g.box.top, g.box.width,
-            g.box.height }]);
-        if (i % CompressedImage::BlockGlyphs == 0)
-            layout.blockOffsets.push_back(offset);
-        layout.sizes.push_back(g.codedSize);
-        largestSize = qMax(largestSize, g.codedSize);
-        offset += g.codedSize;
-    }
-    layout.blockOffsets.push_back(offset);
-    layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
-    layout.sizeBytes = largestSize > 255 ? 2 : 1;
-    if (m_external)
-        layout.buffer = qMax<qint64>(layout.buffer,
-            qMax(CompressedImage::HeaderSize,
-                4 + CompressedImage::BlockGlyphs * (layout.boxBytes + layout.sizeBytes)));
-
-    // Pages of 256 codes.
-    for (std::size_t i = 0; i < m_glyphs.size();) {
-        Page page;
-        page.high = m_glyphs[i].code >> 8;
-        page.first = int(i);
-        std::size_t end = i;
-        while (end < m_glyphs.size() && (m_glyphs[end].code >> 8) == page.high)
-            ++end;
-        page.count = int(end - i);
-        if (page.count < ListLimit) {
-            page.data = int(layout.lows.size());
-            for (std::size_t k = i; k < end; ++k)
-                layout.lows.push_back(uchar(m_glyphs[k].code & 0xff));
-        } else if (page.count < 256) {
-            page.data = int(layout.bitWords.size());
-            layout.bitWords.resize(layout.bitWords.size() + 8, 0);
-            for (std::size_t k = i; k < end; ++k) {
-                const int low = m_glyphs[k].code & 0xff;
-                layout.bitWords[page.data + low / 32] |= quint32(1) << (low % 32);
-            }
-        }
-        layout.pages.push_back(page);
-        i = end;
-    }
-    return layout;
+    FixedText::Operations parts;
+    parts.name = m_request.fontName;
+    parts.height = QString::number(layout.ySize);
+    parts.charInfoBody = filled(charInfo, layout);
+    parts.drawCharComment = filled(drawCharComment, layout);
+    parts.drawCharBody = filled(drawChar, layout);
+    parts.afterInit = filled(afterInit, layout);
+    return FixedText::operations(parts);
 }
 
 QString CompressedWriter::filled(QString piece, const Layout &layout) const
 {
-    const int bpp = m_plan->bpp;
+    const int bpp = layout.bpp;
     const int top = (1 << bpp) - 1;
     const int entry = layout.boxBytes + layout.sizeBytes;
     piece.replace(QStringLiteral("@BPP@"), QString::number(bpp));
     piece.replace(QStringLiteral("@FORMAT@"),
         FixedText::bitmapFormat(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
     piece.replace(QStringLiteral("@TOP@"), QString::number(top));
-    piece.replace(QStringLiteral("@HEIGHT@"), QString::number(m_plan->ySize));
-    piece.replace(QStringLiteral("@GLYPHS@"), QString::number(m_glyphs.size()));
+    piece.replace(QStringLiteral("@HEIGHT@"), QString::number(layout.ySize));
+    piece.replace(QStringLiteral("@GLYPHS@"), QString::number(layout.glyphs.size()));
     piece.replace(QStringLiteral("@PAGES@"), QString::number(layout.pages.size()));
     piece.replace(QStringLiteral("@BOXES@"), QString::number(qMax<std::size_t>(1, layout.boxes.size())));
     piece.replace(QStringLiteral("@LISTLIMIT@"), QString::number(ListLimit));
@@ -790,32 +830,20 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
     return piece;
 }
 
-// The lines that name the type, the font and the glyph height, as every type has them.
-QString CompressedWriter::fontLines() const
-{
-    const QFont &font = m_request.font;
-    return QStringLiteral("//字体类型：") + m_request.typeText + LineFeed + QStringLiteral("//")
-        + font.family() + QLatin1Char(',') + font.styleName() + QLatin1Char(',')
-        + QString::number(font.pointSize()) + LineFeed
-        + QStringLiteral("//字模高度：%1,垂直偏移：%2\n")
-              .arg(m_request.glyphHeight)
-              .arg(m_request.vOffset);
-}
-
 // The boxes, the pages of codes and the model (both types), and for the internal type the
 // entries, block offsets and coded boxes, appended to text (written out when long).
 QString CompressedWriter::commonTables(
     const Layout &layout, bool withEntries, QString &text, TextSink *out) const
 {
     const QString &name = m_request.fontName;
-    const int bpp = m_plan->bpp;
+    const int bpp = layout.bpp;
 
     if (withEntries) {
         // Coded boxes, one line of bytes per glyph after its comment.
         text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Bitmaps[] = {\n");
         qint64 offset = 0;
-        for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
-            const Stored &g = m_glyphs[i];
+        for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+            const CodedGlyph &g = layout.glyphs[i];
             text += QStringLiteral("/* ") + glyphName(g.code);
             if (g.box.isEmpty()) {
                 text += QStringLiteral(": no ink */\n");
@@ -829,7 +857,7 @@ QString CompressedWriter::commonTables(
                         .arg(layout.sizes[i])
                         .arg(offset);
             for (int k = 0; k < layout.sizes[i]; ++k) {
-                appendHexByte(text, m_coded[std::size_t(g.coded + k)]);
+                appendHexByte(text, layout.coded[std::size_t(g.coded + k)]);
                 text += (k % 16 == 15 || k + 1 == layout.sizes[i]) ? QStringLiteral(",\n")
                                                                      : QStringLiteral(",");
             }
@@ -843,7 +871,7 @@ QString CompressedWriter::commonTables(
         // Entries: box index and coded size, low byte first.
         text += QStringLiteral("static const u8 ") + name
             + QStringLiteral("_Glyphs[] = {  /* box index, coded bytes */\n");
-        for (std::size_t i = 0; i < m_glyphs.size(); ++i) {
+        for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
             QString line;
             for (int b = 0; b < layout.boxBytes; ++b)
                 line += QString::number((layout.boxOf[i] >> (8 * b)) & 0xff) + QLatin1Char(',');
@@ -851,10 +879,10 @@ QString CompressedWriter::commonTables(
                 line += QString::number((layout.sizes[i] >> (8 * b)) & 0xff) + QLatin1Char(',');
             text += line.leftJustified(10) + QStringLiteral("/* %1: %2 */\n")
                                                  .arg(i)
-                                                 .arg(glyphName(m_glyphs[i].code));
+                                                 .arg(glyphName(layout.glyphs[i].code));
             flushIfLong(text, out);
         }
-        if (m_glyphs.empty())
+        if (layout.glyphs.empty())
             text += QStringLiteral("0,  /* no glyphs; C has no empty arrays */\n");
         text += QStringLiteral("};\n\n");
 
@@ -901,7 +929,7 @@ QString CompressedWriter::commonTables(
         firsts << QString::number(p.first);
         datas << QString::number(p.data);
     }
-    firsts << QString::number(m_glyphs.size());
+    firsts << QString::number(layout.glyphs.size());
     if (layout.pages.empty()) {
         highs << QStringLiteral("0");
         datas << QStringLiteral("0");
@@ -985,17 +1013,15 @@ QString CompressedWriter::commonTables(
 
 QString CompressedWriter::internalText(const Layout &layout, TextSink &out) const
 {
-    const int bpp = m_plan->bpp;
+    const int bpp = layout.bpp;
     const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
-    const int entry = layout.boxBytes + layout.sizeBytes;
-    const qint64 bitmaps = qMax<qint64>(1, layout.blockOffsets.back());
-    const qint64 entries = qMax<qint64>(1, qint64(m_glyphs.size()) * entry)
-        + qint64(layout.blockOffsets.size()) * (layout.blockOffsets.back() > 0xffff ? 4 : 2);
-    const qint64 boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
-    const qint64 pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
-        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
-        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
-    const qint64 model = qint64(layout.model.tableBytes());
+    const int entry = layout.entryBytes();
+    const CompressedBytes bytes = compressedBytes(layout, false);
+    const qint64 bitmaps = bytes.bitmaps;
+    const qint64 entries = bytes.entries;
+    const qint64 boxes = bytes.boxes;
+    const qint64 pages = bytes.pages;
+    const qint64 model = bytes.model;
     const int code = InternalCodeBytes[bppIndex];
 
     QString text;
@@ -1004,7 +1030,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     text += fontSourcesComment(*m_plan, m_request.font);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
-                .arg(m_request.typeText, thousands(m_glyphs.size()),
+                .arg(fontTypeText(m_request.type), thousands(layout.glyphs.size()),
                     thousands(layout.boxes.size()), thousands(layout.pages.size()));
     text += QStringLiteral(" * Each glyph's ink box is coded alone: a range coder with one "
                            "static model for the\n * font; a glyph is found and decoded "
@@ -1032,13 +1058,13 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
                            " * this font must not run at the same time.\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
-    if (m_leftOut > 0)
+    if (layout.leftOut > 0)
         text += QStringLiteral(
             " * Left out: %1 control character%2 of the text, which the ASCII block\n"
             " * (U+0020..U+007F) does not cover, so no lookup would find %3.\n")
-                    .arg(m_leftOut)
-                    .arg(m_leftOut == 1 ? QString() : QStringLiteral("s"))
-                    .arg(m_leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                    .arg(layout.leftOut)
+                    .arg(layout.leftOut == 1 ? QString() : QStringLiteral("s"))
+                    .arg(layout.leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     text += QStringLiteral(" */\n\n");
     text += include + LineFeed + declarations + LineFeed;
     text += QStringLiteral("/* The decode buffer, shared by every draw of this font. */\n");
@@ -1050,12 +1076,9 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
         layout);
     text += LineFeed;
     text += filled(lookup, layout);
-    text += LineFeed + fontLines();
-    text += filled(internalGlue, layout);
-    text += filled(operationsHead, layout);
-    text += filled(internalOperations, layout);
-    text += filled(operationsTail, layout);
-    text += QStringLiteral("//end font");
+    text += LineFeed + FixedText::settingsLines(m_request);
+    text += filled(internalGlue, layout) + LineFeed;
+    text += operations(layout, internalCharInfo, internalDrawChar, QString(), QString());
     return text;
 }
 
@@ -1064,12 +1087,8 @@ void CompressedWriter::buildImage(const Layout &layout)
     using namespace CompressedImage;
     const int entry = layout.boxBytes + layout.sizeBytes;
     const int record = 4 + BlockGlyphs * entry;
-    const int count = int(m_glyphs.size());
-    const int blocks = (count + BlockGlyphs - 1) / BlockGlyphs;
-    qint64 recordsEnd = HeaderSize + qint64(blocks) * record;
-    // The last record holds only the glyphs there are.
-    if (count % BlockGlyphs)
-        recordsEnd -= qint64(BlockGlyphs - count % BlockGlyphs) * entry;
+    const int count = int(layout.glyphs.size());
+    const qint64 recordsEnd = layout.imageEntriesEnd();
     m_image = QByteArray(int(recordsEnd), '\0');
     for (int k = 0; k < count; ++k) {
         const int at = HeaderSize + (k / BlockGlyphs) * record;
@@ -1080,8 +1099,8 @@ void CompressedWriter::buildImage(const Layout &layout)
         putLe(m_image, e + layout.boxBytes, quint32(layout.sizes[k]), layout.sizeBytes);
     }
     m_image.reserve(int(recordsEnd + layout.blockOffsets.back()));
-    for (const Stored &g : m_glyphs)
-        m_image.append(reinterpret_cast<const char *>(m_coded.data()) + g.coded, g.codedSize);
+    for (const CodedGlyph &g : layout.glyphs)
+        m_image.append(reinterpret_cast<const char *>(layout.coded.data()) + g.coded, g.codedSize);
     for (int k = 0; k < 4; ++k)
         m_image[k] = Magic[k];
     putLe(m_image, 4, FormatVersion, 2);
@@ -1092,7 +1111,7 @@ void CompressedWriter::buildImage(const Layout &layout)
 
 QString CompressedWriter::externalText(const Layout &layout) const
 {
-    const int bpp = m_plan->bpp;
+    const int bpp = layout.bpp;
     const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
     QString text = FixedText::headerComment() + LineFeed;
     text += fontSourcesComment(*m_plan, m_request.font);
@@ -1102,15 +1121,14 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += filled(externalIntro, layout);
     text += declarations.mid(1) + LineFeed;
 
-    const qint64 boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
-    const qint64 pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
-        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
-        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
-    const qint64 model = qint64(layout.model.tableBytes());
+    const CompressedBytes bytes = compressedBytes(layout, true);
+    const qint64 boxes = bytes.boxes;
+    const qint64 pages = bytes.pages;
+    const qint64 model = bytes.model;
     const int code = ExternalCodeBytes[bppIndex];
-    const int entry = layout.boxBytes + layout.sizeBytes;
+    const int entry = layout.entryBytes();
     text += QStringLiteral("/*\n * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
-                .arg(m_request.typeText, thousands(m_glyphs.size()),
+                .arg(fontTypeText(m_request.type), thousands(layout.glyphs.size()),
                     thousands(layout.boxes.size()), thousands(layout.pages.size()));
     text += QStringLiteral(" * %1.bin: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
                            "an offset per 32), header 16.\n")
@@ -1128,7 +1146,7 @@ QString CompressedWriter::externalText(const Layout &layout) const
                            "through it, so two of them must not run at the same time.\n */\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
-    text += fontLines() + LineFeed;
+    text += FixedText::settingsLines(m_request) + LineFeed;
 
     text += filled(externalHeaderTable, layout);
     const auto byteLine = [&](int from, int length, const QString &comment) {
@@ -1141,7 +1159,7 @@ QString CompressedWriter::externalText(const Layout &layout) const
     };
     byteLine(0, 4, QStringLiteral("\"QVEZ\""));
     byteLine(4, 2, QStringLiteral("format %1").arg(CompressedImage::FormatVersion));
-    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(m_glyphs.size()));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(layout.glyphs.size()));
     byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
     byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
     text += QStringLiteral("};\n\n");
@@ -1157,26 +1175,104 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += filled(lookup, layout);
     text += filled(externalReadHead, layout);
     text += QStringLiteral("    ") + m_request.funText + LineFeed;
-    text += filled(externalGlue, layout);
-    text += filled(operationsHead, layout);
-    text += filled(externalOperations, layout);
-    text += filled(operationsTail, layout);
-    text += filled(externalChecks, layout);
-    text += QStringLiteral("//end font");
+    text += filled(externalGlue, layout) + LineFeed;
+    text += operations(
+        layout, externalCharInfo, externalDrawChar, externalDrawCharComment, externalChecks);
     return text;
 }
 
-void CompressedWriter::finish(int drawn, TextSink &out)
+void CompressedWriter::finish(FontModel &model, TextSink &out)
 {
-    if (m_external && drawn == 0)
+    if (m_external && model.glyphs().empty())
         return;
-    const Layout layout = layOut();
+    m_plan = &model.plan();
+    const Layout layout = layOut(model, m_external, &model);
     if (m_external) {
         buildImage(layout);
         out.write(externalText(layout));
     } else {
         out.write(internalText(layout, out));
     }
-    m_glyphs = std::vector<Stored>();
-    m_coded = std::vector<uchar>();
 }
+
+// Without the decoder's code, as for the other types.
+FlashSize compressedFlashSize(const FontModel &model, int pointerSize)
+{
+    Q_UNUSED(pointerSize);
+    FlashSize size;
+    size.fontData = compressedBytes(layOut(model, false, nullptr), false).tables();
+    return size;
+}
+
+// The image holds the header, the records and the coded boxes; the C file keeps a copy of the
+// header, the boxes, the pages, the model and a 16-entry CRC table of unsigned long.
+FlashSize externalCompressedFlashSize(const FontModel &model, int pointerSize)
+{
+    constexpr int CrcEntries = 16;
+    const Layout layout = layOut(model, true, nullptr);
+    FlashSize size;
+    size.image = model.glyphs().empty() ? 0 : layout.imageEntriesEnd() + layout.codedBytes();
+    size.fontData = CompressedImage::HeaderSize + compressedBytes(layout, true).tables()
+        + CrcEntries * pointerSize;
+    return size;
+}
+
+std::unique_ptr<FontWriter> makeCompressedWriter(const ConversionRequest &request)
+{
+    return std::make_unique<CompressedWriter>(request, false);
+}
+
+std::unique_ptr<FontWriter> makeExternalCompressedWriter(const ConversionRequest &request)
+{
+    return std::make_unique<CompressedWriter>(request, true);
+}
+
+// Names at file scope that both files declare.
+#define COMPRESSED_NAMES                                                                       \
+    "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__DECODE_SYMBOL", "__LEVEL_CLASS"
+const char *const compressedNames[] = { COMPRESSED_NAMES, "__glyph_box", nullptr };
+const char *const externalCompressedNames[]
+    = { COMPRESSED_NAMES, "__read_font", "__read_box", nullptr };
+#undef COMPRESSED_NAMES
+const char *const externalCompressedHeaders[] = { "string.h", nullptr };
+
+} // namespace
+
+extern const FontTypeInfo compressedFontType = {
+    FontType::Compressed,
+    "compressed",
+    QT_TRANSLATE_NOOP("MainWindow", "压缩内部字体"),
+    QT_TRANSLATE_NOOP("MainWindow",
+        "压缩内部字体：每个字形单独压缩，在内部闪存；约为紧凑内部字体的一半，"
+        "绘制时解码到一个共用的缓冲区\n"
+        "Compressed internal: each glyph compressed on its own, in internal flash; about half "
+        "the compact type, decoded into one shared buffer when drawn"),
+    "the compact type with each glyph's ink box compressed on its own (a range coder with one "
+    "model for the font) and decoded into one shared buffer when drawn: about half its flash",
+    false, // writes no image
+    FontModel::InkBitmaps, // its size needs every glyph's coded box
+    compressedNames,
+    nullptr, // includes no standard header
+    makeCompressedWriter,
+    compressedFlashSize,
+};
+
+extern const FontTypeInfo externalCompressedFontType = {
+    FontType::ExternalCompressed,
+    "external-compressed",
+    QT_TRANSLATE_NOOP("MainWindow", "压缩外部字体"),
+    QT_TRANSLATE_NOOP("MainWindow",
+        "压缩外部字体：压缩的字形写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”"
+        "读取，解码到一个共用的缓冲区\n"
+        "Compressed external: the compressed glyphs go into a .bin image for an external (SPI) "
+        "flash, read by the function set in 设置外部字体读取函数 and decoded into one shared "
+        "buffer"),
+    "the external type with each glyph compressed on its own: a smaller NAME.bin, at most two "
+    "reads of the flash for a drawn character",
+    true, // writes NAME.bin
+    FontModel::InkBitmaps, // its size needs every glyph's coded box
+    externalCompressedNames,
+    externalCompressedHeaders,
+    makeExternalCompressedWriter,
+    externalCompressedFlashSize,
+};

@@ -1,8 +1,11 @@
-// The external-flash font: the image of entries and ink boxes, and the C file that finds a code
-// in its runs and reads the glyph through the user's read statement.
+// "外部字体": the glyphs go into a flash image of entries and ink boxes (binary()); the C file
+// keeps the runs of codes, a read function made of the settings' header line and read statement,
+// and the glue that finds a code in its runs and reads the glyph from the image when it is drawn.
 #include "externalwriter.h"
 
 #include "fixedtext.h"
+#include "fonttype.h"
+#include "fontwriter.h"
 #include "glyph/glyphsampler.h"
 
 #include <QRegularExpression>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -75,7 +79,9 @@ static void __read_font(unsigned long offset, unsigned long size)
     (void)size;
 )");
 
-const QString glue = QStringLiteral(R"(}
+// The lookup after the read function, whose "}" it starts with; then the parts of the font
+// operations.
+const QString lookup = QStringLiteral(R"(}
 
 /* The entry of a code, or -1 when the font does not have it: a binary search for the last run
  * that starts at or before the code. */
@@ -112,36 +118,17 @@ static BOOL __read_entry(int ch)
     return TRUE;
 }
 
-static  BOOL __create_font(const void **handler, const void *pdata)
-{
-    (void)handler;
-    (void)pdata;
-    return TRUE;
-}
-static  BOOL __delete_font(const void *handler)
-{
-    (void)handler;
-    return TRUE;
-}
-static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)
-{
-    (void)handler;
-    ft_info->Flag =0;
-    ft_info->Height = @NAME@_HEIGHT;
-    return TRUE;
-}
-static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)
-{
-    (void)handler;
+)");
+
+const QString charInfoBody = QStringLiteral(R"(    (void)handler;
     if (!__read_entry(chr))
         return FALSE;
     chr_info->Width  = g_font_buf[4];
     chr_info->Height = @NAME@_HEIGHT;
     return TRUE;
-}
-static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF color,CHAR_INFO *out_info)
-{
-    BITMAP bm;
+)");
+
+const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
     unsigned long offset;
     int left, top;
 
@@ -164,22 +151,10 @@ static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,COLORREF
     bm.LUT = &color;
     DrawBitmap(hdc,x + left,y + top,&bm,NULL);
     return TRUE;
-}
+)");
 
-static const FONT_OPS font_xft_ops = {
-    __create_font,
-    __delete_font,
-    __get_font_info,
-    __get_char_info,
-    __draw_char,
-};
-
-HFONT @NAME@;
-void @NAME@_init(void)
-{
-    @NAME@ = CreateFont(&font_xft_ops, NULL);
-}
-
+// The functions after the init function that tell whether the flash holds the image.
+const QString checkFunctions = QStringLiteral(R"(
 /* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
  * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
 BOOL @NAME@_check(void)
@@ -218,7 +193,7 @@ BOOL @NAME@_verify(void)
     }
     return (crc ^ 0xffffffffUL) == @NAME@_CRC;
 }
-//end font)");
+)");
 
 void putLe(QByteArray &bytes, int at, quint32 value, int length)
 {
@@ -592,24 +567,20 @@ quint32 crc32(const char *data, qint64 size)
     return crc ^ 0xffffffffu;
 }
 
-ExternalWriter::ExternalWriter(const ConversionRequest &request)
-    : m_request(request)
-{ }
-
-QString ExternalWriter::refusal(const GlyphPlan &plan) const
+QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan)
 {
-    if (m_request.funText.trimmed().isEmpty())
+    if (request.funText.trimmed().isEmpty())
         return QStringLiteral(
             "外部字体的读取函数为空：请在“设置外部字体读取函数”中填写驱动函数"
             "（命令行用 --fun-text）/The external font's read function is empty: "
             "set it in \"设置外部字体读取函数\" (on the command line: --fun-text)");
-    const QString incRefusal = headerLineRefusal(m_request.incText);
+    const QString incRefusal = headerLineRefusal(request.incText);
     if (!incRefusal.isEmpty())
         return incRefusal;
-    const SourceProblem funProblem = sourceProblem(m_request.funText, Piece::Code);
+    const SourceProblem funProblem = sourceProblem(request.funText, Piece::Code);
     if (!funProblem.isEmpty())
         return QStringLiteral("驱动函数“%1”含有%2/The read function \"%1\" has %3")
-            .arg(shownText(m_request.funText), funProblem.chinese, funProblem.english);
+            .arg(shownText(request.funText), funProblem.chinese, funProblem.english);
 
     // Entries and boxes no larger than the full cells.
     qint64 imageBound
@@ -623,6 +594,34 @@ QString ExternalWriter::refusal(const GlyphPlan &plan) const
     return QString();
 }
 
+namespace {
+
+class ExternalWriter : public FontWriter
+{
+public:
+    explicit ExternalWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
+
+    QString refusal(const GlyphPlan &plan) const override;
+    qint64 estimatedLength(const GlyphPlan &plan) const override;
+    int modelContent() const override { return FontModel::InkBitmaps; }
+    void finish(FontModel &model, TextSink &out) override;
+    QByteArray binary() const override { return m_image; }
+
+private:
+    void buildImage(FontModel &model);
+    QString sourceText(const FontModel &model) const;
+
+    const ConversionRequest &m_request;
+    QByteArray m_image;
+};
+
+QString ExternalWriter::refusal(const GlyphPlan &plan) const
+{
+    return externalRefusal(m_request, plan);
+}
+
 qint64 ExternalWriter::estimatedLength(const GlyphPlan &plan) const
 {
     // The fixed text, and a line per run at most.
@@ -630,65 +629,45 @@ qint64 ExternalWriter::estimatedLength(const GlyphPlan &plan) const
         + m_request.funText.size() + qint64(plan.characters.size()) * 32;
 }
 
-void ExternalWriter::begin(const GlyphPlan &plan, TextSink &out)
+void ExternalWriter::finish(FontModel &model, TextSink &out)
 {
-    Q_UNUSED(out);
-    m_plan = &plan;
-    m_glyphs.clear();
-    m_glyphs.reserve(plan.characters.size());
-    m_bitmaps.clear();
-    m_image.clear();
-    m_largestBitmap = 0;
-}
-
-void ExternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
-{
-    Q_UNUSED(out);
-    const ushort code = glyph.character.unicode();
-    // With the ASCII block, control characters of the text are drawn but have no code in the
-    // font, as in the internal type.
-    if (m_request.includeAscii && code < 0x20)
+    if (model.glyphs().empty())
         return;
-    StoredGlyph stored { code, uchar(glyph.advance), inkBox(glyph), m_bitmaps.size(), 0 };
-    if (!stored.box.isEmpty()) {
-        const QByteArray packed = packedBox(glyph, stored.box, m_plan->bpp);
-        stored.bitmapSize = packed.size();
-        m_bitmaps += packed;
-        m_largestBitmap = qMax(m_largestBitmap, stored.bitmapSize);
-    }
-    m_glyphs.push_back(stored);
+    buildImage(model);
+    out.write(sourceText(model));
 }
 
-void ExternalWriter::finish(int drawn, TextSink &out)
-{
-    if (drawn == 0)
-        return;
-    std::vector<StoredGlyph> glyphs = std::move(m_glyphs);
-    std::sort(glyphs.begin(), glyphs.end(),
-        [](const StoredGlyph &a, const StoredGlyph &b) { return a.code < b.code; });
-    buildImage(glyphs);
-    out.write(sourceText(glyphs));
-}
-
-void ExternalWriter::buildImage(std::vector<StoredGlyph> &glyphs)
+// The header, an entry per glyph in code order, then the ink boxes in that order. Every byte is
+// written once: the boxes are copied in the order the model keeps them, each released as soon as
+// it is in place, so the image's pages and the model's chunks are not held in memory twice.
+void ExternalWriter::buildImage(FontModel &model)
 {
     using namespace ExternalImage;
-    const int count = int(glyphs.size());
+    const std::vector<FontModel::Glyph> &glyphs = model.glyphs();
+    const int count = model.foundCount();
     const int bitmapsStart = HeaderSize + count * EntrySize;
-    m_image = QByteArray(bitmapsStart, '\0');
-    m_image.reserve(bitmapsStart + m_bitmaps.size());
+    m_image = QByteArray(int(bitmapsStart + model.bitmapBytes()), Qt::Uninitialized);
+    std::vector<int> entryOf(glyphs.size(), -1);
     for (int k = 0; k < count; ++k) {
-        const StoredGlyph &g = glyphs[k];
+        const FontModel::Glyph &g = model.foundGlyph(k);
+        entryOf[size_t(model.byCode()[size_t(k)])] = k;
         const int at = HeaderSize + k * EntrySize;
-        putLe(m_image, at, g.bitmapSize > 0 ? quint32(m_image.size()) : 0, 4);
+        putLe(m_image, at, g.box.isEmpty() ? 0 : quint32(bitmapsStart + model.bitmapOffset(k)), 4);
         m_image[at + 4] = char(g.advance);
         m_image[at + 5] = char(g.box.left);
         m_image[at + 6] = char(g.box.top);
         m_image[at + 7] = char(g.box.width);
         m_image[at + 8] = char(g.box.height);
-        m_image.append(m_bitmaps.constData() + g.bitmapStart, g.bitmapSize);
     }
-    m_bitmaps.clear();
+    char *bitmaps = m_image.data() + bitmapsStart;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        const FontModel::Glyph &g = glyphs[k];
+        if (entryOf[k] < 0 || g.box.isEmpty())
+            continue;
+        std::memcpy(
+            bitmaps + model.bitmapOffset(entryOf[k]), model.bitmap(g), size_t(model.bitmapSize(g)));
+        model.releaseBitmap(g);
+    }
 
     for (int k = 0; k < 4; ++k)
         m_image[k] = Magic[k];
@@ -698,20 +677,20 @@ void ExternalWriter::buildImage(std::vector<StoredGlyph> &glyphs)
     putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
 }
 
-QString ExternalWriter::sourceText(const std::vector<StoredGlyph> &glyphs) const
+QString ExternalWriter::sourceText(const FontModel &model) const
 {
     using namespace ExternalImage;
     const quint32 crc = quint32(uchar(m_image.at(12))) | quint32(uchar(m_image.at(13))) << 8
         | quint32(uchar(m_image.at(14))) << 16 | quint32(uchar(m_image.at(15))) << 24;
     const int bppIndex = qBound(0, m_request.bppIndex, 2);
-    const int buffer = qMax(HeaderSize, qMax(EntrySize, m_largestBitmap));
+    const int buffer = qMax(HeaderSize, qMax(EntrySize, model.largestBitmap()));
     // Markers are replaced in the fixed pieces only, never in the user's texts; the name last,
     // so that a marker in it stays as it is.
     const auto filled = [&](QString piece) {
-        piece.replace(QStringLiteral("@BPP@"), QString::number(m_plan->bpp));
+        piece.replace(QStringLiteral("@BPP@"), QString::number(model.bpp()));
         piece.replace(QStringLiteral("@FORMAT@"), FixedText::bitmapFormat(bppIndex));
-        piece.replace(QStringLiteral("@HEIGHT@"), QString::number(m_plan->ySize));
-        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(glyphs.size()));
+        piece.replace(QStringLiteral("@HEIGHT@"), QString::number(model.ySize()));
+        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(model.foundCount()));
         piece.replace(QStringLiteral("@SIZE@"), QString::number(m_image.size()));
         piece.replace(
             QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
@@ -720,20 +699,13 @@ QString ExternalWriter::sourceText(const std::vector<StoredGlyph> &glyphs) const
         return piece;
     };
 
-    const QFont &font = m_request.font;
     QString text = FixedText::headerComment() + LineFeed;
-    text += fontSourcesComment(*m_plan, m_request.font);
+    text += fontSourcesComment(model.plan(), m_request.font);
     text += QStringLiteral("#include \"Quorva.h\"\n");
     if (!m_request.incText.isEmpty())
         text += m_request.incText + LineFeed;
     text += filled(sourceIntro);
-
-    text += QStringLiteral("//字体类型：") + m_request.typeText + LineFeed;
-    text += QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
-        + QLatin1Char(',') + QString::number(font.pointSize()) + LineFeed;
-    text += QStringLiteral("//字模高度：%1,垂直偏移：%2\n\n")
-                .arg(m_request.glyphHeight)
-                .arg(m_request.vOffset);
+    text += FixedText::settingsLines(m_request) + LineFeed;
 
     text += filled(headerTable);
     const auto byteLine = [&](int from, int length, const QString &comment) {
@@ -746,26 +718,73 @@ QString ExternalWriter::sourceText(const std::vector<StoredGlyph> &glyphs) const
     };
     byteLine(0, 4, QStringLiteral("\"QVEF\""));
     byteLine(4, 2, QStringLiteral("format %1").arg(FormatVersion));
-    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(glyphs.size()));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(model.foundCount()));
     byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
     byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
     text += QStringLiteral("};\n\n");
 
     text += filled(runsTable);
-    for (std::size_t k = 0; k < glyphs.size();) {
-        std::size_t last = k;
-        while (last + 1 < glyphs.size() && glyphs[last + 1].code == glyphs[last].code + 1)
-            ++last;
-        const QString entry = QStringLiteral("    {") + hexCode(glyphs[k].code)
-            + QStringLiteral(", ") + QString::number(k) + QStringLiteral("},");
-        text += entry.leftJustified(20) + QStringLiteral("/* ..") + hexCode(glyphs[last].code)
+    for (const CodeRange &run : model.runs()) {
+        const QString entry = QStringLiteral("    {") + hexCode(run.first) + QStringLiteral(", ")
+            + QString::number(run.firstGlyph) + QStringLiteral("},");
+        text += entry.leftJustified(20) + QStringLiteral("/* ..") + hexCode(run.last)
             + QStringLiteral(" */\n");
-        k = last + 1;
     }
     text += QStringLiteral("};\n");
 
     text += filled(readHead);
     text += QStringLiteral("    ") + m_request.funText + LineFeed;
-    text += filled(glue);
+    FixedText::Operations parts;
+    parts.name = m_request.fontName;
+    parts.height = m_request.fontName + QStringLiteral("_HEIGHT");
+    parts.charInfoBody = filled(charInfoBody);
+    parts.drawCharBody = filled(drawCharBody);
+    parts.afterInit = filled(checkFunctions);
+    text += filled(lookup) + FixedText::operations(parts);
     return text;
 }
+
+// The image holds the header, an entry and the ink box of each glyph; the C file keeps a copy of
+// the header, 4 bytes a run and a 16-entry CRC table of unsigned long (as wide as a pointer on
+// the usual targets).
+FlashSize externalFlashSize(const FontModel &model, int pointerSize)
+{
+    using namespace ExternalImage;
+    constexpr int RunBytes = 4;
+    constexpr int CrcEntries = 16;
+    FlashSize size;
+    size.image = HeaderSize + qint64(model.foundCount()) * EntrySize + model.bitmapBytes();
+    size.fontData = HeaderSize + qint64(model.runs().size()) * RunBytes + CrcEntries * pointerSize;
+    return size;
+}
+
+std::unique_ptr<FontWriter> makeExternalWriter(const ConversionRequest &request)
+{
+    return std::make_unique<ExternalWriter>(request);
+}
+
+const char *const externalNames[]
+    = { "g_font_buf", "__read_font", "__find_entry", "__read_entry", nullptr };
+const char *const externalHeaders[] = { "string.h", nullptr };
+
+} // namespace
+
+extern const FontTypeInfo externalFontType = {
+    FontType::External,
+    "external",
+    QT_TRANSLATE_NOOP("MainWindow", "外部字体"),
+    QT_TRANSLATE_NOOP("MainWindow",
+        "外部字体：点阵写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”读取；"
+        "内部闪存只留编码表和函数\n"
+        "External: the bitmaps go into a .bin image for an external (SPI) flash, read by the "
+        "function set in 设置外部字体读取函数; internal flash keeps only the code table and the "
+        "functions"),
+    "the glyphs in a flash image NAME.bin for an external (SPI or QSPI) flash, read through "
+    "--fun-text; the C file keeps the runs of codes and checks the image",
+    true, // writes NAME.bin
+    FontModel::InkBoxes, // its size needs the ink box of every glyph
+    externalNames,
+    externalHeaders,
+    makeExternalWriter,
+    externalFlashSize,
+};

@@ -1,12 +1,12 @@
-// "外部字体": the glyphs go into a flash image (binary()); the C file keeps the runs of codes, a
-// read function made of the settings' header line and read statement, and the glue that reads
-// each glyph from the image when it is drawn.
+// "外部字体": the layout of its flash image, for the tests that read one. The type itself (its
+// row, writer and flash size) is externalwriter.cpp.
 #pragma once
 
-#include "fontwriter.h"
-#include "glyphcrop.h"
+#include <QString>
+#include <QtGlobal>
 
-#include <vector>
+struct ConversionRequest;
+struct GlyphPlan;
 
 // The image, numbers little-endian:
 //   0   magic "QVEF", format version (u16), glyph count (u16), image size (u32), CRC-32 of
@@ -21,38 +21,9 @@ constexpr int HeaderSize = 16;
 constexpr int EntrySize = 9;
 } // namespace ExternalImage
 
+// Why the external types cannot take a request: its read function or header line, or an image
+// that could pass 1 GB; empty when they can.
+QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan);
+
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
 quint32 crc32(const char *data, qint64 size);
-
-class ExternalWriter : public FontWriter
-{
-public:
-    explicit ExternalWriter(const ConversionRequest &request);
-
-    QString refusal(const GlyphPlan &plan) const override;
-    qint64 estimatedLength(const GlyphPlan &plan) const override;
-    void begin(const GlyphPlan &plan, TextSink &out) override;
-    void glyph(const SampledGlyph &glyph, TextSink &out) override;
-    void finish(int drawn, TextSink &out) override;
-    QByteArray binary() const override { return m_image; }
-
-private:
-    struct StoredGlyph
-    {
-        ushort code;
-        uchar advance;
-        GlyphBox box;
-        int bitmapStart; // in m_bitmaps
-        int bitmapSize;
-    };
-
-    void buildImage(std::vector<StoredGlyph> &glyphs);
-    QString sourceText(const std::vector<StoredGlyph> &glyphs) const;
-
-    const ConversionRequest &m_request;
-    const GlyphPlan *m_plan = nullptr;
-    std::vector<StoredGlyph> m_glyphs;
-    QByteArray m_bitmaps; // packed boxes in drawing order
-    QByteArray m_image;
-    int m_largestBitmap = 0;
-};

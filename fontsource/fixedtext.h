@@ -1,5 +1,9 @@
-// The fixed frame of a generated font file: header comment, declarations and glue functions.
+// The frame every generated font file shares, whatever its type: the header comment, the comment
+// lines before the descriptor, and the font operations with their table, handle and init
+// function. Each type passes in what differs.
 #pragma once
+
+#include "conversion.h"
 
 #include <QString>
 
@@ -12,14 +16,35 @@ extern const QString authorContact;
 // The 11-line comment that opens every generated file.
 QString headerComment();
 
-// The include line and the three type definitions (26 lines).
-extern const QString declarations;
-
 // Bitmap format for an index of the bpp selector (0: 1 bpp, 1: 2 bpp, 2: 4 bpp).
 QString bitmapFormat(int bppIndex);
 
-// Character lookup, font operations, operations table, handle and init function (73 lines),
-// ending with "//end font".
-QString glueBlock(const QString &name, int bppIndex);
+// The three lines before the font descriptor, each ending in a line feed: the type's selector
+// text, the family, style and point size, the glyph height and vertical offset.
+QString settingsLines(const ConversionRequest &request);
+
+// What a type passes in to the font operations.
+struct Operations
+{
+    QString name; // the font name
+    bool markUnused = true; // put "(void)name;" for the parameters the frame does not use
+    QString height; // the C expression of the font's height
+    QString charInfoBody; // the lines of __get_char_info's body, each ending in a line feed
+    QString drawCharComment; // lines before __draw_char (a comment), each ending in a line feed
+    QString drawCharBody; // the lines of __draw_char's body, each ending in a line feed
+    QString afterInit; // lines between the init function and "//end font"
+};
+
+// __create_font, __delete_font, __get_font_info, __get_char_info and __draw_char, the
+// operations table font_xft_ops, the handle, the init function and "//end font", lines joined by
+// line feeds without one after the last. The type's lookup function comes before it.
+QString operations(const Operations &parts);
+
+// Bytes of the operations table (five function pointers).
+int operationsTableBytes(int pointerSize);
+
+// The names at file scope that every generated file declares or takes from "Quorva.h", and
+// main, ended by nullptr; each type adds its own (FontTypeInfo::reservedNames).
+extern const char *const frameNames[];
 
 } // namespace FixedText

@@ -1,55 +1,20 @@
-// A conversion in order: plan the glyphs, check them against the type, then draw each into the
-// type's writer.
+// A conversion in order: plan the glyphs, check them against the type, draw each into the type's
+// writer while the font model collects them, then let the writer finish from the model.
 #include "fontsourcewriter.h"
 
-#include "compactwriter.h"
-#include "compressedwriter.h"
-#include "externalwriter.h"
+#include "fontmodel.h"
+#include "fonttype.h"
+#include "fontwriter.h"
 #include "glyphpass.h"
-#include "internalwriter.h"
 #include "missingreport.h"
+#include "sourcefonts.h"
 #include "textsink.h"
-
-#include <vector>
 
 namespace {
 
 const QChar LineFeed = QLatin1Char('\n');
 
 } // namespace
-
-int bppForIndex(int bppIndex)
-{
-    switch (bppIndex) {
-    case 1:
-        return 2;
-    case 2:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
-QString conversionCharacters(const QString &text, bool includeAscii)
-{
-    std::vector<bool> seen(0x10000, false);
-    seen[0] = true;
-    QString characters;
-    characters.reserve(text.size() + 96);
-    if (includeAscii) {
-        for (ushort code = 0x20; code <= 0x7f; ++code) {
-            characters.append(QChar(code));
-            seen[code] = true;
-        }
-    }
-    for (QChar ch : text) {
-        if (seen[ch.unicode()])
-            continue;
-        seen[ch.unicode()] = true;
-        characters.append(ch);
-    }
-    return characters;
-}
 
 QString normalizedInputText(QString text)
 {
@@ -75,40 +40,6 @@ QString normalizedInputText(QString text)
     return text;
 }
 
-QString fontTypeText(FontType type)
-{
-    switch (type) {
-    case FontType::Internal:
-        break;
-    case FontType::Compact:
-        return QStringLiteral("紧凑内部字体");
-    case FontType::External:
-        return QStringLiteral("外部字体");
-    case FontType::Compressed:
-        return QStringLiteral("压缩内部字体");
-    case FontType::ExternalCompressed:
-        return QStringLiteral("压缩外部字体");
-    }
-    return QStringLiteral("内部字体");
-}
-
-std::unique_ptr<FontWriter> makeFontWriter(const ConversionRequest &request)
-{
-    switch (request.type) {
-    case FontType::Internal:
-        break;
-    case FontType::Compact:
-        return std::make_unique<CompactWriter>(request);
-    case FontType::External:
-        return std::make_unique<ExternalWriter>(request);
-    case FontType::Compressed:
-        return std::make_unique<CompressedWriter>(request, false);
-    case FontType::ExternalCompressed:
-        return std::make_unique<CompressedWriter>(request, true);
-    }
-    return std::make_unique<InternalWriter>(request);
-}
-
 ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out,
                                  const ConversionProgress &progress)
 {
@@ -122,7 +53,10 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
     if (result.status != Status::Done)
         return result;
 
-    const std::unique_ptr<FontWriter> writer = makeFontWriter(request);
+    // A value no type has is written as the first type, whose text fontTypeText() gives it too.
+    const FontTypeInfo *type = fontTypeInfo(request.type);
+    const std::unique_ptr<FontWriter> writer
+        = (type ? type : fontTypes().front())->makeWriter(request);
     result.message = writer->refusal(plan);
     const qint64 estimate = writer->estimatedLength(plan);
     result.estimatedLength = estimate;
@@ -145,6 +79,7 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
         return result;
     }
     out.expect(estimate);
+    FontModel model(plan, request.includeAscii, writer->modelContent());
     writer->begin(plan, out);
     bool first = true;
     result.drawn = runGlyphPass(
@@ -157,11 +92,13 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
             return !progress || progress(position, total);
         },
         [&](const SampledGlyph &glyph) {
+            model.add(glyph);
             writer->glyph(glyph, out);
             result.lastCharacter = QString(glyph.character);
             result.lastAdvance = glyph.advance;
         });
-    writer->finish(result.drawn, out);
+    model.finish(result.drawn);
+    writer->finish(model, out);
     result.binary = writer->binary();
     result.missingCharacters = missingCharactersOf(plan, result.drawn);
     if (!plan.sources.isEmpty()) {

@@ -1,115 +1,20 @@
-// Turns a conversion request into the complete C source text of one bitmap font.
+// Turns a conversion request into the complete C source text of one bitmap font: the glyph pass,
+// the font model and the writer of the request's type, in order.
 #pragma once
 
-#include "fontsources.h"
-#include "glyph/coverage.h"
-#include "symbolsheader.h"
+#include "conversion.h"
 
-#include <QFont>
 #include <QString>
-#include <QStringList>
-#include <QVector>
-
-#include <functional>
 
 class TextSink;
 
-// The kinds of file a conversion writes; the values are the indexes of the type selector.
-enum class FontType {
-    Internal = 0, // "内部字体"
-    Compact = 1,  // "紧凑内部字体"
-    External = 2, // "外部字体"
-    Compressed = 3, // "压缩内部字体"
-    ExternalCompressed = 4, // "压缩外部字体"
-};
-constexpr int FontTypeCount = 5;
-
-// The type selector's text of a type, as the file's "//字体类型：" line names it.
-QString fontTypeText(FontType type);
-
-// Everything a conversion needs, taken from the window's controls or the command line.
-struct ConversionRequest
-{
-    QString text;              // the characters, as the input box holds them
-    bool includeAscii = true;  // put U+0020..U+007F in front ("自动加入英文和数字")
-    QString fontName = QStringLiteral("myFont");
-    QFont font;                // the conversion font
-    int bppIndex = 0;          // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
-    int glyphHeight = 999;     // "字模高度"
-    int vOffset = 0;           // "垂直偏移"
-    CoverageFunc coverage = coverageAverage;
-    FontType type = FontType::Internal;
-    QString typeText = QStringLiteral("内部字体");
-    // The external type's read function: a header line put after the library's include, and
-    // the statement that reads from the flash ("设置外部字体读取函数").
-    QString incText;
-    QString funText;
-    // The file the main font was loaded from ("从文件加载字体...", --font-file); empty for an
-    // installed family. Only the icons' glyph names are read from it.
-    QString fontFile;
-    // Extra source fonts in their order ("字体来源..."); empty: every character from the font.
-    QVector<FontSource> sources;
-};
-
-struct ConversionResult
-{
-    enum class Status {
-        Done,            // text holds the whole file
-        NothingToConvert,// no characters: nothing happens
-        MissingFontName, // the font name is empty
-        TooLarge,        // a value does not fit the u8 fields of the generated tables, or
-                         // the type refuses a setting (message says why)
-        InvalidRequest,  // the name, family, style or size cannot make a valid file
-        Cancelled,       // the progress callback asked to stop: text holds the file of the
-                         // characters drawn before (empty when none was)
-    };
-    Status status = Status::NothingToConvert;
-    QString text;        // the file, when no sink was given
-    QByteArray binary;   // data that goes with the source (the external type's flash image)
-    int drawn = 0;       // characters drawn into the file
-    qint64 estimatedLength = 0; // about how many characters the whole file has (0: not planned)
-    bool overLengthLimit = false; // TooLarge because the sink cannot hold that many characters
-    QString message;     // why a TooLarge or InvalidRequest conversion was refused
-
-    // State of the preview label after the conversion: the font it draws with and the last
-    // character drawn with its size (empty when nothing was drawn).
-    QFont drawFont;
-    QString lastCharacter;
-    int lastAdvance = 0;
-    int fontHeight = 0;
-
-    // Characters of the conversion that the font itself cannot draw (control characters and
-    // surrogate halves aside).
-    QString missingCharacters;
-
-    // With extra sources: a line for each source that could not be used (its font not installed,
-    // its file gone), whose characters came from the other fonts; and how many characters each
-    // source gave.
-    QStringList sourceProblems;
-    QVector<int> sourceCounts;
-    // The private-use characters drawn (U+E000..U+F8FF) with their glyph names, for the icons'
-    // header; empty when there are none.
-    QVector<SymbolEntry> symbols;
-};
-
-// Bits per pixel for an index of the bpp selector; index -1 or unknown gives 1.
-int bppForIndex(int bppIndex);
-
-// The characters in table order: the ASCII block when asked for, then the text with U+0000 and
-// every repeat of a code unit already taken removed (first occurrence kept).
-QString conversionCharacters(const QString &text, bool includeAscii);
-
-// Called before each glyph is drawn with its position and the number of characters; returning
-// false cancels the conversion.
-using ConversionProgress = std::function<bool(int position, int total)>;
-
 // Runs a conversion: measures the characters, draws and samples each, and writes the file of
 // the request's type into result.text.
-ConversionResult writeFontSource(const ConversionRequest &request,
-                                 const ConversionProgress &progress = {});
+ConversionResult writeFontSource(
+    const ConversionRequest &request, const ConversionProgress &progress = {});
 // The same, with the file text going to out as it is produced; result.text stays empty.
-ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out,
-                                 const ConversionProgress &progress = {});
+ConversionResult writeFontSource(
+    const ConversionRequest &request, TextSink &out, const ConversionProgress &progress = {});
 
 // The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and
 // line separators become LF, no-break spaces become spaces, a leading byte-order mark goes.

@@ -1,13 +1,14 @@
-// One writer per output type, fed by the shared glyph pass.
+// What each output type implements to write its file: a writer fed by the shared glyph pass and
+// the font model built from it.
 #pragma once
 
+#include "conversion.h"
+#include "fontmodel.h"
 #include "glyphpass.h"
 #include "textsink.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <memory>
 
 class FontWriter
 {
@@ -23,17 +24,30 @@ public:
     }
     // About how many characters the file text will have.
     virtual qint64 estimatedLength(const GlyphPlan &plan) const = 0;
+    // What the font model keeps of each glyph for finish() (FontModel::Content): by default its
+    // code and advance only.
+    virtual int modelContent() const { return FontModel::Metrics; }
 
-    // The file is written in three steps: before the first glyph, once per glyph in table
-    // order, and at the end with the number of glyphs drawn (fewer than planned after a
-    // cancel: the file then covers exactly those).
-    virtual void begin(const GlyphPlan &plan, TextSink &out) = 0;
-    virtual void glyph(const SampledGlyph &glyph, TextSink &out) = 0;
-    virtual void finish(int drawn, TextSink &out) = 0;
+    // The file is written in three steps: before the first glyph, once per glyph in table order
+    // as the pass draws it (for a type that writes each glyph as it comes), and at the end with
+    // the font model of the glyphs drawn (fewer than planned after a cancel: the file then
+    // covers exactly those). finish() may release the model's bitmaps it has used.
+    virtual void begin(const GlyphPlan &plan, TextSink &out)
+    {
+        Q_UNUSED(plan);
+        Q_UNUSED(out);
+    }
+    virtual void glyph(const SampledGlyph &glyph, TextSink &out)
+    {
+        Q_UNUSED(glyph);
+        Q_UNUSED(out);
+    }
+    virtual void finish(FontModel &model, TextSink &out) = 0;
 
-    // Binary data that goes with the source (the flash image of the external type).
+    // Binary data that goes with the source (the flash image of a type that writes one).
     virtual QByteArray binary() const { return QByteArray(); }
 };
 
-// The writer for the request's output type.
-std::unique_ptr<FontWriter> makeFontWriter(const ConversionRequest &request);
+// About how many characters the rows text of every glyph array takes when each glyph keeps its
+// whole cell: bytes, the preview and the line's end for every row.
+qint64 cellRowsTextLength(const GlyphPlan &plan);

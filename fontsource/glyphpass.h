@@ -1,7 +1,7 @@
 // The glyph pass every output type shares: measure the characters, then draw and sample each.
 #pragma once
 
-#include "fontsourcewriter.h"
+#include "conversion.h"
 #include "glyph/glyphsampler.h"
 #include "sourcefonts.h"
 

@@ -1,156 +1,321 @@
-// The internal font's file: glyph arrays, the character-information table, the range chain from
-// the last character to the first, the descriptor and the fixed glue.
+// "内部字体", the first type: one array per glyph holding its whole cell, written as the glyph
+// pass draws it, then a table of every glyph, a chain of one-code ranges from the last character
+// to the first that the lookup walks, the descriptor and the glue.
 #include "internalwriter.h"
 
 #include "fixedtext.h"
+#include "fonttype.h"
+#include "fontwriter.h"
+
+#include <QStringList>
+
+namespace InternalType {
 
 namespace {
 
-constexpr int FlushLength = 1 << 16; // characters of glyph arrays gathered before a write
-const QChar LineFeed = QLatin1Char('\n');
-
-// The lines of one range entry for a single code.
-void appendRangeEntry(QString &chain, const QString &name, int entry, ushort code, int row,
-                      const QString &link)
+QString lines(std::initializer_list<QString> list)
 {
-    QString codeText = QStringLiteral("0x");
-    appendHex4(codeText, code);
-    chain += QStringLiteral("static const GUI_FONT_PROP ") + name + QStringLiteral("_Prop")
-             + QString::number(entry) + QStringLiteral(" = {\n");
-    chain += codeText + QStringLiteral(", /* start */\n");
-    chain += codeText + QStringLiteral(", /* end */\n");
-    chain += QLatin1Char('&') + name + QStringLiteral("_CharInfo[") + QString::number(row)
-             + QStringLiteral("],\n");
-    chain += link + LineFeed;
-    chain += QStringLiteral("};\n\n");
+    return QStringList(list).join(QLatin1Char('\n'));
 }
 
-// The chain of the first `drawn` characters, from the last to the first: each entry points to
-// the one after it. With the ASCII block, one entry covers the block's rows.
-QString rangeChain(const QString &characters, int drawn, const QString &name, bool includeAscii)
+// A declaration with its "//" comment starting at the given column (counted from 1).
+QString commented(const char *code, int column, const char *comment)
 {
-    QString chain;
+    const QString text = QString::fromUtf8(code);
+    return text + QString(qMax(0, column - 1 - text.size()), QLatin1Char(' '))
+        + QString::fromUtf8(comment);
+}
+
+const QString lookupBody = QStringLiteral(R"(    const GUI_FONT_PROP * pProp = font->p.pProp;
+
+    for(; pProp; pProp = pProp->pNext)
+    {
+        if((ch >= pProp->First) && (ch <= pProp->Last))
+        {
+            const GUI_CHARINFO * pCharInfo = pProp->paCharInfo + (ch - pProp->First);
+            return pCharInfo;
+        }
+    }
+    return NULL;
+})");
+
+} // namespace
+
+const QString declarations = lines({
+    QStringLiteral("#include \"Quorva.h\""),
+    QString(),
+    QString(),
+    QStringLiteral("typedef struct {"),
+    commented("    u8 XSize;", 40, "//x width"),
+    commented("    u8 XDist;", 40, "//x dist space between two lines of text"),
+    commented("    u8 BytesPerLine;", 40, "//x byte per line   "),
+    QStringLiteral("    const unsigned char * pData; "),
+    QStringLiteral("} GUI_CHARINFO;//字体描述结构"),
+    QString(),
+    QStringLiteral("typedef struct FGUI_FONT_PROP {"),
+    commented("    u16 First;", 40, "//first character"),
+    commented("    u16 Last;", 40, "//last character  "),
+    commented("    const GUI_CHARINFO * paCharInfo;", 45, "//address of first character"),
+    commented("    const struct FGUI_FONT_PROP * pNext;", 45, "//pointer to next"),
+    QStringLiteral("} GUI_FONT_PROP;//字体查询结构"),
+    QString(),
+    QStringLiteral("typedef struct FGUI_FONT {"),
+    QStringLiteral("    u8 bpp;"),
+    commented("    u8 YSize;", 40, "//y height"),
+    QStringLiteral("    union {"),
+    QStringLiteral("        const void          * pFontData;"),
+    QStringLiteral("        const GUI_FONT_PROP * pProp;"),
+    QStringLiteral("    } p;"),
+    QStringLiteral("} GUI_FONT;//字体结构"),
+    QString(),
+});
+
+QString glueBlock(const QString &name, int bppIndex)
+{
+    FixedText::Operations parts;
+    parts.name = name;
+    parts.markUnused = false;
+    parts.height = name + QStringLiteral("_t.YSize");
+    parts.charInfoBody
+        = QStringLiteral(
+              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
+              "    if ( pCharInfo!=NULL )\n"
+              "    {\n"
+              "        chr_info->Width  = pCharInfo->XSize;\n"
+              "        chr_info->Height = ")
+        + name
+        + QStringLiteral("_t.YSize;\n"
+                         "        return TRUE;\n"
+                         "    }\n"
+                         "    return FALSE;\n");
+    parts.drawCharBody
+        = QStringLiteral(
+              "    BITMAP bm;\n"
+              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
+              "    if(pCharInfo == NULL)\n"
+              "    {\n"
+              "        return FALSE;\n"
+              "    }\n"
+              "    bm.Format = ")
+        + FixedText::bitmapFormat(bppIndex)
+        + QStringLiteral(";\n"
+                         "    bm.Width  = pCharInfo->XSize;\n"
+                         "    bm.Height = ")
+        + name
+        + QStringLiteral("_t.YSize;\n"
+                         "    bm.WidthBytes = pCharInfo->BytesPerLine;\n"
+                         "    bm.Bits = (void*)pCharInfo->pData;\n"
+                         "    bm.LUT = &color;\n"
+                         "    DrawBitmap(hdc,x,y,&bm,NULL);\n"
+                         "    out_info->Width  = bm.Width;\n"
+                         "    return TRUE;\n");
+    return QStringLiteral("static const GUI_CHARINFO * __get_charinfo(int ch)\n{\n"
+                          "    const GUI_FONT *font = &")
+        + name + QStringLiteral("_t;\n") + lookupBody + QLatin1Char('\n')
+        + FixedText::operations(parts);
+}
+
+} // namespace InternalType
+
+namespace {
+
+constexpr int FlushLength = 1 << 16; // characters gathered before a write
+const QChar LineFeed = QLatin1Char('\n');
+
+class InternalWriter : public FontWriter
+{
+public:
+    explicit InternalWriter(const ConversionRequest &request)
+        : m_request(request)
+    { }
+
+    qint64 estimatedLength(const GlyphPlan &plan) const override;
+    void begin(const GlyphPlan &plan, TextSink &out) override;
+    void glyph(const SampledGlyph &glyph, TextSink &out) override;
+    void finish(FontModel &model, TextSink &out) override;
+
+private:
+    void flushIfLong(TextSink &out);
+    void appendRangeEntry(int entry, ushort code, int row, const QString &link);
+    void appendRangeChain(const FontModel &model, TextSink &out);
+
+    const ConversionRequest &m_request;
+    const GlyphPlan *m_plan = nullptr;
+    int m_bpp = 1;
+    QString m_pending; // text not yet handed to the sink
+    QString m_arrayName;
+};
+
+qint64 InternalWriter::estimatedLength(const GlyphPlan &plan) const
+{
+    // The name is written five times for each character, in its array head, table row and range
+    // entry; around it these take up to about 210 characters.
+    const qint64 perCharacter = 5 * m_request.fontName.size() + 256;
+    return cellRowsTextLength(plan) + qint64(plan.characters.size()) * perCharacter + 8192;
+}
+
+void InternalWriter::begin(const GlyphPlan &plan, TextSink &out)
+{
+    m_plan = &plan;
+    m_bpp = plan.bpp;
+    out.write(FixedText::headerComment() + LineFeed + fontSourcesComment(plan, m_request.font)
+        + InternalType::declarations + LineFeed);
+    m_pending.reserve(FlushLength + 4096);
+}
+
+void InternalWriter::flushIfLong(TextSink &out)
+{
+    if (m_pending.size() >= FlushLength) {
+        out.write(m_pending);
+        m_pending.resize(0);
+    }
+}
+
+// The glyph's array: its character, then every row of its cell.
+void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
+{
+    const QChar ch = glyph.character;
+    m_pending += QLatin1String("/* ");
+    m_pending += ch;
+    if (!m_plan->sources.isEmpty())
+        m_pending += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
+    m_pending += QLatin1String(" */\nstatic const unsigned char ");
+    m_pending += m_request.fontName;
+    m_pending += QLatin1Char('_');
+    appendHex4(m_pending, ch.unicode());
+    m_pending += QLatin1String("[] = {\n");
+    appendRowsText(m_pending, reinterpret_cast<const uchar *>(glyph.levels.constData()),
+        reinterpret_cast<const uchar *>(glyph.coverage.constData()), glyph.advance, glyph.rows,
+        m_bpp);
+    m_pending += QLatin1String("\n};\n\n");
+    flushIfLong(out);
+}
+
+// The lines of one range entry for a single code.
+void InternalWriter::appendRangeEntry(int entry, ushort code, int row, const QString &link)
+{
+    const QString &name = m_request.fontName;
+    QString codeText = QStringLiteral("0x");
+    appendHex4(codeText, code);
+    m_pending += QStringLiteral("static const GUI_FONT_PROP ") + name + QStringLiteral("_Prop")
+        + QString::number(entry) + QStringLiteral(" = {\n");
+    m_pending += codeText + QStringLiteral(", /* start */\n");
+    m_pending += codeText + QStringLiteral(", /* end */\n");
+    m_pending += QLatin1Char('&') + name + QStringLiteral("_CharInfo[") + QString::number(row)
+        + QStringLiteral("],\n");
+    m_pending += link + LineFeed;
+    m_pending += QStringLiteral("};\n\n");
+}
+
+// The chain of the glyphs drawn, from the last to the first: each entry points to the one after
+// it. With the ASCII block, one entry covers the block's rows.
+void InternalWriter::appendRangeChain(const FontModel &model, TextSink &out)
+{
+    const QString &name = m_request.fontName;
+    const std::vector<FontModel::Glyph> &glyphs = model.glyphs();
+    const int drawn = int(glyphs.size());
     QString link = QStringLiteral("(void*)0,");
     for (int k = drawn - 1; k >= 0; --k) {
-        const ushort code = characters.at(k).unicode();
-        if (includeAscii && code <= 0x7f)
+        const ushort code = glyphs[size_t(k)].code;
+        if (m_request.includeAscii && code <= 0x7f)
             continue;
-        appendRangeEntry(chain, name, k + 1, code, k, link);
+        appendRangeEntry(k + 1, code, k, link);
         link = QLatin1Char('&') + name + QStringLiteral("_Prop") + QString::number(k + 1)
-               + QLatin1Char(',');
+            + QLatin1Char(',');
+        flushIfLong(out);
     }
-    if (includeAscii) {
+    if (m_request.includeAscii) {
         constexpr int AsciiCount = 0x80 - 0x20;
         QString last = QStringLiteral("0x007F");
         if (drawn < AsciiCount) { // a cancel inside the block: it ends at the last drawn
             last = QStringLiteral("0x");
             appendHex4(last, ushort(0x20 + drawn - 1));
         }
-        chain += QStringLiteral("static const GUI_FONT_PROP ") + name + QStringLiteral("_Prop1 = {\n");
-        chain += QStringLiteral("0x0020, /* start */\n") + last + QStringLiteral(", /* end */\n");
-        chain += QLatin1Char('&') + name + QStringLiteral("_CharInfo[0],\n");
-        chain += link + LineFeed;
-        chain += QStringLiteral("};\n\n");
+        m_pending += QStringLiteral("static const GUI_FONT_PROP ") + name
+            + QStringLiteral("_Prop1 = {\n");
+        m_pending
+            += QStringLiteral("0x0020, /* start */\n") + last + QStringLiteral(", /* end */\n");
+        m_pending += QLatin1Char('&') + name + QStringLiteral("_CharInfo[0],\n");
+        m_pending += link + LineFeed;
+        m_pending += QStringLiteral("};\n\n");
     }
-    return chain;
 }
+
+// The rest of the file after the arrays: the table, the chain, the descriptor and the glue.
+// Lines end with a line feed, and the file has none after its last line.
+void InternalWriter::finish(FontModel &model, TextSink &out)
+{
+    const QString &name = m_request.fontName;
+    m_pending += QStringLiteral("\n\nstatic const GUI_CHARINFO ") + name
+        + QStringLiteral("_CharInfo[] = {\n");
+    const std::vector<FontModel::Glyph> &glyphs = model.glyphs();
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        const FontModel::Glyph &glyph = glyphs[k];
+        const QString advance = QString::number(glyph.advance);
+        m_pending += QLatin1Char('{') + advance + QLatin1Char(',') + advance + QLatin1Char(',')
+            + QString::number(bytesPerLine(glyph.advance, m_bpp)) + QLatin1Char(',') + name
+            + QLatin1Char('_');
+        appendHex4(m_pending, glyph.code);
+        m_pending += QLatin1String(" },  /* ") + QString::number(k) + QLatin1Char(':')
+            + printedCharacter(QChar(glyph.code)) + QLatin1String(" */\n");
+        flushIfLong(out);
+    }
+    m_pending += QStringLiteral("};\n\n\n");
+    appendRangeChain(model, out);
+    m_pending += QStringLiteral("\n\n") + FixedText::settingsLines(m_request);
+    m_pending += QStringLiteral("const GUI_FONT ") + name + QStringLiteral("_t = {\n");
+    m_pending += QString::number(model.bpp()) + QStringLiteral(", /* bpp */\n");
+    m_pending += QString::number(model.ySize()) + QStringLiteral(", /* height of font  */\n");
+    m_pending += QLatin1Char('&') + name + QStringLiteral("_Prop1,\n");
+    m_pending += QStringLiteral("};\n\n");
+    m_pending += InternalType::glueBlock(name, qBound(0, m_request.bppIndex, 2));
+    out.write(m_pending);
+    m_pending = QString();
+}
+
+// The arrays at the full cell at bpp, a table row of three u8 and a pointer per glyph, an entry
+// of two u16 and two pointers per character outside the ASCII block and one for the block, and
+// the descriptor.
+FlashSize internalFlashSize(const FontModel &model, int pointerSize)
+{
+    qint64 bitmaps = 0;
+    int rangeEntries = model.includeAscii() ? 1 : 0;
+    for (const FontModel::Glyph &glyph : model.glyphs()) {
+        bitmaps += qint64(glyph.rows) * bytesPerLine(glyph.advance, model.bpp());
+        if (!(model.includeAscii() && glyph.code <= 0x7f))
+            ++rangeEntries;
+    }
+    FlashSize size;
+    size.fontData = bitmaps + qint64(model.glyphs().size()) * structWithPointers(3, 1, pointerSize)
+        + rangeEntries * structWithPointers(4, 2, pointerSize)
+        + structWithPointers(2, 1, pointerSize);
+    return size;
+}
+
+std::unique_ptr<FontWriter> makeInternalWriter(const ConversionRequest &request)
+{
+    return std::make_unique<InternalWriter>(request);
+}
+
+const char *const internalNames[] = { "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "FGUI_FONT_PROP",
+    "FGUI_FONT", "__get_charinfo", nullptr };
 
 } // namespace
 
-InternalWriter::InternalWriter(const ConversionRequest &request) : m_request(request) {}
-
-qint64 InternalWriter::estimatedLength(const GlyphPlan &plan) const
-{
-    qint64 glyphRowsLength = 0;
-    for (int advance : plan.advances) {
-        if (advance > 0)
-            glyphRowsLength += qint64(plan.ySize) * (bytesPerLine(advance, plan.bpp) * 5 + 5 + advance);
-    }
-    // The name is written five times for each character, in its array head, table row and range
-    // entry; around it these take up to about 210 characters.
-    const qint64 perCharacter = 5 * m_request.fontName.size() + 256;
-    return glyphRowsLength + qint64(plan.characters.size()) * perCharacter + 8192;
-}
-
-void InternalWriter::begin(const GlyphPlan &plan, TextSink &out)
-{
-    m_plan = &plan;
-    const QString &name = m_request.fontName;
-    out.write(FixedText::headerComment() + LineFeed + fontSourcesComment(plan, m_request.font)
-              + FixedText::declarations + LineFeed);
-    m_pending.reserve(FlushLength + 4096);
-    m_charInfo = QStringLiteral("static const GUI_CHARINFO ") + name
-                 + QStringLiteral("_CharInfo[] = {\n");
-    m_charInfo.reserve(plan.characters.size() * (2 * name.size() + 48) + m_charInfo.size());
-}
-
-void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
-{
-    const QString &name = m_request.fontName;
-    const QChar ch = glyph.character;
-    m_arrayName.resize(0);
-    m_arrayName += name;
-    m_arrayName += QLatin1Char('_');
-    appendHex4(m_arrayName, ch.unicode());
-
-    m_pending += QLatin1String("/* ");
-    m_pending += ch;
-    if (!m_plan->sources.isEmpty())
-        m_pending += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
-    m_pending += QLatin1String(" */\nstatic const unsigned char ");
-    m_pending += m_arrayName;
-    m_pending += QLatin1String("[] = {\n");
-    appendRowsText(m_pending, reinterpret_cast<const uchar *>(glyph.levels.constData()),
-                   reinterpret_cast<const uchar *>(glyph.coverage.constData()), glyph.advance,
-                   glyph.rows, m_plan->bpp);
-    m_pending += QLatin1String("\n};\n\n");
-    if (m_pending.size() >= FlushLength)
-        flush(out);
-
-    m_charInfo += QLatin1Char('{');
-    m_charInfo += QString::number(glyph.advance);
-    m_charInfo += QLatin1Char(',');
-    m_charInfo += QString::number(glyph.advance);
-    m_charInfo += QLatin1Char(',');
-    m_charInfo += QString::number(bytesPerLine(glyph.advance, m_plan->bpp));
-    m_charInfo += QLatin1Char(',');
-    m_charInfo += m_arrayName;
-    m_charInfo += QLatin1String(" },  /* ");
-    m_charInfo += QString::number(glyph.position);
-    m_charInfo += QLatin1Char(':');
-    m_charInfo += printedCharacter(ch);
-    m_charInfo += QLatin1String(" */\n");
-}
-
-void InternalWriter::flush(TextSink &out)
-{
-    out.write(m_pending);
-    m_pending.resize(0);
-}
-
-// The rest of the file: each piece becomes its own lines, lines end with a line feed, and the
-// file has none after its last line.
-void InternalWriter::finish(int drawn, TextSink &out)
-{
-    const QString &name = m_request.fontName;
-    const QFont &font = m_request.font;
-    QString &tail = m_pending;
-    tail += QStringLiteral("\n\n");
-    tail += m_charInfo;
-    tail += QStringLiteral("};\n");
-    tail += QStringLiteral("\n\n");
-    tail += rangeChain(m_plan->characters, drawn, name, m_request.includeAscii);
-    tail += QStringLiteral("\n\n");
-    tail += QStringLiteral("//字体类型：") + m_request.typeText + LineFeed;
-    tail += QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
-            + QLatin1Char(',') + QString::number(font.pointSize()) + LineFeed;
-    tail += QStringLiteral("//字模高度：%1,垂直偏移：%2\n").arg(m_request.glyphHeight).arg(m_request.vOffset);
-    tail += QStringLiteral("const GUI_FONT ") + name + QStringLiteral("_t = {\n");
-    tail += QString::number(m_plan->bpp) + QStringLiteral(", /* bpp */\n");
-    tail += QString::number(m_plan->ySize) + QStringLiteral(", /* height of font  */\n");
-    tail += QLatin1Char('&') + name + QStringLiteral("_Prop1,\n");
-    tail += QStringLiteral("};\n\n");
-    tail += FixedText::glueBlock(name, qBound(0, m_request.bppIndex, 2));
-    flush(out);
-    m_charInfo.clear();
-}
+extern const FontTypeInfo internalFontType = {
+    FontType::Internal,
+    "internal",
+    QT_TRANSLATE_NOOP("MainWindow", "内部字体"),
+    QT_TRANSLATE_NOOP("MainWindow",
+        "内部字体：每个字符一个完整的点阵数组，全部在内部闪存；最简单，占闪存最多\n"
+        "Internal: one whole bitmap per character, all in internal flash; the simplest, and "
+        "the most flash"),
+    "one array per glyph holding its whole cell, a table of every glyph and a chain of one-code "
+    "ranges that a lookup walks (the default)",
+    false, // writes no image
+    FontModel::Metrics, // its size follows from the advances
+    internalNames,
+    nullptr, // includes no standard header
+    makeInternalWriter,
+    internalFlashSize,
+};

@@ -1,24 +1,15 @@
-// "内部字体": one array per glyph, a table of every glyph and a chain of one-code ranges.
+// "内部字体": the fixed text of its file, for the tests that check the file line by line.
 #pragma once
 
-#include "fontwriter.h"
+#include <QString>
 
-class InternalWriter : public FontWriter
-{
-public:
-    explicit InternalWriter(const ConversionRequest &request);
+namespace InternalType {
 
-    qint64 estimatedLength(const GlyphPlan &plan) const override;
-    void begin(const GlyphPlan &plan, TextSink &out) override;
-    void glyph(const SampledGlyph &glyph, TextSink &out) override;
-    void finish(int drawn, TextSink &out) override;
+// The include line and the three type definitions (26 lines).
+extern const QString declarations;
 
-private:
-    void flush(TextSink &out);
+// Character lookup, font operations, operations table, handle and init function (73 lines),
+// ending with "//end font".
+QString glueBlock(const QString &name, int bppIndex);
 
-    const ConversionRequest &m_request;
-    const GlyphPlan *m_plan = nullptr;
-    QString m_pending;  // glyph arrays not yet handed to the sink
-    QString m_charInfo; // the table, written after the arrays
-    QString m_arrayName;
-};
+} // namespace InternalType

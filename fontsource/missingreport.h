@@ -2,7 +2,7 @@
 // family drawn by a substitute, and characters the 16-bit tables store as two halves.
 #pragma once
 
-#include "fontsourcewriter.h"
+#include "conversion.h"
 
 #include <QFont>
 #include <QString>

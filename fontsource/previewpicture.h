@@ -4,7 +4,7 @@
 // depths on one line of the sample.
 #pragma once
 
-#include "fontsourcewriter.h"
+#include "conversion.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -2,6 +2,9 @@
 // into it, or blank glyphs.
 #include "requestcheck.h"
 
+#include "fixedtext.h"
+#include "fonttype.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,16 +24,33 @@ const char *const keywords[] = {
     "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual",
 };
 
-// Names at file scope of the generated file that the font name would clash with: those it takes
-// from "Quorva.h", the types and tags it declares, its operations table and static functions, and
-// main.
-const char *const fileNames[] = {
-    "u8", "u16", "BOOL", "TRUE", "FALSE", "NULL", "HDC", "COLORREF", "FONT_INFO", "CHAR_INFO",
-    "BITMAP", "BM_AL1", "BM_AL2", "BM_AL4", "DrawBitmap", "FONT_OPS", "HFONT", "CreateFont",
-    "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "FGUI_FONT_PROP", "FGUI_FONT", "font_xft_ops",
-    "__get_charinfo", "__create_font", "__delete_font", "__get_font_info", "__get_char_info",
-    "__draw_char", "main",
+// The names that <string.h> declares with the C libraries of the desktop (glibc) and of the usual
+// embedded toolchains (newlib), in their default modes and with _GNU_SOURCE: the standard's own
+// (C99 to C23), then those of POSIX and the BSD and GNU extensions, with <strings.h>, which
+// glibc's <string.h> includes.
+const char *const stringHeaderNames[] = {
+    "size_t", "memcpy", "memmove", "memset", "memcmp", "memchr", "strcpy", "strncpy", "strcat",
+    "strncat", "strcmp", "strncmp", "strcoll", "strxfrm", "strchr", "strrchr", "strcspn", "strspn",
+    "strpbrk", "strstr", "strtok", "strlen", "strerror", "memccpy", "strdup", "strndup",
+    "memset_explicit", "memcpy_s", "memmove_s", "memset_s", "strcpy_s", "strncpy_s", "strcat_s",
+    "strncat_s", "strtok_s", "strerror_s", "strerrorlen_s", "strnlen_s", "rsize_t", "errno_t",
+    "strnlen", "strtok_r", "strerror_r", "strerror_l", "strcoll_l", "strxfrm_l", "strsignal",
+    "stpcpy", "stpncpy", "strsep", "strlcpy", "strlcat", "locale_t", "bcmp", "bcopy", "bzero",
+    "explicit_bzero", "index", "rindex", "ffs", "ffsl", "ffsll", "strcasecmp", "strncasecmp",
+    "strcasecmp_l", "strncasecmp_l", "mempcpy", "memmem", "memrchr", "rawmemchr", "strchrnul",
+    "strcasestr", "strverscmp", "strfry", "memfrob", "basename", "sigabbrev_np", "sigdescr_np",
+    "strlwr", "strupr", "timingsafe_bcmp", "timingsafe_memcmp", "_strdup_r", "_strndup_r",
+    "_strerror_r", nullptr,
 };
+
+// The names a standard header that a type's file includes declares.
+const char *const *standardHeaderNames(const char *header)
+{
+    if (qstrcmp(header, "string.h") == 0)
+        return stringHeaderNames;
+    Q_ASSERT_X(false, "standardHeaderNames", header);
+    return nullptr;
+}
 
 bool isIdentifier(const QString &name)
 {
@@ -55,6 +75,16 @@ template<size_t N> bool isListed(const QString &name, const char *const (&list)[
     return false;
 }
 
+// Whether name is in a list ended by nullptr.
+bool isListed(const QString &name, const char *const *list)
+{
+    for (; list && *list; ++list) {
+        if (name == QLatin1String(*list))
+            return true;
+    }
+    return false;
+}
+
 ConversionResult refusal(const QString &message)
 {
     ConversionResult result;
@@ -65,7 +95,7 @@ ConversionResult refusal(const QString &message)
 
 } // namespace
 
-QString fontNameProblem(const QString &name)
+QString fontNameProblem(const QString &name, FontType type)
 {
     const QString shown = printableText(name);
     if (!isIdentifier(name))
@@ -77,10 +107,19 @@ QString fontNameProblem(const QString &name)
     if (isListed(name, keywords))
         return QStringLiteral("字体名“%1”是C语言关键字/The font name \"%1\" is a C keyword")
             .arg(shown);
-    if (isListed(name, fileNames))
+    const FontTypeInfo *info = fontTypeInfo(type);
+    if (!info)
+        info = fontTypes().front();
+    if (isListed(name, FixedText::frameNames) || isListed(name, info->reservedNames))
         return QStringLiteral("字体名“%1”已被生成的文件使用/The font name \"%1\" is a name the "
                               "generated file already uses")
             .arg(shown);
+    for (const char *const *header = info->standardHeaders; header && *header; ++header) {
+        if (isListed(name, standardHeaderNames(*header)))
+            return QStringLiteral("字体名“%1”是生成的文件所包含的<%2>中的名字/The font name \"%1\" "
+                                  "is a name from <%2>, which the generated file includes")
+                .arg(shown, QLatin1String(*header));
+    }
     return QString();
 }
 
@@ -144,7 +183,7 @@ qint64 fontPixelSize(const QFont &font, int dpi)
 
 std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)
 {
-    const QString nameProblem = fontNameProblem(request.fontName);
+    const QString nameProblem = fontNameProblem(request.fontName, request.type);
     if (!nameProblem.isEmpty())
         return refusal(nameProblem);
     const QString family = request.font.family();

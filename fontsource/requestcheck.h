@@ -3,7 +3,7 @@
 // the renderer draws. Also the size limits that the command line and the settings file share.
 #pragma once
 
-#include "fontsourcewriter.h"
+#include "conversion.h"
 
 #include <QString>
 
@@ -22,10 +22,11 @@ constexpr int MaxPixelSize = 65535;
 // says why, Chinese first and English after a slash), or nothing when the request may go ahead.
 std::optional<ConversionResult> refusedRequest(const ConversionRequest &request);
 
-// Why a name cannot be the font name, the prefix of every identifier of the generated file: not
-// `[A-Za-z_][A-Za-z0-9_]*`, a C keyword, or a name the file itself uses or takes from "Quorva.h".
-// Empty when the name is usable (an empty name is refused elsewhere).
-QString fontNameProblem(const QString &name);
+// Why a name cannot be the font name of a type's file, the prefix of every identifier in it: not
+// `[A-Za-z_][A-Za-z0-9_]*`, a C keyword, a name the file itself uses or takes from "Quorva.h"
+// (the frame every type shares and the type's own reserved names), or a name of a standard
+// header the type includes. Empty when the name is usable (an empty name is refused elsewhere).
+QString fontNameProblem(const QString &name, FontType type);
 
 // True when text holds a line break or another control character, which would break the
 // generated file's comment line "//family,style,size".

@@ -4,6 +4,7 @@
 #include "buttonstyle.h"
 #include "formscale.h"
 #include "charsource/charsets.h"
+#include "fontsource/fonttype.h"
 
 namespace Ui {
 
@@ -26,6 +27,19 @@ QPushButton *createButton(QWidget *parent, const char *name, int minimumWidth)
     button->setMinimumSize(dpiScaled(QSize(minimumWidth, 0)));
     button->setStyleSheet(buttonStyleSheet(button->objectName(), formDpi()));
     return button;
+}
+
+// The type selector's items: the output types in table order.
+void fillTypeSelector(QComboBox *combo)
+{
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("MainWindow", text, nullptr); };
+    combo->clear();
+    for (const FontTypeInfo *type : fontTypes()) {
+        combo->addItem(tr(type->selectorText));
+        if (type->toolTip)
+            combo->setItemData(combo->count() - 1, tr(type->toolTip), Qt::ToolTipRole);
+    }
 }
 
 QSpacerItem *createSpacer()
@@ -292,24 +306,6 @@ QString translated(const char *text)
     return QCoreApplication::translate("MainWindow", text, nullptr);
 }
 
-// The tip of each item of the type selector, in item order: what the type is for and what it
-// costs in flash.
-QStringList typeItemToolTips()
-{
-    return { translated("内部字体：每个字符一个完整的点阵数组，全部在内部闪存；最简单，占闪存最多\n"
-                        "Internal: one whole bitmap per character, all in internal flash; the "
-                        "simplest, and the most flash"),
-        translated("紧凑内部字体：点阵裁去空白，按编码二分查找，仍在内部闪存；约少占三分之一闪存\n"
-                   "Compact internal: bitmaps cropped to their ink, found by a binary search, in "
-                   "internal flash; about a third less flash"),
-        translated(
-            "外部字体：点阵写入 .bin 映像，放在外部（SPI）闪存，经“设置外部字体读取函数”读取；"
-            "内部闪存只留编码表和函数\n"
-            "External: the bitmaps go into a .bin image for an external (SPI) flash, read "
-            "by the function set in 设置外部字体读取函数; internal flash keeps only the code "
-            "table and the functions") };
-}
-
 } // namespace
 
 void MainWindow::retranslateUi(QMainWindow *window)
@@ -349,11 +345,7 @@ void MainWindow::retranslateUi(QMainWindow *window)
     label_coding->setText(tr("编码："));
     combo_coding->clear();
     combo_coding->insertItems(0, QStringList() << tr("unicode"));
-    combo_type->clear();
-    combo_type->insertItems(0, QStringList() << tr("内部字体") << tr("紧凑内部字体") << tr("外部字体"));
-    const QStringList typeTips = typeItemToolTips();
-    for (int item = 0; item < combo_type->count() && item < typeTips.size(); ++item)
-        combo_type->setItemData(item, typeTips[item], Qt::ToolTipRole);
+    fillTypeSelector(combo_type);
     label_type->setText(tr("类型："));
 
     // The settings area: a caption says the same as the control it names.

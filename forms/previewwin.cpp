@@ -2,8 +2,8 @@
 // characters, the comparison strip and the size line.
 #include "previewwin.h"
 
-#include "formscale.h"
 #include "fontsource/missingreport.h"
+#include "formscale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,8 +252,10 @@ PreviewWin::PreviewWin(QWidget *parent)
     label_size->setObjectName(QStringLiteral("label_size"));
     label_size->setWordWrap(true);
     label_size->setTextFormat(Qt::RichText);
-    label_size->setToolTip(tr("字模和表格在32位目标上占用的闪存字节数；字体函数的代码另需几百字节。"
-                              "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
+    label_size->setToolTip(
+        tr("字模、表格和字体描述在32位目标上占用的闪存字节数（紧凑内部字体文件开头的"
+           "注释给出同一个数）；字体函数的代码和操作表另需几百字节。"
+           "外部字体的 .bin 放入外部闪存，另一项留在内部闪存。"));
     layout->addWidget(label_size);
 
     m_refreshTimer.setSingleShot(true);
@@ -292,7 +294,8 @@ void PreviewWin::setRequest(const ConversionRequest &request, int coverageMode)
     m_hasRequest = true;
     scheduleRefresh(true, true);
     m_sizeStep.stop();
-    m_sizeCounter.reset();
+    m_sizeModel.reset();
+    m_sizes.clear();
     m_sizeMessage = tr("计算中…");
     label_size->setText(sizeLine());
     m_sizeDelay.start();
@@ -531,11 +534,13 @@ void PreviewWin::rebuildStrip()
     compareLayout->addStretch(1);
 }
 
-// The size pass: plan the whole conversion, then draw its glyphs a slice at a time.
+// The size pass: plan the whole conversion, then draw its glyphs a slice at a time into a font
+// model from which every type works out its flash.
 void PreviewWin::restartSizes()
 {
     m_sizeStep.stop();
-    m_sizeCounter.reset();
+    m_sizeModel.reset();
+    m_sizes.clear();
     m_sizeMessage.clear();
     ConversionRequest request = m_request;
     request.fontName = QStringLiteral("preview"); // the name takes no flash of its own
@@ -547,7 +552,10 @@ void PreviewWin::restartSizes()
     else if (status != ConversionResult::Status::Done)
         m_sizeMessage = message;
     if (m_sizeMessage.isEmpty()) {
-        m_sizeCounter = std::make_unique<FlashSizeCounter>(m_sizePlan, request.includeAscii);
+        int content = FontModel::Metrics;
+        for (const FontTypeInfo *type : fontTypes())
+            content |= type->sizeContent;
+        m_sizeModel = std::make_unique<FontModel>(m_sizePlan, request.includeAscii, content);
         m_sizePosition = 0;
         m_sizeStep.start();
     }
@@ -556,41 +564,61 @@ void PreviewWin::restartSizes()
 
 void PreviewWin::sizeStep()
 {
-    if (!m_sizeCounter) {
+    if (!m_sizeModel) {
         m_sizeStep.stop();
         return;
     }
-    m_sizePosition = addGlyphs(*m_sizeCounter, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
-    if (m_sizeCounter->complete())
+    m_sizePosition = addGlyphs(*m_sizeModel, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
+    if (m_sizeModel->complete()) {
         m_sizeStep.stop();
+        m_sizeModel->finish(m_sizeModel->added());
+        // Worked out once: a compressed type codes every glyph for its size.
+        for (const FontTypeInfo *type : fontTypes())
+            m_sizes.push_back(type->flashSize(*m_sizeModel, SizePointerBytes));
+    }
     label_size->setText(sizeLine());
 }
 
+bool PreviewWin::sizesComplete() const
+{
+    return m_sizeModel && m_sizeModel->complete();
+}
+
+// Every type's flash, the chosen one in bold; a type whose size needs the ink of every glyph
+// waits for the size pass.
 QString PreviewWin::sizeLine() const
 {
     const QString head = tr("闪存（32位目标）：");
-    if (!m_sizeCounter)
+    if (!m_sizeModel)
         return head + m_sizeMessage.toHtmlEscaped();
-    const FlashSizes sizes = m_sizeCounter->sizes();
-    const int type = int(m_request.type);
-    const auto item = [type](int itemType, const QString &text) {
-        return itemType == type ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
-    };
+    const FontModel &model = *m_sizeModel;
     const QString bytes = tr("%1 字节");
     QString line = head + tr("%1个字符").arg(thousands(m_sizePlan.characters.size()));
-    line += QStringLiteral(" · ")
-        + item(int(FontType::Internal), tr("内部字体 ") + bytes.arg(thousands(sizes.internal)));
-    if (!m_sizeCounter->complete()) {
-        const int percent
-            = int(qint64(m_sizeCounter->added()) * 100 / qMax(1, m_sizePlan.characters.size()));
-        return line + QStringLiteral(" · ") + tr("紧凑内部字体、外部字体：计算中 %1%").arg(percent);
+    QStringList pending;
+    const std::vector<const FontTypeInfo *> &types = fontTypes();
+    for (size_t k = 0; k < types.size(); ++k) {
+        const FontTypeInfo *type = types[k];
+        if (!model.complete() && type->sizeContent != FontModel::Metrics) {
+            pending << tr(type->selectorText);
+            continue;
+        }
+        const FlashSize size = k < m_sizes.size() ? m_sizes[k]
+                                                  : type->flashSize(model, SizePointerBytes);
+        QString item = tr(type->selectorText) + QLatin1Char(' ');
+        if (type->writesImage)
+            item += tr(".bin ") + bytes.arg(thousands(size.image)) + tr(" + 内部 ")
+                + bytes.arg(thousands(size.fontData));
+        else
+            item += bytes.arg(thousands(size.fontData));
+        if (type->type == m_request.type)
+            item = QStringLiteral("<b>") + item + QStringLiteral("</b>");
+        line += QStringLiteral(" · ") + item;
     }
-    line += QStringLiteral(" · ")
-        + item(int(FontType::Compact), tr("紧凑内部字体 ") + bytes.arg(thousands(sizes.compact)));
-    line += QStringLiteral(" · ")
-        + item(int(FontType::External),
-            tr("外部字体 .bin ") + bytes.arg(thousands(sizes.externalImage)) + tr(" + 内部 ")
-                + bytes.arg(thousands(sizes.externalInternal)));
+    if (!pending.isEmpty()) {
+        const int percent = int(qint64(model.added()) * 100 / qMax(1, model.planned()));
+        line += QStringLiteral(" · ")
+            + tr("%1：计算中 %2%").arg(pending.join(tr("、"))).arg(percent);
+    }
     return line;
 }
 

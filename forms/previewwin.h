@@ -2,7 +2,8 @@
 // comparison of coverage modes and bit depths and the flash each output type takes.
 #pragma once
 
-#include "fontsource/flashsize.h"
+#include "fontsource/fontmodel.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/previewpicture.h"
 
@@ -50,7 +51,7 @@ public:
     void setShowsSources(bool shown);
     QString sourcesLegend() const; // the legend's text as shown (empty when hidden)
     QString sizeLine() const;
-    bool sizesComplete() const { return m_sizeCounter && m_sizeCounter->complete(); }
+    bool sizesComplete() const;
 
     // Where "导出图片..." gets its file name; by default the save dialog. Returns an empty
     // string when the user cancels.
@@ -128,7 +129,9 @@ private:
 
     // The flash sizes: the glyph pass over the whole input runs a slice at a time.
     GlyphPlan m_sizePlan;
-    std::unique_ptr<FlashSizeCounter> m_sizeCounter;
+    std::unique_ptr<FontModel> m_sizeModel;
+    std::vector<FlashSize> m_sizes; // of each type in table order, once the pass is over
+    static constexpr int SizePointerBytes = 4; // a 32-bit target
     QString m_sizeMessage;
     int m_sizePosition = 0;
     QTimer m_sizeDelay;

@@ -4,6 +4,7 @@
 #include "cli/clioptions.h"
 #include "testsupport.h"
 
+#include "fontsource/fonttype.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -186,6 +187,8 @@ QString described(const CliOptions &o)
         words << QStringLiteral("charsets=") + o.charsets.join(QLatin1Char(','));
     if (o.charsetHelp)
         words << QStringLiteral("charsetHelp");
+    if (o.typeHelp)
+        words << QStringLiteral("typeHelp");
     if (o.verbose)
         words << QStringLiteral("verbose");
     if (o.strict)
@@ -229,6 +232,7 @@ private slots:
     void verboseReport();
     void charsFromFolderLinksAndNames();
     void charsetHelp();
+    void typeHelp();
     void missingCharacters_data();
     void missingCharacters();
     void substitutedFamilyIsNamed();
@@ -321,6 +325,7 @@ void TestCli::parsesOptions_data()
                "--charset", "gb2312-symbols", "--verbose" }
         << "charsFrom=src,a.po charsets=ksx1001-hangul,gb2312-symbols verbose";
     QTest::newRow("charset help") << QStringList { "--charset", "help" } << "charsetHelp";
+    QTest::newRow("type help") << QStringList { "--type", "help" } << "typeHelp";
 }
 
 void TestCli::parsesOptions()
@@ -884,6 +889,35 @@ void TestCli::charsetHelp()
                                           "levels 1-2, without the 3 of 6500 above U+FFFF")));
     QVERIFY(lines.contains(QStringLiteral("tgh-3             7909 characters: 通用规范汉字表, "
                                           "levels 1-3, without the 196 of 8105 above U+FFFF")));
+}
+
+// "--type help" lists the types of the table in the selector's order, a line each, starting with
+// the keyword --type and CMake's TYPE take; --help names the same keywords.
+void TestCli::typeHelp()
+{
+    const CliRun run = runCli({ "--type", "help" });
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines
+        = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), int(fontTypes().size()));
+    QStringList keywords;
+    for (size_t i = 0; i < fontTypes().size(); ++i) {
+        const FontTypeInfo *type = fontTypes()[i];
+        keywords << QLatin1String(type->keyword);
+        QVERIFY(lines[int(i)].startsWith(QLatin1String(type->keyword) + QLatin1Char(' ')));
+        QVERIFY(lines[int(i)].contains(QStringLiteral("Type %1, \"%2\": ")
+                                          .arg(int(type->type))
+                                          .arg(type->fileText())));
+    }
+    const CliRun help = runCli({ "--help" });
+    QVERIFY(QString::fromUtf8(help.out)
+                .contains(QStringLiteral("  --type ") + keywords.join(QLatin1Char('|')) + QLatin1Char('\n')));
+    const CliRun wrong = runCli({ "--type", "flash", "--text", "A" });
+    QVERIFY(wrong.exitCode > 0);
+    QVERIFY2(wrong.err.contains(QStringLiteral("--type \"flash\": expects %1 (see --help)")
+                                    .arg(fontTypeKeywordList())
+                                    .toUtf8()),
+        wrong.err.constData());
 }
 
 void TestCli::missingCharacters_data()

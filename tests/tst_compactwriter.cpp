@@ -29,7 +29,6 @@ ConversionRequest compactRequest(const QString &text, bool ascii, int bppIndex)
     r.font = testFont();
     r.bppIndex = bppIndex;
     r.type = FontType::Compact;
-    r.typeText = fontTypeText(FontType::Compact);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "fontsource/compressedwriter.h"
 #include "fontsource/externalwriter.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/glyphcodec.h"
 #include "fontsource/glyphcrop.h"
 #include "fontsource/glyphpass.h"
@@ -28,7 +29,6 @@ ConversionRequest compressedRequest(const QString &text, FontType type, int bppI
     r.font.setPointSize(12);
     r.bppIndex = bppIndex;
     r.type = type;
-    r.typeText = fontTypeText(type);
     r.funText = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
     return r;
 }
@@ -208,7 +208,7 @@ void TestCompressedWriter::summaryAddsUp()
         glyphs += ch.unicode() >= 0x20 ? 1 : 0;
 
     const QRegularExpression count(
-        QStringLiteral("\\n \\* %1: ([0-9,]+) glyphs, ").arg(request.typeText));
+        QStringLiteral("\\n \\* %1: ([0-9,]+) glyphs, ").arg(fontTypeText(request.type)));
     const QRegularExpressionMatch m = count.match(result.text);
     QVERIFY2(m.hasMatch(), qPrintable(result.text.left(2000)));
     QCOMPARE(m.captured(1).remove(QLatin1Char(',')).toInt(), glyphs);

@@ -28,7 +28,6 @@ ConversionRequest externalRequest(const QString &text, bool ascii = true, int bp
     r.font.setPointSize(12);
     r.bppIndex = bppIndex;
     r.type = FontType::External;
-    r.typeText = QStringLiteral("外部字体");
     r.incText = QStringLiteral("#include \"w25q64.h\"");
     r.funText = placeholderRead;
     return r;

@@ -619,7 +619,9 @@ void TestLayout::comboItems_data()
 
     QTest::newRow("bits per pixel") << "combo_bpp" << QStringList { "1", "2", "4" };
     QTest::newRow("encoding") << "combo_coding" << QStringList { "unicode" };
-    QTest::newRow("output type") << "combo_type" << QStringList { "内部字体", "紧凑内部字体", "外部字体" };
+    QTest::newRow("output type") << "combo_type"
+                                 << QStringList { "内部字体", "紧凑内部字体", "外部字体",
+                                        "压缩内部字体", "压缩外部字体" };
 }
 
 void TestLayout::comboItems()
@@ -1125,6 +1127,9 @@ void TestLayout::settingsToolTips_data()
     row("combo_type", 2, "",
         { "外部字体", "External", ".bin", "external (SPI) flash", "设置外部字体读取函数",
             "internal flash keeps only" });
+    row("combo_type", 3, "", { "压缩内部字体", "Compressed internal", "decoded", "buffer" });
+    row("combo_type", 4, "",
+        { "压缩外部字体", "Compressed external", ".bin", "设置外部字体读取函数", "buffer" });
 }
 
 void TestLayout::settingsToolTips()

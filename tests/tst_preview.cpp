@@ -2,7 +2,9 @@
 // window following the main window's controls, choosing a row, exporting and keeping its state.
 #include "testsupport.h"
 
-#include "fontsource/flashsize.h"
+#include "fontsource/fixedtext.h"
+#include "fontsource/fontmodel.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/glyphpass.h"
 #include "fontsource/previewpicture.h"
 #include "forms/previewwin.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -232,9 +235,10 @@ void TestPreview::zoomGridAndFrames()
     QCOMPARE(inverted, expected);
 }
 
-// The sizes the preview shows are the bytes a compiler lays out for the bitmaps and tables of
-// each type's file (on a 32-bit target when gcc can build one, else on this machine), and the
-// external image's exact size.
+// The sizes the preview shows are the bytes a compiler lays out for the bitmaps, tables and
+// descriptor of each type's file, all of its data but the operations table (on a 32-bit target
+// when gcc can build one, else on this machine), and the external image's exact size; the
+// compact file's summary comment states the same count.
 void TestPreview::flashSizesMatchTheCompiledFiles_data()
 {
     QTest::addColumn<QString>("text");
@@ -277,21 +281,18 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
     GlyphPlan plan;
     QString message;
     QCOMPARE(planGlyphs(request, plan, message), ConversionResult::Status::Done);
-    // In slices, as the window runs it; for a 32-bit target and for this machine.
-    FlashSizeCounter counter32(plan, ascii, 4);
-    FlashSizeCounter counterHere(plan, ascii, int(sizeof(void *)));
+    // In slices, as the window runs it.
+    FontModel model(plan, ascii);
     for (int at = 0; at < plan.characters.size();)
-        at = addGlyphs(counter32, plan, at, 37);
-    for (int at = 0; at < plan.characters.size();)
-        at = addGlyphs(counterHere, plan, at, 1000);
-    QVERIFY(counter32.complete() && counterHere.complete());
+        at = addGlyphs(model, plan, at, 37);
+    QVERIFY(model.complete());
+    model.finish(model.added());
 
-    for (FontType type : { FontType::Internal, FontType::Compact, FontType::External }) {
-        request.type = type;
-        request.typeText = fontTypeText(type);
+    for (const FontTypeInfo *type : fontTypes()) {
+        request.type = type->type;
         const ConversionResult result = writeFontSource(request);
         QVERIFY2(result.status == ConversionResult::Status::Done, qPrintable(result.message));
-        const QString source = dir.filePath(QStringLiteral("sz%1.c").arg(int(type)));
+        const QString source = dir.filePath(QStringLiteral("sz%1.c").arg(int(type->type)));
         QVERIFY(writeAll(source, result.text.toUtf8()));
         const QString object = source + QStringLiteral(".o");
         const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Os"),
@@ -304,7 +305,8 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         const bool m32 = run(gcc, QStringList { QStringLiteral("-m32") } + compile, &output);
         if (!m32)
             QVERIFY2(run(gcc, compile, &output), output.constData());
-        const FlashSizes sizes = (m32 ? counter32 : counterHere).sizes();
+        const int pointerSize = m32 ? 4 : int(sizeof(void *));
+        const FlashSize size = type->flashSize(model, pointerSize);
         QVERIFY(run(nm,
             { QStringLiteral("-S"), QStringLiteral("-t"), QStringLiteral("d"),
                 QStringLiteral("--defined-only"), object },
@@ -315,20 +317,20 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
             if (fields.size() == 4 && QByteArray("rRdD").contains(fields[2]))
                 data += fields[1].toLongLong();
         }
-        switch (type) {
-        case FontType::Internal:
-            QCOMPARE(sizes.internal, data);
-            break;
-        case FontType::Compact:
-            QCOMPARE(sizes.compact, data);
-            break;
-        case FontType::External:
-            QCOMPARE(sizes.externalImage, qint64(result.binary.size()));
-            QCOMPARE(sizes.externalInternal, data);
-            QCOMPARE(
-                sizes.glyphs, int(quint8(result.binary.at(6)) | quint8(result.binary.at(7)) << 8));
-            break;
-        }
+        // The count leaves out the operations table, the same in every file.
+        QCOMPARE(size.fontData + FixedText::operationsTableBytes(pointerSize), data);
+        QCOMPARE(size.image, qint64(result.binary.size()));
+        if (type->writesImage)
+            QCOMPARE(int(model.byCode().size()),
+                int(quint8(result.binary.at(6)) | quint8(result.binary.at(7)) << 8));
+        // The compact file's own summary gives the same count for a 32-bit target.
+        const QRegularExpressionMatch inAll
+            = QRegularExpression(QStringLiteral("\\n \\*   in all +([0-9,]+)  "))
+                  .match(result.text);
+        QCOMPARE(inAll.hasMatch(), type->type == FontType::Compact);
+        if (inAll.hasMatch())
+            QCOMPARE(inAll.captured(1).remove(QLatin1Char(',')).toLongLong(),
+                type->flashSize(model, 4).fontData);
     }
 }
 

@@ -5,6 +5,7 @@
 // data are damaged.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/glyphnames.h"
 #include "fontsource/previewpicture.h"
 #include "fontsource/sourcefonts.h"
@@ -526,7 +527,6 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells()
         const bool external
             = type == FontType::External || type == FontType::ExternalCompressed;
         request.type = type;
-        request.typeText = fontTypeText(type);
         request.incText = flashHeader;
         request.funText = memcpyRead;
         const ConversionResult cropped = writeFontSource(request, progress);
@@ -611,7 +611,6 @@ void TestRoundTrip::externalReadsAndChecks()
     ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
     request.type = type;
-    request.typeText = fontTypeText(type);
     request.incText = flashHeader;
     request.funText = funText;
     const ConversionResult result = writeFontSource(request);
@@ -794,7 +793,6 @@ void TestRoundTrip::damagedGlyphDataStayInBounds()
     ConversionRequest request = harnessRequest(QStringLiteral("█\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
     request.type = type;
-    request.typeText = fontTypeText(type);
     request.incText = flashHeader;
     request.funText = countedRead;
     const ConversionResult result = writeFontSource(request);
@@ -944,7 +942,6 @@ void TestRoundTrip::mergedSourcesDrawBack()
         const bool external
             = type == FontType::External || type == FontType::ExternalCompressed;
         request.type = type;
-        request.typeText = fontTypeText(type);
         request.incText = flashHeader;
         request.funText = memcpyRead;
         const ConversionResult result = writeFontSource(request);

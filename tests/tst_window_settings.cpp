@@ -1,6 +1,7 @@
 // The window and its settings file: what a start shows, what a conversion stores, and the
 // command line's reading of the same files.
 #include "app/mainwindow.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
 #include "glyph/coverage.h"
 #include "settings/settingsrecord.h"

@@ -1,6 +1,7 @@
 // The source writer: fixed blocks, chain, rows and numbering, descriptor, refusals and cancel.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/internalwriter.h"
 #include "glyph/glyphsampler.h"
 
 #include <QFontMetrics>
@@ -124,7 +125,7 @@ QString verifyStructure(const QString &text, const Expectation &e)
 
     CHECK(!text.contains(QLatin1Char('\r')), "carriage return in the file");
     CHECK(!text.endsWith(QLatin1Char('\n')), "line feed after the last line");
-    const QString head = FixedText::headerComment() + QLatin1Char('\n') + FixedText::declarations;
+    const QString head = FixedText::headerComment() + QLatin1Char('\n') + InternalType::declarations;
     CHECK(text.startsWith(head + QLatin1Char('\n')), "file does not open with the fixed blocks");
     i = head.count(QLatin1Char('\n')) + 1;
 
@@ -239,7 +240,7 @@ QString verifyStructure(const QString &text, const Expectation &e)
     };
     CHECK(lines.mid(i, descriptor.size()) == descriptor, "descriptor");
     i += descriptor.size();
-    CHECK(lines.mid(i).join(QLatin1Char('\n')) == FixedText::glueBlock(e.name, e.bppIndex), "glue");
+    CHECK(lines.mid(i).join(QLatin1Char('\n')) == InternalType::glueBlock(e.name, e.bppIndex), "glue");
 
     // Arrays, rows and characters agree position by position.
     i = 0;
@@ -397,7 +398,7 @@ void TestWriter::declarations()
         "} GUI_FONT;//字体结构",
         "",
     };
-    const QStringList lines = FixedText::declarations.split(QLatin1Char('\n'));
+    const QStringList lines = InternalType::declarations.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 26);
     QCOMPARE(lines, expected);
     for (int line : { 5, 6, 7, 12, 13, 20 })
@@ -497,7 +498,7 @@ void @_init(void)
     @ = CreateFont(&font_xft_ops, NULL);
 }
 //end font)");
-    const QString text = FixedText::glueBlock(name, bppIndex);
+    const QString text = InternalType::glueBlock(name, bppIndex);
     const QStringList lines = text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 73);
     QCOMPARE(text, QString(glue).replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), format));
@@ -666,24 +667,20 @@ void TestWriter::descriptor_data()
     QTest::addColumn<int>("glyphHeight");
     QTest::addColumn<int>("vOffset");
     QTest::addColumn<QString>("styleName");
-    QTest::addColumn<QString>("typeText");
     QTest::addColumn<QStringList>("expected"); // "%H": the font height
 
     QTest::newRow("defaults") << 0 << 999 << 0 << ""
-                              << "内部字体"
                               << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
                                      "//字模高度：999,垂直偏移：0", "const GUI_FONT myFont_t = {",
                                      "1, /* bpp */", "%H, /* height of font  */", "&myFont_Prop1,",
                                      "};", "" };
     QTest::newRow("cropped, offset, style, 4 bpp")
         << 2 << 12 << -3 << "Regular"
-        << "内部字体"
         << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,Regular,12",
                "//字模高度：12,垂直偏移：-3", "const GUI_FONT myFont_t = {", "4, /* bpp */",
                "12, /* height of font  */", "&myFont_Prop1,", "};", "" };
     QTest::newRow("2 bpp, height equal to the font's")
         << 1 << -1 << 5 << ""
-        << "内部字体"
         << QStringList { "//字体类型：内部字体", "//WenQuanYi Micro Hei,,12",
                "//字模高度：%H,垂直偏移：5", "const GUI_FONT myFont_t = {", "2, /* bpp */",
                "%H, /* height of font  */", "&myFont_Prop1,", "};", "" };
@@ -695,7 +692,6 @@ void TestWriter::descriptor()
     QFETCH(int, glyphHeight);
     QFETCH(int, vOffset);
     QFETCH(QString, styleName);
-    QFETCH(QString, typeText);
     QFETCH(QStringList, expected);
 
     ConversionRequest r = request(QStringLiteral("中"), true, bppIndex);
@@ -703,7 +699,6 @@ void TestWriter::descriptor()
     r.glyphHeight = glyphHeight < 0 ? height.toInt() : glyphHeight;
     r.vOffset = vOffset;
     r.font.setStyleName(styleName);
-    r.typeText = typeText;
     const ConversionResult result = convert(r);
     QCOMPARE(result.status, Status::Done);
     for (QString &line : expected)
