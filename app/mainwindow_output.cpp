@@ -1,6 +1,7 @@
 // Font choice, copying and saving the generated text, and what the output box holds.
 #include "mainwindow.h"
 
+#include "fontsource/fonttype.h"
 #include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
 #include "settings/filepair.h"
@@ -98,7 +99,7 @@ bool MainWindow::outputSettingsChanged() const
         || made.bppIndex != ui->combo_bpp->currentIndex()
         || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
         || made.coverage != m_coverage
-        || int(made.type) != qMax(0, ui->combo_type->currentIndex())
+        || fontTypeIndex(made.type) != qMax(0, ui->combo_type->currentIndex())
         || made.incText != m_settings.IncText || made.funText != m_settings.FunText;
 }
 

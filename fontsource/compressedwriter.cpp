@@ -696,18 +696,20 @@ struct CompressedBytes
     qint64 tables() const { return bitmaps + entries + boxes + pages + model; }
 };
 
-CompressedBytes compressedBytes(const Layout &layout, bool external)
+// The tables of unsigned long take longBytes an entry (4 on a 32-bit target; as wide as a
+// pointer on the usual ones).
+CompressedBytes compressedBytes(const Layout &layout, bool external, int longBytes = 4)
 {
     CompressedBytes bytes;
     if (!external) {
         bytes.bitmaps = qMax<qint64>(1, layout.codedBytes());
         bytes.entries = qMax<qint64>(1, qint64(layout.glyphs.size()) * layout.entryBytes())
-            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? 4 : 2);
+            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? longBytes : 2);
     }
     bytes.boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
     bytes.pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
         + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
-        + 4 * qMax<qint64>(1, qint64(layout.bitWords.size()));
+        + longBytes * qMax<qint64>(1, qint64(layout.bitWords.size()));
     bytes.model = qint64(layout.model.tableBytes());
     return bytes;
 }
@@ -1198,9 +1200,8 @@ void CompressedWriter::finish(FontModel &model, TextSink &out)
 // Without the decoder's code, as for the other types.
 FlashSize compressedFlashSize(const FontModel &model, int pointerSize)
 {
-    Q_UNUSED(pointerSize);
     FlashSize size;
-    size.fontData = compressedBytes(layOut(model, false, nullptr), false).tables();
+    size.fontData = compressedBytes(layOut(model, false, nullptr), false, pointerSize).tables();
     return size;
 }
 
@@ -1212,7 +1213,7 @@ FlashSize externalCompressedFlashSize(const FontModel &model, int pointerSize)
     const Layout layout = layOut(model, true, nullptr);
     FlashSize size;
     size.image = model.glyphs().empty() ? 0 : layout.imageEntriesEnd() + layout.codedBytes();
-    size.fontData = CompressedImage::HeaderSize + compressedBytes(layout, true).tables()
+    size.fontData = CompressedImage::HeaderSize + compressedBytes(layout, true, pointerSize).tables()
         + CrcEntries * pointerSize;
     return size;
 }
@@ -1227,13 +1228,11 @@ std::unique_ptr<FontWriter> makeExternalCompressedWriter(const ConversionRequest
     return std::make_unique<CompressedWriter>(request, true);
 }
 
-// Names at file scope that both files declare.
-#define COMPRESSED_NAMES                                                                       \
-    "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__DECODE_SYMBOL", "__LEVEL_CLASS"
-const char *const compressedNames[] = { COMPRESSED_NAMES, "__glyph_box", nullptr };
-const char *const externalCompressedNames[]
-    = { COMPRESSED_NAMES, "__read_font", "__read_box", nullptr };
-#undef COMPRESSED_NAMES
+// Names at file scope that the files declare (the decoder's macros are gone before the handle).
+const char *const compressedNames[]
+    = { "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__glyph_box", nullptr };
+const char *const externalCompressedNames[] = { "GUI_ZBOX", "__bit_count", "__find_glyph",
+    "__decode", "__read_font", "__read_box", nullptr };
 const char *const externalCompressedHeaders[] = { "string.h", nullptr };
 
 } // namespace

@@ -71,6 +71,9 @@ int fontTypeIndex(FontType type);
 // for a value no type has).
 QString fontTypeText(FontType type);
 
+// What a font model must keep so that every type's flash size can be worked out from it.
+int flashSizeContent();
+
 // The keywords in table order, "internal, compact or external" (for messages).
 QString fontTypeKeywordList();
 

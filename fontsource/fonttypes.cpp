@@ -56,6 +56,14 @@ QString fontTypeText(FontType type)
     return (info ? info : fontTypes().front())->fileText();
 }
 
+int flashSizeContent()
+{
+    int content = 0; // FontModel::Metrics
+    for (const FontTypeInfo *info : fontTypes())
+        content |= info->sizeContent;
+    return content;
+}
+
 QString fontTypeKeywordList()
 {
     QStringList keywords;

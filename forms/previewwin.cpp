@@ -552,10 +552,8 @@ void PreviewWin::restartSizes()
     else if (status != ConversionResult::Status::Done)
         m_sizeMessage = message;
     if (m_sizeMessage.isEmpty()) {
-        int content = FontModel::Metrics;
-        for (const FontTypeInfo *type : fontTypes())
-            content |= type->sizeContent;
-        m_sizeModel = std::make_unique<FontModel>(m_sizePlan, request.includeAscii, content);
+        m_sizeModel = std::make_unique<FontModel>(
+            m_sizePlan, request.includeAscii, flashSizeContent());
         m_sizePosition = 0;
         m_sizeStep.start();
     }

@@ -108,32 +108,29 @@ void TestFontTypes::reservedNames_data()
     const auto row = [](const char *type, const char *name, const QString &refusal) {
         QTest::addRow("%s, %s", type, name) << type << name << refusal;
     };
-    for (const char *type : { "internal", "compact", "external" }) {
-        row(type, "CreateFont", used); // from "Quorva.h"
-        row(type, "font_xft_ops", used); // the frame every type shares
-        row(type, "__draw_char", used);
-    }
-    for (const char *name : { "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "__get_charinfo" }) {
-        row("internal", name, used);
-        row("compact", name, QString());
-        row("external", name, QString());
-    }
-    for (const char *name : { "GUI_CFONT", "GUI_CGLYPH", "GUI_CRANGE", "__get_glyph" }) {
-        row("internal", name, QString());
-        row("compact", name, used);
-        row("external", name, QString());
-    }
-    for (const char *name : { "g_font_buf", "__read_font", "__find_entry", "__read_entry" }) {
-        row("internal", name, QString());
-        row("compact", name, QString());
-        row("external", name, used);
-    }
-    for (const char *name : { "memcpy", "memcmp", "strlen", "strdup", "index" }) {
-        row("internal", name, QString());
-        row("compact", name, QString());
-        row("external", name, fromStringH);
-    }
+    const char *const types[]
+        = { "internal", "compact", "external", "compressed", "external-compressed" };
+    // Each name with the types that refuse it, as a bit per type in the order above.
+    const auto rows = [&](std::initializer_list<const char *> names, int refusedBy,
+                          const QString &refusal) {
+        for (const char *name : names) {
+            for (int t = 0; t < 5; ++t)
+                row(types[t], name, (refusedBy >> t & 1) ? refusal : QString());
+        }
+    };
+    // From "Quorva.h" and the frame every type shares.
+    rows({ "CreateFont", "font_xft_ops", "__draw_char" }, 0x1f, used);
+    rows({ "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "__get_charinfo" }, 0x01, used);
+    rows({ "GUI_CFONT", "GUI_CGLYPH", "GUI_CRANGE", "__get_glyph" }, 0x02, used);
+    rows({ "__find_entry", "__read_entry" }, 0x04, used);
+    rows({ "g_font_buf" }, 0x04, used); // only a parameter's name in the compressed one
+    rows({ "__read_font" }, 0x14, used);
+    rows({ "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode" }, 0x18, used);
+    rows({ "__glyph_box" }, 0x08, used);
+    rows({ "__read_box" }, 0x10, used);
+    rows({ "memcpy", "memcmp", "strlen", "strdup", "index" }, 0x14, fromStringH);
     row("external", "size_t", fromStringH);
+    row("external-compressed", "size_t", fromStringH);
 }
 
 void TestFontTypes::reservedNames()

@@ -282,7 +282,7 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
     QString message;
     QCOMPARE(planGlyphs(request, plan, message), ConversionResult::Status::Done);
     // In slices, as the window runs it.
-    FontModel model(plan, ascii);
+    FontModel model(plan, ascii, flashSizeContent());
     for (int at = 0; at < plan.characters.size();)
         at = addGlyphs(model, plan, at, 37);
     QVERIFY(model.complete());

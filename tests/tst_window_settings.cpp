@@ -147,6 +147,8 @@ void TestWindowSettings::startFromFile_data()
         << 16 << -4 << 2 << 0 << "lcd" << 3 << none;
     QTest::newRow("type 1 selects the compact type")
         << QByteArray("{\"Type\": 1, \"Bpp\": 2}") << 24 << 0 << 2 << 1 << "myFont" << 0 << none;
+    QTest::newRow("type 3 selects the compressed type")
+        << QByteArray("{\"Type\": 3, \"Bpp\": 2}") << 24 << 0 << 2 << 3 << "myFont" << 0 << none;
     QTest::newRow("type 5 leaves the type selector empty")
         << QByteArray("{\"Type\": 5}") << 24 << 0 << 0 << -1 << "myFont" << 0 << none;
     QTest::newRow("empty font name is refused yet stored")
@@ -199,7 +201,10 @@ void TestWindowSettings::startFromFile()
     const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
     QCOMPARE(output.isEmpty(), type < 0 || fontName.isEmpty());
     if (!output.isEmpty()) {
-        QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp)));
+        // The compressed file states its depth in its header comment.
+        QVERIFY(output.contains(QStringLiteral("\n%1, /* bpp */\n").arg(1 << bpp))
+            || (FontType(type) == FontType::Compressed
+                && output.contains(QStringLiteral("the coded ink boxes, %1 bpp").arg(1 << bpp))));
         QVERIFY(output.contains(QStringLiteral("\n//字体类型：%1\n").arg(fontTypeText(FontType(type)))));
     }
     QCOMPARE(errorMessages(), message.isEmpty() ? QStringList() : QStringList { message });
