@@ -6,6 +6,7 @@
 #include "forms/formscale.h"
 #include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
+#include "settings/settingsrequest.h"
 
 #include "outputdocument.h"
 
@@ -109,35 +110,32 @@ void MainWindow::pushSettingsToControls()
     ui->pte_input->setFont(font);
 }
 
-void MainWindow::captureControls()
+// The settings with the values the controls show.
+SettingsRecord MainWindow::controlsRecord() const
 {
-    m_settings.Bpp = ui->combo_bpp->currentIndex();
-    m_settings.FontVS = ui->spin_vh->value();
-    m_settings.FontHeight = ui->spin_fontH->value();
-    m_settings.Code = ui->combo_coding->currentIndex();
+    SettingsRecord record = m_settings;
+    record.Bpp = ui->combo_bpp->currentIndex();
+    record.FontVS = ui->spin_vh->value();
+    record.FontHeight = ui->spin_fontH->value();
+    record.Code = ui->combo_coding->currentIndex();
     const int typeIndex = ui->combo_type->currentIndex();
-    m_settings.Type = typeIndex < 0 ? -1 : int(fontTypes()[size_t(typeIndex)]->type);
-    m_settings.Ansi = ui->check_ascii->isChecked();
-    m_settings.FontName = ui->lineEdit_fontName->text();
+    record.Type = typeIndex < 0 ? -1 : int(fontTypes()[size_t(typeIndex)]->type);
+    record.Ansi = ui->check_ascii->isChecked();
+    record.FontName = ui->lineEdit_fontName->text();
+    return record;
 }
 
+void MainWindow::captureControls()
+{
+    m_settings = controlsRecord();
+}
+
+// The request the command line makes for the same settings; the conversion font is the input
+// box's.
 ConversionRequest MainWindow::conversionRequest() const
 {
-    ConversionRequest request;
-    request.text = ui->pte_input->document()->toPlainText();
-    request.includeAscii = ui->check_ascii->isChecked();
-    request.fontName = ui->lineEdit_fontName->text();
-    request.font = ui->pte_input->font();
-    request.bppIndex = ui->combo_bpp->currentIndex();
-    request.glyphHeight = ui->spin_fontH->value();
-    request.vOffset = ui->spin_vh->value();
-    request.coverage = m_coverage;
-    request.type = fontTypes()[size_t(qMax(0, ui->combo_type->currentIndex()))]->type;
-    request.incText = m_settings.IncText;
-    request.funText = m_settings.FunText;
-    request.fontFile = m_settings.FontFile;
-    request.sources = m_settings.FontSources;
-    return request;
+    return conversionRequestFor(
+        controlsRecord(), ui->pte_input->document()->toPlainText(), ui->pte_input->font());
 }
 
 void MainWindow::on_btn_convert_clicked()

@@ -120,6 +120,7 @@ private:
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
     void pushSettingsToControls();
     void captureControls();
+    SettingsRecord controlsRecord() const;
     void setCoverageMode(int mode);
     void loadSettings();
     void saveSettings();

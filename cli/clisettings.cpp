@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int GlyphHeightMax = 999; // range of the glyph height's spin box
-constexpr int OffsetLimit = 99; // the offset's spin box runs from -99 to 99
 constexpr int BppChoices = 3; // "1", "2", "4"
 
 } // namespace
@@ -32,7 +30,7 @@ QString settingsFromConfig(const QByteArray &bytes, SettingsRecord &record)
 QString applyControlLimits(SettingsRecord &record)
 {
     record.FontHeight = qBound(0, record.FontHeight, GlyphHeightMax);
-    record.FontVS = qBound(-OffsetLimit, record.FontVS, OffsetLimit);
+    record.FontVS = qBound(-VerticalOffsetLimit, record.FontVS, VerticalOffsetLimit);
     if (record.Bpp < 0 || record.Bpp >= BppChoices)
         record.Bpp = 0;
     if (!isValidCoverageMode(record.FunSel))
@@ -111,27 +109,6 @@ QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
     font.setStyleName(record.FontStyle);
     font.setPointSize(record.FontPoint);
     return font;
-}
-
-ConversionRequest conversionRequestFor(
-    const SettingsRecord &record, const QString &text, const QFont &font)
-{
-    ConversionRequest request;
-    request.text = text;
-    request.includeAscii = record.Ansi;
-    request.fontName = record.FontName;
-    request.font = font;
-    request.bppIndex = record.Bpp;
-    request.glyphHeight = record.FontHeight;
-    request.vOffset = record.FontVS;
-    request.coverage = coverageForMode(record.FunSel);
-    request.type = fontTypeInfo(FontType(record.Type)) ? FontType(record.Type)
-                                                      : fontTypes().front()->type;
-    request.incText = record.IncText;
-    request.funText = record.FunText;
-    request.fontFile = record.FontFile;
-    request.sources = record.FontSources;
-    return request;
 }
 
 bool decodeInputText(const QByteArray &bytes, QString &text)

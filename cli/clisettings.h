@@ -5,6 +5,7 @@
 #include "clioptions.h"
 #include "fontsource/fontsourcewriter.h"
 #include "settings/settingsrecord.h"
+#include "settings/settingsrequest.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -37,9 +38,6 @@ void applyCliOptions(const CliOptions &options, SettingsRecord &record);
 // and point size of the record.
 QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont);
 
-// The request the window would make for the record and the input box's text.
-ConversionRequest conversionRequestFor(
-    const SettingsRecord &record, const QString &text, const QFont &font);
 
 // Decodes a text file as the input box would hold it after pasting. Returns false when the bytes
 // are none of UTF-8, UTF-16 with a byte-order mark and GB 18030.

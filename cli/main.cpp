@@ -342,7 +342,7 @@ QString symbolsHeaderPath(const CliOptions &options, const QString &fontName)
 QFont inputBoxFont()
 {
     QFont font = QApplication::font("QPlainTextEdit");
-    font.setFamily(QStringLiteral("微软雅黑"));
+    font.setFamily(defaultFontFamily());
     font.setPointSize(12);
     return font;
 }

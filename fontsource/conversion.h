@@ -26,6 +26,12 @@ enum class FontType {
     ExternalCompressed = 4, // "压缩外部字体"
 };
 
+// The ranges of the glyph height ("字模高度", 0..999; 999, or anything above the font's height,
+// keeps the font's own) and of the vertical offset ("垂直偏移", -99..99), as the window's spin
+// boxes, the command line and a settings file take them.
+constexpr int GlyphHeightMax = 999;
+constexpr int VerticalOffsetLimit = 99;
+
 // Everything a conversion needs, taken from the window's controls or the command line.
 struct ConversionRequest
 {
@@ -34,7 +40,7 @@ struct ConversionRequest
     QString fontName = QStringLiteral("myFont");
     QFont font; // the conversion font
     int bppIndex = 0; // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
-    int glyphHeight = 999; // "字模高度"
+    int glyphHeight = GlyphHeightMax; // "字模高度"
     int vOffset = 0; // "垂直偏移"
     CoverageFunc coverage = coverageAverage;
     FontType type = FontType::Internal; // the file's "//字体类型：" line is this type's text

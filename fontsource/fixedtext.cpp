@@ -37,6 +37,11 @@ const char *const frameNames[] = {
     "__draw_char", "main", nullptr
 };
 
+QString versionText()
+{
+    return QStringLiteral("V" FONTGEN_VERSION);
+}
+
 QString headerComment()
 {
     return lines({
@@ -46,7 +51,8 @@ QString headerComment()
             + QString(27, QLatin1Char(' ')),
         padTo(QStringLiteral("*"), 64),
         QStringLiteral("* 注:支持抗锯齿") + QString(51, QLatin1Char(' ')),
-        QStringLiteral("* 注:本字体文件由Quorva字体工具 V0.1 生成") + QString(27, QLatin1Char(' ')),
+        QStringLiteral("* 注:本字体文件由Quorva字体工具 ") + versionText() + QStringLiteral(" 生成")
+            + QString(qMax(1, 31 - versionText().size()), QLatin1Char(' ')),
         padTo(QStringLiteral("* 作者:") + authorName + QLatin1Char('(') + authorContact
                 + QLatin1Char(')'),
             62),

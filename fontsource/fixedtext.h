@@ -13,6 +13,9 @@ namespace FixedText {
 extern const QString authorName;
 extern const QString authorContact;
 
+// "V0.1": the tool's version (the CMake project's) as the generated files and the window name it.
+QString versionText();
+
 // The 11-line comment that opens every generated file.
 QString headerComment();
 

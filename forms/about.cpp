@@ -70,7 +70,7 @@ public:
         label_4->setText(tr("联系：") + FixedText::authorContact);
         label_3->setText(tr("作者：") + FixedText::authorName);
         // The version is the project's (CMakeLists.txt), as in the package and --version.
-        label_2->setText(tr("版本：V" FONTGEN_VERSION));
+        label_2->setText(tr("版本：") + FixedText::versionText());
         label_aboutlogo->setText(QString());
     }
 };

@@ -4,7 +4,9 @@
 #include "buttonstyle.h"
 #include "formscale.h"
 #include "charsource/charsets.h"
+#include "fontsource/fixedtext.h"
 #include "fontsource/fonttype.h"
+#include "settings/settingsrecord.h"
 
 namespace Ui {
 
@@ -116,7 +118,7 @@ void MainWindow::setupUi(QMainWindow *window)
     pte_input = new QPlainTextEdit(layoutWidget);
     pte_input->setObjectName(QStringLiteral("pte_input"));
     QFont inputFont;
-    inputFont.setFamily(QStringLiteral("微软雅黑"));
+    inputFont.setFamily(defaultFontFamily());
     inputFont.setPointSize(12);
     pte_input->setFont(inputFont);
     verticalLayout->addWidget(pte_input);
@@ -196,7 +198,7 @@ void MainWindow::setupUi(QMainWindow *window)
     // label reaches over the control it names.
     label_img = placed<QLabel>(widget_img, "label_img", QRect(10, 10, 101, 101));
     QFont previewFont;
-    previewFont.setFamily(QStringLiteral("微软雅黑"));
+    previewFont.setFamily(defaultFontFamily());
     previewFont.setPointSize(12);
     previewFont.setStyleStrategy(QFont::PreferAntialias);
     label_img->setFont(previewFont);
@@ -217,15 +219,15 @@ void MainWindow::setupUi(QMainWindow *window)
     label_fontName->setStyleSheet(QStringLiteral("color: rgb(85, 0, 127);"));
     spin_fontH = placed<QSpinBox>(widget_img, "spin_fontH", QRect(217, 10, 60, 31));
     spin_fontH->setReadOnly(false);
-    spin_fontH->setMaximum(999);
-    spin_fontH->setValue(999);
+    spin_fontH->setMaximum(GlyphHeightMax);
+    spin_fontH->setValue(GlyphHeightMax);
     label_fontH = placed<QLabel>(widget_img, "label_fontH", QRect(131, 10, 86, 31));
     label_fontH->setFont(font12);
     label_vh = placed<QLabel>(widget_img, "label_vh", QRect(131, 48, 86, 31));
     label_vh->setFont(font12);
     spin_vh = placed<QSpinBox>(widget_img, "spin_vh", QRect(217, 50, 60, 31));
-    spin_vh->setMinimum(-99);
-    spin_vh->setMaximum(99);
+    spin_vh->setMinimum(-VerticalOffsetLimit);
+    spin_vh->setMaximum(VerticalOffsetLimit);
     label_coding = placed<QLabel>(widget_img, "label_coding", QRect(283, 51, 57, 21));
     label_coding->setFont(font12);
     combo_coding = placed<QComboBox>(widget_img, "combo_coding", QRect(340, 49, 92, 25));
@@ -311,7 +313,7 @@ QString translated(const char *text)
 void MainWindow::retranslateUi(QMainWindow *window)
 {
     const auto tr = translated;
-    window->setWindowTitle(tr("Quorva字体生成器 V0.1"));
+    window->setWindowTitle(tr("Quorva字体生成器") + QLatin1Char(' ') + FixedText::versionText());
     action_note->setText(tr("使用说明"));
     action_save->setText(tr("保存"));
     action_exit->setText(tr("退出"));

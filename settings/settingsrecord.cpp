@@ -1,6 +1,7 @@
 // Settings: tolerant JSON reader, indented writer and the atomic file layer.
 #include "settingsrecord.h"
 
+#include "fontsource/conversion.h"
 #include "wholefile.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ void setFallbackSettings(SettingsRecord &record)
     record.FunSel = 0;
     record.Bpp = 0;
     record.FontVS = 0;
-    record.FontHeight = 999;
+    record.FontHeight = GlyphHeightMax;
     record.Code = 0;
     record.Type = 0;
     record.Ansi = true;

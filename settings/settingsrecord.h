@@ -7,7 +7,15 @@
 #include <QString>
 #include <QVector>
 
-// Field names are the keys of the settings file.
+// The font family of a first start, of the input box and of the preview label.
+inline QString defaultFontFamily()
+{
+    return QStringLiteral("微软雅黑");
+}
+
+// Field names are the keys of the settings file. The values here are those of a first start;
+// setFallbackSettings() gives those of a file that cannot be read (a glyph height of 999, the
+// font's own, instead of 24).
 struct SettingsRecord
 {
     QString IncText;
@@ -21,7 +29,7 @@ struct SettingsRecord
     int Type = 0;
     bool Ansi = true;
     QString FontName = QStringLiteral("myFont");
-    QString FontFamily = QStringLiteral("微软雅黑");
+    QString FontFamily = defaultFontFamily();
     QString FontStyle = QStringLiteral("Regular");
     int FontPoint = 12;
     // The window's logical DPI at its last save, so that the command line draws point sizes as the
