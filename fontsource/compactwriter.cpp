@@ -9,12 +9,15 @@
 
 namespace {
 
+using FixedText::appendHexByte;
+using FixedText::codeName;
+using FixedText::glyphName;
+
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
 constexpr int GlyphFixedBytes = 5; // XSize, Left, Top, Width, Height
 constexpr int RangeBytes = 6; // First, Last, Glyph
 constexpr int SummaryPointerSize = 4; // the summary's 32-bit target
 const char PreviewClasses[] = ".+%@"; // previewChar's characters by class
-const char HexDigits[] = "0123456789abcdef";
 const QChar LineFeed = QLatin1Char('\n');
 
 // Substitution points: @name@ (the font name, replaced last), @offsetLine@.
@@ -116,27 +119,6 @@ QString thousands(qint64 value)
     return digits;
 }
 
-QString codeName(ushort code)
-{
-    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-void appendHexByte(QString &out, int byte)
-{
-    out += QLatin1String("0x");
-    out += QLatin1Char(HexDigits[(byte >> 4) & 0xf]);
-    out += QLatin1Char(HexDigits[byte & 0xf]);
-}
-
-// "U+4E2D 中"; blanks, control characters and surrogate halves are named by their code alone.
-QString glyphName(ushort code)
-{
-    const QChar ch(code);
-    QString name = codeName(code);
-    if (!ch.isSurrogate() && !ch.isSpace() && ch.category() != QChar::Other_Control)
-        name += QLatin1Char(' ') + ch;
-    return name;
-}
 
 // Bytes of a glyph's offset field: as many as the largest offset needs, least significant first.
 int offsetBytes(const FontModel &model)

@@ -20,6 +20,10 @@
 
 namespace {
 
+using FixedText::appendHexByte;
+using FixedText::codeName;
+using FixedText::glyphName;
+
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
 constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
 const QChar LineFeed = QLatin1Char('\n');
@@ -330,9 +334,6 @@ const QString externalIntro = QStringLiteral(R"(#include <string.h>
 
 )");
 
-const QString externalHeaderTable = QStringLiteral(R"(/* The image header this file was made with. */
-static const unsigned char @NAME@_header[16] = {
-)");
 
 const QString externalReadHead = QStringLiteral(R"(
 /* Reads size bytes from offset in @NAME@.bin into g_font_buf. */
@@ -412,46 +413,6 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     return TRUE;
 )");
 
-const QString externalChecks = QStringLiteral(R"(
-/* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
- * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
-BOOL @NAME@_check(void)
-{
-    __read_font(@NAME@_buf, 0, sizeof @NAME@_header);
-    return memcmp(@NAME@_buf, @NAME@_header, sizeof @NAME@_header) == 0;
-}
-
-/* @NAME@_check(), then the CRC-32 of every byte after the header, read a buffer at a time:
- * FALSE also for an image damaged after its header. */
-BOOL @NAME@_verify(void)
-{
-    static const unsigned long nibbles[16] = {
-        0x00000000UL, 0x1db71064UL, 0x3b6e20c8UL, 0x26d930acUL,
-        0x76dc4190UL, 0x6b6b51f4UL, 0x4db26158UL, 0x5005713cUL,
-        0xedb88320UL, 0xf00f9344UL, 0xd6d6a3e8UL, 0xcb61b38cUL,
-        0x9b64c2b0UL, 0x86d3d2d4UL, 0xa00ae278UL, 0xbdbdf21cUL,
-    };
-    unsigned long crc = 0xffffffffUL;
-    unsigned long offset = sizeof @NAME@_header;
-
-    if (!@NAME@_check())
-        return FALSE;
-    while (offset < @NAME@_SIZE) {
-        unsigned long size = @NAME@_SIZE - offset;
-        unsigned long i;
-        if (size > sizeof @NAME@_buf)
-            size = sizeof @NAME@_buf;
-        __read_font(@NAME@_buf, offset, size);
-        for (i = 0; i < size; ++i) {
-            crc ^= @NAME@_buf[i];
-            crc = (crc >> 4) ^ nibbles[crc & 15];
-            crc = (crc >> 4) ^ nibbles[crc & 15];
-        }
-        offset += size;
-    }
-    return (crc ^ 0xffffffffUL) == @NAME@_CRC;
-}
-)");
 
 QString thousands(qint64 value)
 {
@@ -461,28 +422,6 @@ QString thousands(qint64 value)
     return digits;
 }
 
-QString codeName(ushort code)
-{
-    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-// "U+4E2D 中"; blanks, control characters and surrogate halves by their code alone.
-QString glyphName(ushort code)
-{
-    const QChar ch(code);
-    QString name = codeName(code);
-    if (!ch.isSurrogate() && !ch.isSpace() && ch.category() != QChar::Other_Control)
-        name += QLatin1Char(' ') + ch;
-    return name;
-}
-
-void appendHexByte(QString &out, int byte)
-{
-    static const char digits[] = "0123456789abcdef";
-    out += QLatin1String("0x");
-    out += QLatin1Char(digits[(byte >> 4) & 0xf]);
-    out += QLatin1Char(digits[byte & 0xf]);
-}
 
 // The C expression of a little-endian field of the given bytes at entry[at].
 QString fieldExpression(int at, int bytes)
@@ -1103,12 +1042,7 @@ void CompressedWriter::buildImage(const Layout &layout)
     m_image.reserve(int(recordsEnd + layout.blockOffsets.back()));
     for (const CodedGlyph &g : layout.glyphs)
         m_image.append(reinterpret_cast<const char *>(layout.coded.data()) + g.coded, g.codedSize);
-    for (int k = 0; k < 4; ++k)
-        m_image[k] = Magic[k];
-    putLe(m_image, 4, FormatVersion, 2);
-    putLe(m_image, 6, quint32(count), 2);
-    putLe(m_image, 8, quint32(m_image.size()), 4);
-    putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
+    writeImageHeader(m_image, Magic, FormatVersion, count);
 }
 
 QString CompressedWriter::externalText(const Layout &layout) const
@@ -1150,21 +1084,7 @@ QString CompressedWriter::externalText(const Layout &layout) const
                 .arg(layout.buffer);
     text += FixedText::settingsLines(m_request) + LineFeed;
 
-    text += filled(externalHeaderTable, layout);
-    const auto byteLine = [&](int from, int length, const QString &comment) {
-        QStringList bytes;
-        for (int k = from; k < from + length; ++k)
-            bytes << QStringLiteral("0x%1").arg(uchar(m_image.at(k)), 2, 16, QLatin1Char('0'));
-        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
-            + (from + length < CompressedImage::HeaderSize ? QStringLiteral(",") : QString());
-        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
-    };
-    byteLine(0, 4, QStringLiteral("\"QVEZ\""));
-    byteLine(4, 2, QStringLiteral("format %1").arg(CompressedImage::FormatVersion));
-    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(layout.glyphs.size()));
-    byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
-    byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
-    text += QStringLiteral("};\n\n");
+    text += filled(imageHeaderTable(m_image), layout);
 
     text += QStringLiteral("/* The decode buffer, shared by every read and draw of this font. */\n");
     text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
@@ -1179,7 +1099,8 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral("    ") + m_request.funText + LineFeed;
     text += filled(externalGlue, layout) + LineFeed;
     text += operations(
-        layout, externalCharInfo, externalDrawChar, externalDrawCharComment, externalChecks);
+        layout, externalCharInfo, externalDrawChar, externalDrawCharComment,
+        imageCheckFunctions(QStringLiteral("@NAME@_buf"), QStringLiteral("__read_font(@NAME@_buf, ")));
     return text;
 }
 

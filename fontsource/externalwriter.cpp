@@ -153,14 +153,15 @@ const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
     return TRUE;
 )");
 
-// The functions after the init function that tell whether the flash holds the image.
+// The functions after the init function that tell whether the flash holds the image; @BUF@ is
+// the buffer reads go to, @READ@ the start of a read's call before its offset and size.
 const QString checkFunctions = QStringLiteral(R"(
 /* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
  * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
 BOOL @NAME@_check(void)
 {
-    __read_font(0, sizeof @NAME@_header);
-    return memcmp(g_font_buf, @NAME@_header, sizeof @NAME@_header) == 0;
+    @READ@0, sizeof @NAME@_header);
+    return memcmp(@BUF@, @NAME@_header, sizeof @NAME@_header) == 0;
 }
 
 /* @NAME@_check(), then the CRC-32 of every byte after the header, read a buffer at a time:
@@ -181,11 +182,11 @@ BOOL @NAME@_verify(void)
     while (offset < @NAME@_SIZE) {
         unsigned long size = @NAME@_SIZE - offset;
         unsigned long i;
-        if (size > sizeof g_font_buf)
-            size = sizeof g_font_buf;
-        __read_font(offset, size);
+        if (size > sizeof @BUF@)
+            size = sizeof @BUF@;
+        @READ@offset, size);
         for (i = 0; i < size; ++i) {
-            crc ^= g_font_buf[i];
+            crc ^= @BUF@[i];
             crc = (crc >> 4) ^ nibbles[crc & 15];
             crc = (crc >> 4) ^ nibbles[crc & 15];
         }
@@ -567,6 +568,52 @@ quint32 crc32(const char *data, qint64 size)
     return crc ^ 0xffffffffu;
 }
 
+void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int glyphCount)
+{
+    using ExternalImage::HeaderSize;
+    Q_ASSERT(image.size() >= HeaderSize);
+    for (int k = 0; k < 4; ++k)
+        image[k] = magic[k];
+    putLe(image, 4, quint32(format), 2);
+    putLe(image, 6, quint32(glyphCount), 2);
+    putLe(image, 8, quint32(image.size()), 4);
+    putLe(image, 12, crc32(image.constData() + HeaderSize, image.size() - HeaderSize), 4);
+}
+
+QString imageHeaderTable(const QByteArray &image)
+{
+    using namespace ExternalImage;
+    const auto le = [&image](int at, int length) {
+        quint32 value = 0;
+        for (int k = length - 1; k >= 0; --k)
+            value = value << 8 | uchar(image.at(at + k));
+        return value;
+    };
+    QString text = headerTable;
+    const auto byteLine = [&](int from, int length, const QString &comment) {
+        QStringList bytes;
+        for (int k = from; k < from + length; ++k)
+            bytes << hexByte(uchar(image.at(k)));
+        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
+            + (from + length < HeaderSize ? QStringLiteral(",") : QString());
+        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
+    };
+    byteLine(0, 4, QLatin1Char('"') + QString::fromLatin1(image.left(4)) + QLatin1Char('"'));
+    byteLine(4, 2, QStringLiteral("format %1").arg(le(4, 2)));
+    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(le(6, 2)));
+    byteLine(8, 4, QStringLiteral("%1 bytes").arg(le(8, 4)));
+    byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
+    text += QStringLiteral("};\n\n");
+    return text;
+}
+
+QString imageCheckFunctions(const QString &buffer, const QString &readCall)
+{
+    return QString(checkFunctions)
+        .replace(QStringLiteral("@BUF@"), buffer)
+        .replace(QStringLiteral("@READ@"), readCall);
+}
+
 QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan)
 {
     if (request.funText.trimmed().isEmpty())
@@ -669,12 +716,7 @@ void ExternalWriter::buildImage(FontModel &model)
         model.releaseBitmap(g);
     }
 
-    for (int k = 0; k < 4; ++k)
-        m_image[k] = Magic[k];
-    putLe(m_image, 4, FormatVersion, 2);
-    putLe(m_image, 6, quint32(count), 2);
-    putLe(m_image, 8, quint32(m_image.size()), 4);
-    putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
+    writeImageHeader(m_image, Magic, FormatVersion, count);
 }
 
 QString ExternalWriter::sourceText(const FontModel &model) const
@@ -707,21 +749,7 @@ QString ExternalWriter::sourceText(const FontModel &model) const
     text += filled(sourceIntro);
     text += FixedText::settingsLines(m_request) + LineFeed;
 
-    text += filled(headerTable);
-    const auto byteLine = [&](int from, int length, const QString &comment) {
-        QStringList bytes;
-        for (int k = from; k < from + length; ++k)
-            bytes << hexByte(uchar(m_image.at(k)));
-        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
-            + (from + length < HeaderSize ? QStringLiteral(",") : QString());
-        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
-    };
-    byteLine(0, 4, QStringLiteral("\"QVEF\""));
-    byteLine(4, 2, QStringLiteral("format %1").arg(FormatVersion));
-    byteLine(6, 2, QStringLiteral("%1 glyphs").arg(model.foundCount()));
-    byteLine(8, 4, QStringLiteral("%1 bytes").arg(m_image.size()));
-    byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
-    text += QStringLiteral("};\n\n");
+    text += filled(imageHeaderTable(m_image));
 
     text += filled(runsTable);
     for (const CodeRange &run : model.runs()) {
@@ -739,7 +767,7 @@ QString ExternalWriter::sourceText(const FontModel &model) const
     parts.height = m_request.fontName + QStringLiteral("_HEIGHT");
     parts.charInfoBody = filled(charInfoBody);
     parts.drawCharBody = filled(drawCharBody);
-    parts.afterInit = filled(checkFunctions);
+    parts.afterInit = filled(imageCheckFunctions(QStringLiteral("g_font_buf"), QStringLiteral("__read_font(")));
     text += filled(lookup) + FixedText::operations(parts);
     return text;
 }

@@ -2,6 +2,7 @@
 // row, writer and flash size) is externalwriter.cpp.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,21 @@ constexpr int EntrySize = 9;
 // Why the external types cannot take a request: its read function or header line, or an image
 // that could pass 1 GB; empty when they can.
 QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan);
+
+// Fills the 16-byte header at the start of a whole image (both external types lay it out so):
+// the magic, the format version (u16), the glyph count (u16), the image's size (u32) and the
+// CRC-32 of every byte after the header (u32), numbers little-endian.
+void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int glyphCount);
+
+// The C array NAME_header[16] with a copy of an image's header (magic, format, glyph count,
+// size, CRC-32, as both external types lay it out), each field on a line with its meaning; the
+// font name is left as @NAME@.
+QString imageHeaderTable(const QByteArray &image);
+
+// NAME_check() and NAME_verify() of a type with a flash image, the font name left as @NAME@:
+// buffer is the array reads go to, readCall the start of a read's call before its offset and
+// size ("__read_font(").
+QString imageCheckFunctions(const QString &buffer, const QString &readCall);
 
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
 quint32 crc32(const char *data, qint64 size);

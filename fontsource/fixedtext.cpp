@@ -128,6 +128,28 @@ QString operations(const Operations &parts)
     return text;
 }
 
+QString codeName(ushort code)
+{
+    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString glyphName(ushort code)
+{
+    const QChar ch(code);
+    QString name = codeName(code);
+    if (!ch.isSurrogate() && !ch.isSpace() && ch.category() != QChar::Other_Control)
+        name += QLatin1Char(' ') + ch;
+    return name;
+}
+
+void appendHexByte(QString &out, int byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += QLatin1String("0x");
+    out += QLatin1Char(digits[(byte >> 4) & 0xf]);
+    out += QLatin1Char(digits[byte & 0xf]);
+}
+
 int operationsTableBytes(int pointerSize)
 {
     return OperationsPointers * pointerSize;

@@ -43,6 +43,12 @@ struct Operations
 // line feeds without one after the last. The type's lookup function comes before it.
 QString operations(const Operations &parts);
 
+// Names and bytes in the comments and arrays of a file: "U+4E2D"; "U+4E2D 中" (blanks, control
+// characters and surrogate halves by their code alone); "0x3f" appended to out.
+QString codeName(ushort code);
+QString glyphName(ushort code);
+void appendHexByte(QString &out, int byte);
+
 // Bytes of the operations table (five function pointers).
 int operationsTableBytes(int pointerSize);
 
