@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -549,22 +551,17 @@ QString headerLineRefusal(const QString &inc)
 
 } // namespace
 
-quint32 crc32(const char *data, qint64 size)
+quint32 crc32Of(const char *data, qint64 size)
 {
-    static const auto table = [] {
-        std::array<quint32, 256> t {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (qint64 k = 0; k < size; ++k)
-        crc = table[(crc ^ uchar(data[k])) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
+    // zlib takes at most an uInt at a time.
+    constexpr qint64 Piece = std::numeric_limits<uInt>::max();
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    for (qint64 done = 0; done < size;) {
+        const uInt length = uInt(std::min(Piece, size - done));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(data + done), length);
+        done += length;
+    }
+    return quint32(crc);
 }
 
 QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan)
@@ -674,7 +671,7 @@ void ExternalWriter::buildImage(FontModel &model)
     putLe(m_image, 4, FormatVersion, 2);
     putLe(m_image, 6, quint32(count), 2);
     putLe(m_image, 8, quint32(m_image.size()), 4);
-    putLe(m_image, 12, crc32(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
+    putLe(m_image, 12, crc32Of(m_image.constData() + HeaderSize, m_image.size() - HeaderSize), 4);
 }
 
 QString ExternalWriter::sourceText(const FontModel &model) const

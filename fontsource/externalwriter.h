@@ -25,5 +25,5 @@ constexpr int EntrySize = 9;
 // that could pass 1 GB; empty when they can.
 QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan);
 
-// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
-quint32 crc32(const char *data, qint64 size);
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), worked out by zlib.
+quint32 crc32Of(const char *data, qint64 size);
