@@ -196,7 +196,7 @@ QString typeText()
                          .arg(QLatin1String(type->keyword), type->fileText(),
                              described.isEmpty() ? QStringLiteral(", the default") : QString());
     return wrapped((QStringLiteral("the kind of file: ") + described.join(QStringLiteral(", "))
-                       + QStringLiteral("; --type help says what each is for"))
+        + QStringLiteral("; --type help says what each is for"))
                        .split(QLatin1Char(' ')));
 }
 
@@ -212,29 +212,25 @@ const std::vector<CliOption> &cliOptions()
                   QStringLiteral("characters to convert")),
                 store(&CliOptions::text) },
             { valued({ QStringLiteral("text-file") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "characters from a text file (UTF-8, UTF-16 with a byte-order\n"
-                      "mark, or GB 18030/GBK), read to its end: a pipe or a FIFO\n"
-                      "too; \"-\" reads standard input")),
+                  QStringLiteral("characters from a text file (UTF-8, UTF-16 with a byte-order\n"
+                                 "mark, or GB 18030/GBK), read to its end: a pipe or a FIFO\n"
+                                 "too; \"-\" reads standard input")),
                 store(&CliOptions::textFile) },
             { valued({ QStringLiteral("chars-from") }, QStringLiteral("PATH"),
-                  QStringLiteral(
-                      "add the characters a file or folder uses (repeatable): the\n"
-                      "literals of C and C++ sources, every character of other text;\n"
-                      "folders are searched for .c .h .cpp .hpp .cc .cxx .hh .hxx .ino\n"
-                      ".txt .csv .json .xml .po .ts .ini .md .yaml .yml files, passing\n"
-                      "over hidden folders, build and node_modules")),
+                  QStringLiteral("add the characters a file or folder uses (repeatable): the\n"
+                                 "literals of C and C++ sources, every character of other text;\n"
+                                 "folders are searched for .c .h .cpp .hpp .cc .cxx .hh .hxx .ino\n"
+                                 ".txt .csv .json .xml .po .ts .ini .md .yaml .yml files, passing\n"
+                                 "over hidden folders, build and node_modules")),
                 addCharsFrom },
             { valued({ QStringLiteral("charset") }, QStringLiteral("NAME"),
-                  QStringLiteral(
-                      "add a built-in character set (repeatable); --charset help\n"
-                      "lists them. Characters follow in this order: --text or\n"
-                      "--text-file, --chars-from, --charset")),
+                  QStringLiteral("add a built-in character set (repeatable); --charset help\n"
+                                 "lists them. Characters follow in this order: --text or\n"
+                                 "--text-file, --chars-from, --charset")),
                 addCharset },
             { valued({ QStringLiteral("config") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "settings from a settings file of the window (\"./config.ini\");\n"
-                      "options given on the command line win over it")),
+                  QStringLiteral("settings from a settings file of the window (\"./config.ini\");\n"
+                                 "options given on the command line win over it")),
                 store(&CliOptions::configFile) },
             { valued({ QStringLiteral("family") }, QStringLiteral("NAME"),
                   QStringLiteral("font family (default \"微软雅黑\")")),
@@ -246,11 +242,10 @@ const std::vector<CliOption> &cliOptions()
                   QStringLiteral("point size 1..4000 (default 12)")),
                 storeInt(&CliOptions::pointSize, { MinPointSize, MaxPointSize }) },
             { valued({ QStringLiteral("font-file") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "load a font file (TTF, OTF, TTC, or a bitmap PCF or BDF)\n"
-                      "without installing it; its family is used unless --family\n"
-                      "is given (a bitmap font: a point size that makes its pixel\n"
-                      "size at the DPI, 9 pt for 12 px at 96 DPI)")),
+                  QStringLiteral("load a font file (TTF, OTF, TTC, or a bitmap PCF or BDF)\n"
+                                 "without installing it; its family is used unless --family\n"
+                                 "is given (a bitmap font: a point size that makes its pixel\n"
+                                 "size at the DPI, 9 pt for 12 px at 96 DPI)")),
                 store(&CliOptions::fontFile) },
             { valued({ QStringLiteral("add-font") }, QStringLiteral("SOURCE"),
                   QStringLiteral(
@@ -288,8 +283,7 @@ const std::vector<CliOption> &cliOptions()
                                  "0 mean, 1 median, 2 maximum, 3 mean of the two largest")),
                 storeInt(&CliOptions::coverageMode, { 0, 3 }) },
             { valued({ QStringLiteral("name") }, QStringLiteral("NAME"),
-                  QStringLiteral(
-                      "font name, the prefix of every identifier (default \"myFont\")")),
+                  QStringLiteral("font name, the prefix of every identifier (default \"myFont\")")),
                 store(&CliOptions::fontName) },
             { valued({ QStringLiteral("type") }, typeKeywords(), typeText()), setType },
             { flag({ QStringLiteral("ascii") },
@@ -297,14 +291,12 @@ const std::vector<CliOption> &cliOptions()
                 setAscii(true), QStringLiteral("--ascii, --no-ascii") },
             { noAscii, setAscii(false) },
             { valued({ QStringLiteral("dpi") }, QStringLiteral("N"),
-                  QStringLiteral(
-                      "logical DPI for point sizes (default: the DPI of the window\n"
-                      "that saved the settings file, else 96: 12 pt is 16 px)")),
+                  QStringLiteral("logical DPI for point sizes (default: the DPI of the window\n"
+                                 "that saved the settings file, else 96: 12 pt is 16 px)")),
                 storeInt(&CliOptions::dpi, { MinDpi, MaxDpi }) },
             { flag({ QStringLiteral("strict") },
-                  QStringLiteral(
-                      "a character the font lacks is an error; characters from files\n"
-                      "are listed with the file and line where each first appears")),
+                  QStringLiteral("a character the font lacks is an error; characters from files\n"
+                                 "are listed with the file and line where each first appears")),
                 set(&CliOptions::strict) },
             { flag({ QStringLiteral("verbose") },
                   QStringLiteral("say what --chars-from read and added")),
@@ -314,37 +306,31 @@ const std::vector<CliOption> &cliOptions()
                                  "(default, or \"-\": standard output)")),
                 store(&CliOptions::output) },
             { valued({ QStringLiteral("bin-output") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "where the external font's flash image goes (default: the\n"
-                      "--output path with .bin in place of its extension)")),
+                  QStringLiteral("where the external font's flash image goes (default: the\n"
+                                 "--output path with .bin in place of its extension)")),
                 store(&CliOptions::binOutput) },
             { valued({ QStringLiteral("symbols-header") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "where the icons' header goes: a macro with the UTF-8 text of\n"
-                      "each private-use character (U+E000..U+F8FF), named after its\n"
-                      "glyph (default: NAME_symbols.h beside --output, written when\n"
-                      "the font holds such characters)")),
+                  QStringLiteral("where the icons' header goes: a macro with the UTF-8 text of\n"
+                                 "each private-use character (U+E000..U+F8FF), named after its\n"
+                                 "glyph (default: NAME_symbols.h beside --output, written when\n"
+                                 "the font holds such characters)")),
                 store(&CliOptions::symbolsHeader) },
             { valued({ QStringLiteral("inc-text") }, QStringLiteral("TEXT"),
-                  QStringLiteral(
-                      "external font: a line put after #include \"Quorva.h\", such as\n"
-                      "'#include \"w25q64.h\"' (settings key IncText)")),
+                  QStringLiteral("external font: a line put after #include \"Quorva.h\", such as\n"
+                                 "'#include \"w25q64.h\"' (settings key IncText)")),
                 store(&CliOptions::incText) },
             { valued({ QStringLiteral("fun-text") }, QStringLiteral("TEXT"),
-                  QStringLiteral(
-                      "external font: the statement that reads size bytes at offset of\n"
-                      "the image into g_font_buf; pFontAddr is where the image starts,\n"
-                      "e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)")),
+                  QStringLiteral("external font: the statement that reads size bytes at offset of\n"
+                                 "the image into g_font_buf; pFontAddr is where the image starts,\n"
+                                 "e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)")),
                 store(&CliOptions::funText) },
             { valued({ QStringLiteral("depfile") }, QStringLiteral("FILE"),
-                  QStringLiteral(
-                      "write a dependency file for make, Ninja or CMake's DEPFILE: the\n"
-                      "outputs and every file and folder the conversion read")),
+                  QStringLiteral("write a dependency file for make, Ninja or CMake's DEPFILE: the\n"
+                                 "outputs and every file and folder the conversion read")),
                 store(&CliOptions::depfile) },
             { flag({ QStringLiteral("list-outputs") },
-                  QStringLiteral(
-                      "print the paths of the source and (types with an image) the\n"
-                      "flash image a conversion would write, one a line, and stop")),
+                  QStringLiteral("print the paths of the source and (types with an image) the\n"
+                                 "flash image a conversion would write, one a line, and stop")),
                 set(&CliOptions::listOutputs) },
             { flag({ QStringLiteral("h"), QStringLiteral("help") },
                   QStringLiteral("show this text")),
@@ -380,7 +366,8 @@ QString optionUsage(const CliOption &entry)
         text += QLatin1Char('\n') + indent;
     else
         text = text.leftJustified(DescriptionColumn);
-    text += QString(entry.option.description()).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent);
+    text += QString(entry.option.description())
+                .replace(QLatin1Char('\n'), QLatin1Char('\n') + indent);
     return text + QLatin1Char('\n');
 }
 
@@ -430,7 +417,8 @@ CliParseResult parseCliArguments(const QStringList &arguments)
         const CliOption *entry = nullptr;
         if (name.startsWith(QLatin1String("--")) && name.size() > 3)
             entry = byName.value(name.mid(2));
-        else if (name.size() == 2 && name.at(0) == QLatin1Char('-') && name.at(1) != QLatin1Char('-'))
+        else if (name.size() == 2 && name.at(0) == QLatin1Char('-')
+            && name.at(1) != QLatin1Char('-'))
             entry = byName.value(name.mid(1));
         if (!entry || (valueAttached && !entry->takesValue())) {
             if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
