@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "fontsource/fonttype.h"
+#include "fontsource/groupednumber.h"
 #include "fontsource/missingreport.h"
 #include "forms/formscale.h"
 #include "fontsource/sourcefonts.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTimer>
@@ -23,12 +23,6 @@ namespace {
 
 constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
 constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
-
-// 20998 as "20,998", for the English half of a text.
-QString grouped(qint64 value)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
-}
 
 } // namespace
 
@@ -301,8 +295,8 @@ void MainWindow::noteCancel(int drawn, int total)
         note->setText(
             tr("已取消：输出框中的文件只含前%1个字符（共%2个）/Cancelled: the file in the "
                "output box holds the first %3 of %4 characters")
-                .arg(QString::number(drawn), QString::number(total), grouped(drawn),
-                    grouped(total)));
+                .arg(QString::number(drawn), QString::number(total), groupedNumber(drawn),
+                    groupedNumber(total)));
     else if (ui->tb_output->document()->isEmpty())
         note->setText(tr("已取消：没有生成文件/Cancelled: no file was made"));
     else

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "fontsource/fonttype.h"
+#include "fontsource/groupednumber.h"
 #include "fontsource/sourcefonts.h"
 #include "forms/mainwindowform.h"
 #include "settings/filepair.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QLocale>
 
 // The input box's font is the one the glyphs are drawn with; a cancelled dialog gives back the
 // font already set, which is applied the same way.
@@ -110,15 +110,14 @@ void MainWindow::showOutputSummary()
     if (!m_outputOrigin || m_baseTitle.isEmpty())
         return;
     const ConversionRequest &made = m_outputOrigin->request;
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     QStringList parts { made.fontName, fontTypeText(made.type),
                         tr("%1 bpp").arg(bppForIndex(made.bppIndex)) };
     if (made.font.pointSize() > 0)
         parts << tr("%1 pt").arg(made.font.pointSize());
-    parts << tr("%1个字符/characters").arg(grouped.toString(m_outputOrigin->characters));
-    QString size = tr("%1字节/bytes").arg(grouped.toString(m_outputOrigin->sourceBytes));
+    parts << tr("%1个字符/characters").arg(groupedNumber(m_outputOrigin->characters));
+    QString size = tr("%1字节/bytes").arg(groupedNumber(m_outputOrigin->sourceBytes));
     if (!m_outputBinary.isEmpty())
-        size += tr(" + .bin %1字节/bytes").arg(grouped.toString(m_outputBinary.size()));
+        size += tr(" + .bin %1字节/bytes").arg(groupedNumber(m_outputBinary.size()));
     parts << size;
     if (outputSettingsChanged())
         parts << tr("设置已更改/settings changed since");

@@ -4,6 +4,7 @@
 #include "fixedtext.h"
 #include "fonttype.h"
 #include "fontwriter.h"
+#include "groupednumber.h"
 
 #include <QStringList>
 
@@ -109,15 +110,6 @@ const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
     out_info->Width  = pGlyph->XSize;
     return TRUE;
 )");
-
-// 12345 as "12,345".
-QString thousands(qint64 value)
-{
-    QString digits = QString::number(value);
-    for (int at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
 
 
 // Bytes of a glyph's offset field: as many as the largest offset needs, least significant first.
@@ -225,11 +217,11 @@ void CompactWriter::appendSummary(QString &text, const FontModel &model) const
     const CompactBytes bytes = compactBytes(model, SummaryPointerSize);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs in %3 ranges of consecutive codes.\n")
-                .arg(fontTypeText(m_request.type), thousands(model.foundCount()),
-                    thousands(qint64(model.runs().size())));
+                .arg(fontTypeText(m_request.type), groupedNumber(model.foundCount()),
+                    groupedNumber(qint64(model.runs().size())));
     text += QStringLiteral(" * Bytes on a 32-bit target:\n");
     const auto sizeLine = [&text](const char *what, qint64 count, const QString &note) {
-        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(thousands(count), 11);
+        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(groupedNumber(count), 11);
         if (!note.isEmpty())
             text += QStringLiteral("  ") + note;
         text += LineFeed;

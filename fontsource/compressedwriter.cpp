@@ -9,6 +9,7 @@
 #include "fontwriter.h"
 #include "glyphcodec.h"
 #include "glyphcrop.h"
+#include "groupednumber.h"
 #include "glyph/glyphsampler.h"
 
 #include <QStringList>
@@ -413,14 +414,6 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     return TRUE;
 )");
 
-
-QString thousands(qint64 value)
-{
-    QString digits = QString::number(value);
-    for (int at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
 
 
 // The C expression of a little-endian field of the given bytes at entry[at].
@@ -971,14 +964,14 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     text += fontSourcesComment(*m_plan, m_request.font);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
-                .arg(fontTypeText(m_request.type), thousands(layout.glyphs.size()),
-                    thousands(layout.boxes.size()), thousands(layout.pages.size()));
+                .arg(fontTypeText(m_request.type), groupedNumber(layout.glyphs.size()),
+                    groupedNumber(layout.boxes.size()), groupedNumber(layout.pages.size()));
     text += QStringLiteral(" * Each glyph's ink box is coded alone: a range coder with one "
                            "static model for the\n * font; a glyph is found and decoded "
                            "without reading another glyph's data.\n");
     text += QStringLiteral(" * Bytes on a 32-bit target:\n");
     const auto sizeLine = [&text](const char *what, qint64 bytes, const QString &note) {
-        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(thousands(bytes), 11);
+        text += QStringLiteral(" *   %1%2").arg(QLatin1String(what), -12).arg(groupedNumber(bytes), 11);
         if (!note.isEmpty())
             text += QStringLiteral("  ") + note;
         text += LineFeed;
@@ -1064,18 +1057,18 @@ QString CompressedWriter::externalText(const Layout &layout) const
     const int code = ExternalCodeBytes[bppIndex];
     const int entry = layout.entryBytes();
     text += QStringLiteral("/*\n * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
-                .arg(fontTypeText(m_request.type), thousands(layout.glyphs.size()),
-                    thousands(layout.boxes.size()), thousands(layout.pages.size()));
+                .arg(fontTypeText(m_request.type), groupedNumber(layout.glyphs.size()),
+                    groupedNumber(layout.boxes.size()), groupedNumber(layout.pages.size()));
     text += QStringLiteral(" * %1.bin: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
                            "an offset per 32), header 16.\n")
-                .arg(m_request.fontName, thousands(m_image.size()),
-                    thousands(layout.blockOffsets.back()),
-                    thousands(m_image.size() - layout.blockOffsets.back() - 16))
+                .arg(m_request.fontName, groupedNumber(m_image.size()),
+                    groupedNumber(layout.blockOffsets.back()),
+                    groupedNumber(m_image.size() - layout.blockOffsets.back() - 16))
                 .arg(entry);
     text += QStringLiteral(" * This file on a 32-bit target: boxes %1, codes %2, model %3, header "
                            "16, and about\n * %4 bytes of code with the decoder (Cortex-M4, "
                            "gcc -Os).\n")
-                .arg(thousands(boxes), thousands(pages), thousands(model), thousands(code));
+                .arg(groupedNumber(boxes), groupedNumber(pages), groupedNumber(model), groupedNumber(code));
     text += QStringLiteral(" * RAM: %1_buf, %2 bytes: a glyph's entries, or its coded box read "
                            "into the end and\n * decoded in place to the packed rows of the "
                            "glyph. It is shared: every read and draw of\n * this font goes "

@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -550,22 +552,17 @@ QString headerLineRefusal(const QString &inc)
 
 } // namespace
 
-quint32 crc32(const char *data, qint64 size)
+quint32 crc32Of(const char *data, qint64 size)
 {
-    static const auto table = [] {
-        std::array<quint32, 256> t {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (qint64 k = 0; k < size; ++k)
-        crc = table[(crc ^ uchar(data[k])) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
+    // zlib takes at most an uInt at a time.
+    constexpr qint64 Piece = std::numeric_limits<uInt>::max();
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    for (qint64 done = 0; done < size;) {
+        const uInt length = uInt(std::min(Piece, size - done));
+        crc = ::crc32(crc, reinterpret_cast<const Bytef *>(data + done), length);
+        done += length;
+    }
+    return quint32(crc);
 }
 
 void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int glyphCount)
@@ -577,7 +574,7 @@ void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int
     putLe(image, 4, quint32(format), 2);
     putLe(image, 6, quint32(glyphCount), 2);
     putLe(image, 8, quint32(image.size()), 4);
-    putLe(image, 12, crc32(image.constData() + HeaderSize, image.size() - HeaderSize), 4);
+    putLe(image, 12, crc32Of(image.constData() + HeaderSize, image.size() - HeaderSize), 4);
 }
 
 QString imageHeaderTable(const QByteArray &image)

@@ -41,5 +41,5 @@ QString imageHeaderTable(const QByteArray &image);
 // size ("__read_font(").
 QString imageCheckFunctions(const QString &buffer, const QString &readCall);
 
-// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
-quint32 crc32(const char *data, qint64 size);
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), worked out by zlib.
+quint32 crc32Of(const char *data, qint64 size);

@@ -2,6 +2,7 @@
 // characters, the comparison strip and the size line.
 #include "previewwin.h"
 
+#include "fontsource/groupednumber.h"
 #include "fontsource/missingreport.h"
 #include "formscale.h"
 
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -38,15 +38,6 @@ constexpr int StripMaxZoom = 3; // so that several rows fit in view
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PreviewWin", text);
-}
-
-// 12345 as "12,345".
-QString thousands(qint64 value)
-{
-    QString digits = QString::number(value);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
 }
 
 // The first length characters of text, without the first half of a surrogate pair at the end.
@@ -164,7 +155,7 @@ PreviewWin::PreviewWin(QWidget *parent)
                               "The text the preview draws, at most %2 characters; more is not "
                               "taken in")
                                .arg(MaxSampleLength)
-                               .arg(QLocale(QLocale::English).toString(MaxSampleLength)));
+                               .arg(groupedNumber(MaxSampleLength)));
     layout->addWidget(pte_sample);
 
     auto *controls = new QHBoxLayout();
@@ -591,7 +582,7 @@ QString PreviewWin::sizeLine() const
         return head + m_sizeMessage.toHtmlEscaped();
     const FontModel &model = *m_sizeModel;
     const QString bytes = tr("%1 字节");
-    QString line = head + tr("%1个字符").arg(thousands(m_sizePlan.characters.size()));
+    QString line = head + tr("%1个字符").arg(groupedNumber(m_sizePlan.characters.size()));
     QStringList pending;
     const std::vector<const FontTypeInfo *> &types = fontTypes();
     for (size_t k = 0; k < types.size(); ++k) {
@@ -604,10 +595,10 @@ QString PreviewWin::sizeLine() const
                                                   : type->flashSize(model, SizePointerBytes);
         QString item = tr(type->selectorText) + QLatin1Char(' ');
         if (type->writesImage)
-            item += tr(".bin ") + bytes.arg(thousands(size.image)) + tr(" + 内部 ")
-                + bytes.arg(thousands(size.fontData));
+            item += tr(".bin ") + bytes.arg(groupedNumber(size.image)) + tr(" + 内部 ")
+                + bytes.arg(groupedNumber(size.fontData));
         else
-            item += bytes.arg(thousands(size.fontData));
+            item += bytes.arg(groupedNumber(size.fontData));
         if (type->type == m_request.type)
             item = QStringLiteral("<b>") + item + QStringLiteral("</b>");
         line += QStringLiteral(" · ") + item;

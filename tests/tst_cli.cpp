@@ -216,6 +216,8 @@ private slots:
 
     void parsesOptions_data();
     void parsesOptions();
+    void refusesArguments_data();
+    void refusesArguments();
     void errors_data();
     void errors();
     void configFile_data();
@@ -335,6 +337,50 @@ void TestCli::parsesOptions()
     const CliParseResult result = parseCliArguments(arguments);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(described(result.options), options);
+}
+
+void TestCli::refusesArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown option")
+        << QStringList { "--text", "A", "--frobnicate" } << "unknown option --frobnicate";
+    QTest::newRow("unknown option with a value")
+        << QStringList { "--frob=1" } << "unknown option --frob";
+    QTest::newRow("a long name after one dash")
+        << QStringList { "-text", "A" } << "unknown option -text";
+    QTest::newRow("short option with an equals sign")
+        << QStringList { "-o=f.c" } << "unknown option -o=f.c";
+    QTest::newRow("short options run together") << QStringList { "-ho" } << "unknown option -ho";
+    QTest::newRow("a switch given a value")
+        << QStringList { "--ascii=1" } << "unknown option --ascii";
+    QTest::newRow("double dash") << QStringList { "--", "--text" } << "unknown option --";
+    QTest::newRow("stray argument") << QStringList { "AB" } << "unexpected argument \"AB\"";
+    QTest::newRow("a lone dash") << QStringList { "-" } << "unexpected argument \"-\"";
+    QTest::newRow("value missing at the end")
+        << QStringList { "--bpp", "1", "-o" } << "-o needs a value";
+    QTest::newRow("the first fault in the line wins: a value")
+        << QStringList { "--offset", "100", "--frobnicate" }
+        << "--offset \"100\": expects a whole number from -99 to 99";
+    QTest::newRow("the first fault in the line wins: an option")
+        << QStringList { "--frobnicate", "--offset", "100" } << "unknown option --frobnicate";
+    QTest::newRow("a wrong value before a missing one")
+        << QStringList { "--bpp", "3", "--height" } << "--bpp \"3\": expects 1, 2 or 4";
+    QTest::newRow("a wrong value after the switches clash")
+        << QStringList { "--ascii", "--no-ascii", "--bpp", "3" }
+        << "--ascii and --no-ascii exclude each other";
+    QTest::newRow("repeated source checked each time")
+        << QStringList { "--chars-from", "a", "--chars-from=" }
+        << "--chars-from \"\": expects a file or folder";
+}
+
+// The refusals name the first wrong argument of the line, as it was typed.
+void TestCli::refusesArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QCOMPARE(parseCliArguments(arguments).error, error);
 }
 
 void TestCli::errors_data()

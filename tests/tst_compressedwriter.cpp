@@ -279,7 +279,7 @@ void TestCompressedWriter::imageIsLaidOutAsStated()
     const int count = int(le(image, 6, 2));
     QCOMPARE(le(image, 8, 4), quint32(image.size()));
     QCOMPARE(le(image, 12, 4),
-        crc32(image.constData() + CompressedImage::HeaderSize,
+        crc32Of(image.constData() + CompressedImage::HeaderSize,
             image.size() - CompressedImage::HeaderSize));
     QVERIFY(result.text.contains(QStringLiteral("#define zFont_GLYPHS %1UL").arg(count)));
     QVERIFY(result.text.contains(QStringLiteral("#define zFont_SIZE %1UL").arg(image.size())));

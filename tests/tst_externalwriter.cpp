@@ -60,7 +60,7 @@ QString readImage(const QByteArray &image, int bpp, int rows, std::vector<ImageG
     const int count = int(le(image, 6, 2));
     if (le(image, 8, 4) != quint32(image.size()))
         return QStringLiteral("size %1 of %2").arg(le(image, 8, 4)).arg(image.size());
-    if (le(image, 12, 4) != crc32(image.constData() + HeaderSize, image.size() - HeaderSize))
+    if (le(image, 12, 4) != crc32Of(image.constData() + HeaderSize, image.size() - HeaderSize))
         return QStringLiteral("CRC");
     // The bitmaps follow the table without gap or overlap, in entry order.
     qint64 next = HeaderSize + qint64(count) * EntrySize;
@@ -163,8 +163,8 @@ private slots:
 
 void TestExternalWriter::crcIsTheCommonOne()
 {
-    QCOMPARE(crc32("123456789", 9), 0xcbf43926u);
-    QCOMPARE(crc32("", 0), 0u);
+    QCOMPARE(crc32Of("123456789", 9), 0xcbf43926u);
+    QCOMPARE(crc32Of("", 0), 0u);
 }
 
 void TestExternalWriter::imageHoldsEveryGlyphOnce_data()
