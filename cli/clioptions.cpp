@@ -6,6 +6,7 @@
 #include "charsource/charsets.h"
 #include "fontsource/fonttype.h"
 #include "fontsource/requestcheck.h"
+#include "settings/settingsrecord.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -233,7 +234,7 @@ const std::vector<CliOption> &cliOptions()
                                  "options given on the command line win over it")),
                 store(&CliOptions::configFile) },
             { valued({ QStringLiteral("family") }, QStringLiteral("NAME"),
-                  QStringLiteral("font family (default \"微软雅黑\")")),
+                  QStringLiteral("font family (default \"%1\")").arg(defaultFontFamily())),
                 store(&CliOptions::family) },
             { valued({ QStringLiteral("style") }, QStringLiteral("NAME"),
                   QStringLiteral("style name (default \"Regular\")")),
@@ -270,11 +271,12 @@ const std::vector<CliOption> &cliOptions()
                       "All fonts share the main font's baseline and height")),
                 addFontSource },
             { valued({ QStringLiteral("height") }, QStringLiteral("N"),
-                  QStringLiteral("glyph height 0..999 (default 999: the font height)")),
-                storeInt(&CliOptions::glyphHeight, { 0, 999 }) },
+                  QStringLiteral("glyph height 0..%1 (default %1: the font height)")
+                      .arg(GlyphHeightMax)),
+                storeInt(&CliOptions::glyphHeight, { 0, GlyphHeightMax }) },
             { valued({ QStringLiteral("offset") }, QStringLiteral("N"),
-                  QStringLiteral("vertical offset -99..99 (default 0)")),
-                storeInt(&CliOptions::vOffset, { -99, 99 }) },
+                  QStringLiteral("vertical offset -%1..%1 (default 0)").arg(VerticalOffsetLimit)),
+                storeInt(&CliOptions::vOffset, { -VerticalOffsetLimit, VerticalOffsetLimit }) },
             { valued({ QStringLiteral("bpp") }, QStringLiteral("1|2|4"),
                   QStringLiteral("bits per pixel (default 1)")),
                 setBpp },
