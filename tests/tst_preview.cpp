@@ -530,9 +530,16 @@ void TestPreview::sizeLineAndExport()
     QTRY_VERIFY_WITH_TIMEOUT(preview->sizesComplete(), 20000);
     QVERIFY(preview->sizeLine().contains(QStringLiteral("104个字符"))); // 96 ASCII and 8
     QVERIFY(preview->sizeLine().contains(QStringLiteral("<b>内部字体 ")));
+    for (const FontTypeInfo *type : fontTypes())
+        QVERIFY2(preview->sizeLine().contains(type->fileText() + QLatin1Char(' ')),
+            qPrintable(preview->sizeLine()));
     child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(2);
     QTRY_VERIFY_WITH_TIMEOUT(preview->sizesComplete()
             && preview->sizeLine().contains(QStringLiteral("<b>外部字体 .bin ")),
+        20000);
+    child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(4);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->sizesComplete()
+            && preview->sizeLine().contains(QStringLiteral("<b>压缩外部字体 .bin ")),
         20000);
 
     preview->setZoom(3);
