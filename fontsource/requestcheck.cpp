@@ -13,7 +13,7 @@
 
 namespace {
 
-// C keywords, C89 to C23.
+// C keywords, C89 to C23, ended by nullptr like every other list of names here.
 const char *const keywords[] = {
     "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
     "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict",
@@ -21,7 +21,7 @@ const char *const keywords[] = {
     "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool",
     "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
     "_Static_assert", "_Thread_local", "alignas", "alignof", "bool", "constexpr", "false",
-    "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual",
+    "nullptr", "static_assert", "thread_local", "true", "typeof", "typeof_unqual", nullptr,
 };
 
 // The names that <string.h> declares with the C libraries of the desktop (glibc) and of the usual
@@ -64,15 +64,6 @@ bool isIdentifier(const QString &name)
             return false;
     }
     return true;
-}
-
-template<size_t N> bool isListed(const QString &name, const char *const (&list)[N])
-{
-    for (const char *entry : list) {
-        if (name == QLatin1String(entry))
-            return true;
-    }
-    return false;
 }
 
 // Whether name is in a list ended by nullptr.
