@@ -58,8 +58,14 @@ endforeach()
 add_custom_target(manpages ALL DEPENDS ${FONTGEN_COMPRESSED})
 install(FILES ${FONTGEN_CLI_MANPAGE}.gz ${FONTGEN_MANPAGE}.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# What Debian wants in /usr/share/doc/<package>: the copyright (and licence) and the changelog.
-install(FILES resources/linux/copyright ${FONTGEN_CHANGELOG}.gz
+# What Debian wants in /usr/share/doc/<package>: the copyright with the licence (LICENSE, whole)
+# and the changelog.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE FONTGEN_LICENSE_TEXT)
+string(STRIP "${FONTGEN_LICENSE_TEXT}" FONTGEN_LICENSE_TEXT)
+set(FONTGEN_COPYRIGHT ${CMAKE_CURRENT_BINARY_DIR}/copyright)
+configure_file(resources/linux/copyright ${FONTGEN_COPYRIGHT} @ONLY)
+install(FILES ${FONTGEN_COPYRIGHT} ${FONTGEN_CHANGELOG}.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES resources/linux/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorva-fontgen)

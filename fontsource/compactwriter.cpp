@@ -375,6 +375,7 @@ void CompactWriter::finish(FontModel &model, TextSink &out)
     QString text;
     text.reserve(FlushLength + 4096);
     text += FixedText::headerComment() + LineFeed;
+    text += licenceComment(m_request, model.plan());
     text += fontSourcesComment(model.plan(), m_request.font);
     appendSummary(text, model);
     text += QString(declarations)

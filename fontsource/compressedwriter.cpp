@@ -961,6 +961,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     QString text;
     text.reserve(FlushLength + 8192);
     text += FixedText::headerComment() + LineFeed;
+    text += licenceComment(m_request, *m_plan);
     text += fontSourcesComment(*m_plan, m_request.font);
     text += QStringLiteral("/*\n");
     text += QStringLiteral(" * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
@@ -1043,6 +1044,7 @@ QString CompressedWriter::externalText(const Layout &layout) const
     const int bpp = layout.bpp;
     const int bppIndex = bpp == 1 ? 0 : bpp == 2 ? 1 : 2;
     QString text = FixedText::headerComment() + LineFeed;
+    text += licenceComment(m_request, *m_plan);
     text += fontSourcesComment(*m_plan, m_request.font);
     text += include;
     if (!m_request.incText.isEmpty())

@@ -739,6 +739,7 @@ QString ExternalWriter::sourceText(const FontModel &model) const
     };
 
     QString text = FixedText::headerComment() + LineFeed;
+    text += licenceComment(m_request, model.plan());
     text += fontSourcesComment(model.plan(), m_request.font);
     text += QStringLiteral("#include \"Quorva.h\"\n");
     if (!m_request.incText.isEmpty())

@@ -1,10 +1,13 @@
-// FreeType and fontconfig behind the icons' glyph names.
+// FreeType and fontconfig behind the icons' glyph names and the fonts' licence entries.
 #include "glyphnames.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 #ifdef FONTGEN_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -43,6 +46,48 @@ private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
 };
+
+// The text of a naming-table entry; null for an encoding that is not read (the legacy East Asian
+// ones of older fonts, which carry an English entry beside them).
+QString nameText(const FT_SfntName &name)
+{
+    const auto *bytes = reinterpret_cast<const char *>(name.string);
+    const int length = int(name.string_len);
+    const bool utf16 = name.platform_id == TT_PLATFORM_APPLE_UNICODE
+        || (name.platform_id == TT_PLATFORM_MICROSOFT
+            && (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4
+                || name.encoding_id == TT_MS_ID_SYMBOL_CS));
+    if (utf16) {
+        QString text;
+        text.reserve(length / 2);
+        for (int i = 0; i + 1 < length; i += 2)
+            text += QChar(ushort(uchar(bytes[i]) << 8 | uchar(bytes[i + 1])));
+        return text;
+    }
+    if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
+        if (QTextCodec *codec = QTextCodec::codecForName("Apple Roman"))
+            return codec->toUnicode(bytes, length);
+        return QString::fromLatin1(bytes, length);
+    }
+    return QString();
+}
+
+// Which entry of several for one name ID is taken: the lowest rank, English first.
+int nameRank(const FT_SfntName &name)
+{
+    switch (name.platform_id) {
+    case TT_PLATFORM_MICROSOFT:
+        if (name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES)
+            return 0;
+        return (name.language_id & 0xff) == 0x09 ? 1 : 2; // another English, another language
+    case TT_PLATFORM_APPLE_UNICODE:
+        return 3;
+    case TT_PLATFORM_MACINTOSH:
+        return name.language_id == TT_MAC_LANGID_ENGLISH ? 4 : 5;
+    default:
+        return 6;
+    }
+}
 
 } // namespace
 
@@ -117,6 +162,41 @@ QHash<uint, QString> glyphNamesFor(const QString &file, int faceIndex, const QVe
             names.insert(code, QString::fromLatin1(buffer));
     }
     return names;
+}
+
+FontLicence fontLicenceOf(const QString &file, int faceIndex)
+{
+    FontLicence licence;
+    const Face face(file, faceIndex);
+    if (!face.face())
+        return licence;
+    licence.opened = true;
+    if (!FT_IS_SFNT(face.face()))
+        return licence;
+    struct Wanted
+    {
+        FT_UShort id;
+        QString *text;
+        int rank;
+    } wanted[] = { { TT_NAME_ID_COPYRIGHT, &licence.copyright, 99 },
+        { TT_NAME_ID_LICENSE, &licence.licence, 99 },
+        { TT_NAME_ID_LICENSE_URL, &licence.licenceUrl, 99 } };
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face.face());
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face.face(), i, &name) != 0)
+            continue;
+        for (Wanted &w : wanted) {
+            if (name.name_id != w.id || nameRank(name) >= w.rank)
+                continue;
+            const QString text = nameText(name);
+            if (text.trimmed().isEmpty())
+                continue;
+            *w.text = text;
+            w.rank = nameRank(name);
+        }
+    }
+    return licence;
 }
 
 FaceBitmap faceBitmap(const QString &file, int faceIndex, int pixelSize, uint code)

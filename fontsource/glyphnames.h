@@ -1,5 +1,6 @@
-// Glyph names and files of fonts, read through FreeType (and fontconfig for installed families):
-// what the icons' header names its macros after.
+// Glyph names, licence entries and files of fonts, read through FreeType (and fontconfig for
+// installed families): what the icons' header names its macros after and what the generated
+// files say about the fonts their glyphs come from.
 #pragma once
 
 #include <QHash>
@@ -17,6 +18,18 @@ int faceIndexOfFamily(const QString &file, const QString &family);
 // The glyph names a face gives the codes' glyphs; a code without a glyph or a name is left out.
 // Empty when the file cannot be opened or its face has no glyph names.
 QHash<uint, QString> glyphNamesFor(const QString &file, int faceIndex, const QVector<uint> &codes);
+
+// What a face's naming table (SFNT name IDs 0, 13 and 14) says of its copyright and licence, as
+// written there (English entries first); empty where the face has no such entry, as bitmap
+// fonts (PCF, BDF) have none. opened is false when the file cannot be opened as a font.
+struct FontLicence
+{
+    QString copyright;
+    QString licence;
+    QString licenceUrl;
+    bool opened = false;
+};
+FontLicence fontLicenceOf(const QString &file, int faceIndex);
 
 // One bitmap of a face at a pixel size as FreeType renders it, for checks against the drawn
 // glyphs: 0 or 255 per pixel for a monochrome strike, 0..255 otherwise.

@@ -7,8 +7,10 @@
 #include "requestcheck.h"
 
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -274,4 +276,91 @@ QVector<SymbolEntry> symbolEntriesOf(const ConversionRequest &request, const Gly
             entries.append({ code, names.value(code) });
     }
     return entries;
+}
+
+QString licenceNote(const QString &text)
+{
+    QString line = text.simplified();
+    if (line.isEmpty())
+        return QStringLiteral("not stated");
+    if (line.size() > MaxLicenceNote) {
+        int cut = line.lastIndexOf(QLatin1Char(' '), MaxLicenceNote);
+        if (cut < MaxLicenceNote / 2)
+            cut = MaxLicenceNote;
+        if (line.at(cut - 1).isHighSurrogate())
+            --cut;
+        line = line.left(cut).trimmed() + QStringLiteral("...");
+    }
+    line = printableText(line, std::numeric_limits<int>::max());
+    line.replace(QLatin1String("*/"), QLatin1String("* /"));
+    line.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    line.replace(QLatin1String("?\?/"), QLatin1String("?\? /"));
+    return line;
+}
+
+QString licenceComment(const ConversionRequest &request, const GlyphPlan &plan)
+{
+    QString text = QStringLiteral(
+        "/* 许可/Licence:\n"
+        " * 代码/Code: the code this tool writes into this file (decoders, lookups, glue) is yours "
+        "to use without conditions.\n"
+        " * 字形/Glyphs: drawn from the fonts below, whose licences apply.\n");
+    // A font not loaded from a file is named and looked up as the face Qt draws it with, which
+    // for a family that is not installed is another one.
+    const auto fontLines = [&text](QString name, const QString &loadedFile, QFont font) {
+        if (loadedFile.isEmpty()) {
+            const QFontInfo drawn(font);
+            font.setFamily(drawn.family());
+            font.setStyleName(drawn.styleName());
+            if (name.isEmpty()) {
+                name = commentSafe(drawn.family());
+                if (!drawn.styleName().isEmpty())
+                    name += QStringLiteral(", ") + commentSafe(drawn.styleName());
+            }
+        }
+        QString file;
+        int face = 0;
+        const FontLicence licence
+            = fontFileOf(loadedFile, font, file, face) ? fontLicenceOf(file, face) : FontLicence();
+        text += QStringLiteral(" * ") + name;
+        if (licence.opened)
+            text += QStringLiteral(" (") + commentSafe(QFileInfo(file).fileName())
+                + QLatin1Char(')');
+        text += QStringLiteral(":\n");
+        if (!licence.opened) {
+            text += QStringLiteral(" *   copyright and licence: not stated (font file not found)\n");
+            return;
+        }
+        if (licence.copyright.trimmed().isEmpty() && licence.licence.trimmed().isEmpty()
+            && licence.licenceUrl.trimmed().isEmpty()) {
+            text += QStringLiteral(" *   copyright and licence: not stated\n");
+            return;
+        }
+        text += QStringLiteral(" *   copyright: ") + licenceNote(licence.copyright)
+            + QStringLiteral("\n *   licence: ") + licenceNote(licence.licence)
+            + QStringLiteral("\n *   licence URL: ") + licenceNote(licence.licenceUrl)
+            + QLatin1Char('\n');
+    };
+
+    // The main font draws its own characters and those no font has; a source that gives no
+    // glyph is left out.
+    SourceShares shares;
+    if (!plan.sources.isEmpty())
+        shares = sourceShares(plan.characters, plan.sourceOf, plan.sources);
+    if (plan.sources.isEmpty() || shares.mainCount > 0 || !shares.missing.isEmpty()) {
+        QString name;
+        if (!request.fontFile.isEmpty()) {
+            name = commentSafe(request.font.family());
+            if (!request.font.styleName().isEmpty())
+                name += QStringLiteral(", ") + commentSafe(request.font.styleName());
+        }
+        fontLines(name, request.fontFile, request.font);
+    }
+    for (int s = 0; s < plan.sources.size(); ++s) {
+        const LoadedFontSource &source = plan.sources.at(s);
+        if (source.usable() && shares.counts.value(s) > 0)
+            fontLines(commentSafe(fontSourceName(source.source)), source.source.file, source.font);
+    }
+    text += QStringLiteral(" */\n\n");
+    return text;
 }

@@ -79,6 +79,17 @@ QString glyphSourceNote(const GlyphPlan &plan, int position);
 // font has; empty without extra sources.
 QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont);
 
+// The licence comment of the types this tool defines itself: that the code it writes is the
+// user's to use without conditions, and the copyright, licence and licence address that each
+// font giving glyphs (the main font, then the sources in their order) states in its file, one line
+// each, cut to MaxLicenceNote characters and safe inside a C block comment.
+QString licenceComment(const ConversionRequest &request, const GlyphPlan &plan);
+constexpr int MaxLicenceNote = 160;
+// A font's own text on one line of that comment: white space and line breaks run together, cut
+// after MaxLicenceNote characters with "...", control characters escaped, and nothing that ends
+// the comment, opens another or (a trigraph) joins the next line; "not stated" when empty.
+QString licenceNote(const QString &text);
+
 // The private-use characters among the first drawn of the plan with the glyph names their fonts
 // give them (read from the font's file: the request's fontFile for the main font, a source's file,
 // or the file fontconfig finds for an installed family).

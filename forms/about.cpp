@@ -1,4 +1,5 @@
-// The about box's form: four text labels and the logo, at fixed positions.
+// The about box's form: four text labels and the logo, at fixed positions, and the licence line
+// below them.
 #include "about.h"
 
 #include "formscale.h"
@@ -17,6 +18,7 @@ public:
     QLabel *label_3;
     QLabel *label_2;
     QLabel *label_aboutlogo;
+    QLabel *label_licence;
 
     void setupUi(QDialog *dialog)
     {
@@ -57,6 +59,13 @@ public:
         label_aboutlogo->setGeometry(dpiScaled(QRect(40, 80, 128, 128)));
         label_aboutlogo->setStyleSheet(QStringLiteral("background-image: url(:/pic/logo.png);"));
 
+        // The licence, one line under the contact line (LICENSE at the project's root).
+        label_licence = new QLabel(dialog);
+        label_licence->setObjectName(QStringLiteral("label_licence"));
+        label_licence->setGeometry(dpiScaled(QRect(240, 260, 251, 40)));
+        label_licence->setFont(lineFont);
+        label_licence->setStyleSheet(QStringLiteral("color: rgb(85, 85, 85);"));
+
         retranslateUi(dialog);
         QMetaObject::connectSlotsByName(dialog);
     }
@@ -72,6 +81,7 @@ public:
         // The version is the project's (CMakeLists.txt), as in the package and --version.
         label_2->setText(tr("版本：") + FixedText::versionText());
         label_aboutlogo->setText(QString());
+        label_licence->setText(tr("许可：MIT"));
     }
 };
 

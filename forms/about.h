@@ -1,4 +1,4 @@
-// The about box: the tool's title, version, author, contact and logo.
+// The about box: the tool's title, version, author, contact and logo, and its licence.
 #pragma once
 
 #include <QDialog>

@@ -98,6 +98,15 @@ foreach(file
     endif()
 endforeach()
 
+# The copyright file carries the project's licence, LICENSE, whole.
+file(READ "${prefix}/share/doc/quorva-fontgen/copyright" copyright)
+file(READ "${SOURCE_DIR}/LICENSE" licence)
+string(STRIP "${licence}" licence)
+string(FIND "${copyright}" "${licence}" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "the copyright file lacks the text of LICENSE:\n${copyright}")
+endif()
+
 file(READ "${prefix}/share/applications/quorva-fontgen.desktop" desktop)
 foreach(line "Name=Quorva Font Generator" "Name[zh_CN]=Quorva字体生成器" "Exec=quorva-fontgen"
         "Icon=quorva-fontgen" "Categories=Development;")

@@ -77,6 +77,12 @@ QString verifyCompact(const QString &text, const ConversionRequest &r, const QSt
     CHECK(text.endsWith(QLatin1String("\n//end font")), "end of the file");
     i = FixedText::headerComment().count(QLatin1Char('\n')) + 1;
 
+    // The licence comment.
+    CHECK(lines.value(i) == QStringLiteral("/* 许可/Licence:"), "licence comment");
+    while (i < lines.size() && lines[i] != QLatin1String(" */"))
+        ++i;
+    i += 2;
+
     // Summary.
     CHECK(lines.value(i++) == QLatin1String("/*"), "summary opening");
     std::map<QString, qint64> stated;

@@ -189,7 +189,8 @@ void TestDialogs::about()
             { "label_4", "QLabel", QRect(240, 210, 281, 40) },
             { "label_3", "QLabel", QRect(240, 160, 251, 40) },
             { "label_2", "QLabel", QRect(240, 110, 251, 40) },
-            { "label_aboutlogo", "QLabel", QRect(40, 80, 128, 128) } });
+            { "label_aboutlogo", "QLabel", QRect(40, 80, 128, 128) },
+            { "label_licence", "QLabel", QRect(240, 260, 251, 40) } });
 }
 
 void TestDialogs::aboutLabels_data()
@@ -211,6 +212,8 @@ void TestDialogs::aboutLabels_data()
                              << QString() << 20 << "color: rgb(85, 0, 0);";
     QTest::newRow("logo") << "label_aboutlogo" << QString() << QString() << 0
                           << "background-image: url(:/pic/logo.png);";
+    QTest::newRow("licence") << "label_licence"
+                             << "许可：MIT" << QString() << 20 << "color: rgb(85, 85, 85);";
 }
 
 void TestDialogs::aboutLabels()
@@ -473,6 +476,7 @@ void TestDialogs::textsGoThroughTranslation_data()
     row("About version", "About", "label_2", "text", "About|版本：V0.1");
     row("About author", "About", "label_3", "text", "About|作者：" + FixedText::authorName);
     row("About contact", "About", "label_4", "text", "About|联系：" + FixedText::authorContact);
+    row("About licence", "About", "label_licence", "text", "About|许可：MIT");
     row("NoteWin title", "NoteWin", "", "windowTitle", "NoteWin|使用说明");
     row("NoteWin notes", "NoteWin", "tb_note", "plainText", "NoteWin|");
     row("SetAntiWin title", "SetAntiWin", "", "windowTitle", "SetAntiWin|设置抗锯齿属性");

@@ -1,8 +1,10 @@
-// The table of output types, the names each type reserves, and the font model the writers and
-// the flash sizes read.
+// The table of output types, the names each type reserves, the font model the writers and the
+// flash sizes read, and the licence comment that opens the files of the types besides internal.
+#include "fontsource/fixedtext.h"
 #include "fontsource/fontmodel.h"
 #include "fontsource/fontsourcewriter.h"
 #include "fontsource/fonttype.h"
+#include "fontsource/sourcefonts.h"
 #include "glyph/glyphsampler.h"
 
 #include <QProcess>
@@ -40,7 +42,31 @@ bool compiles(
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+const QString LicenceHead = QStringLiteral("/* 许可/Licence:");
+const QString CodeLine = QStringLiteral(
+    " * 代码/Code: the code this tool writes into this file (decoders, lookups, glue) is yours to "
+    "use without conditions.");
+const QString DejaVuCopyright
+    = QStringLiteral(" *   copyright: Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.");
+const QString BitmapSongFile = QStringLiteral("/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf");
+
+// The lines of the comments between the header comment and the first line of C.
+QStringList leadingComments(const QString &text)
+{
+    QStringList lines;
+    const QStringList all = text.mid(FixedText::headerComment().size()).split(QLatin1Char('\n'));
+    for (const QString &line : all) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("/*"))
+            && !line.startsWith(QLatin1String(" *")))
+            break;
+        lines << line;
+    }
+    return lines;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FontType)
 
 class TestFontTypes : public QObject
 {
@@ -52,6 +78,12 @@ private slots:
     void reservedNames();
     void modelKeepsTheInk_data();
     void modelKeepsTheInk();
+    void licenceComment_data();
+    void licenceComment();
+    void licenceNamesEachFont_data();
+    void licenceNamesEachFont();
+    void licenceNoteIsOneSafeLine_data();
+    void licenceNoteIsOneSafeLine();
 };
 
 // Every row is found by its settings value and its keyword, in selector order; the keywords are
@@ -260,6 +292,153 @@ void TestFontTypes::modelKeepsTheInk()
         inRuns += run.last - run.first + 1;
     }
     QCOMPARE(inRuns, int(byCode.size()));
+}
+
+// The types this tool defines say that their code is the user's and name the font's copyright
+// and licence, in the comments before the first line of C; the internal type's text has none.
+void TestFontTypes::licenceComment_data()
+{
+    QTest::addColumn<FontType>("type");
+    QTest::addColumn<bool>("licence");
+    QTest::newRow("internal") << FontType::Internal << false;
+    QTest::newRow("compact") << FontType::Compact << true;
+    QTest::newRow("external") << FontType::External << true;
+    QTest::newRow("compressed") << FontType::Compressed << true;
+    QTest::newRow("external-compressed") << FontType::ExternalCompressed << true;
+}
+
+void TestFontTypes::licenceComment()
+{
+    QFETCH(FontType, type);
+    QFETCH(bool, licence);
+
+    ConversionRequest r = request(QStringLiteral("ABg"), type);
+    r.font = QFont(QStringLiteral("DejaVu Sans"));
+    r.font.setStyleName(QStringLiteral("Book"));
+    r.font.setPointSize(12);
+    const ConversionResult result = writeFontSource(r);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+    QVERIFY(result.text.startsWith(FixedText::headerComment()));
+    QCOMPARE(result.text.contains(LicenceHead), licence);
+    QCOMPARE(result.text.contains(QLatin1String("copyright")), licence);
+    if (!licence)
+        return;
+    const QStringList lines = leadingComments(result.text);
+    const int head = lines.indexOf(LicenceHead);
+    QVERIFY2(head >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.value(head + 1), CodeLine);
+    QCOMPARE(lines.value(head + 3), QStringLiteral(" * DejaVu Sans, Book (DejaVuSans.ttf):"));
+    QVERIFY2(lines.value(head + 4).startsWith(DejaVuCopyright), qPrintable(lines.value(head + 4)));
+    // The long licence description is cut.
+    const QString description = lines.value(head + 5);
+    QVERIFY2(description.startsWith(QLatin1String(" *   licence: Fonts are (c) Bitstream"))
+            && description.endsWith(QLatin1String("..."))
+            && description.size() <= int(qstrlen(" *   licence: ")) + MaxLicenceNote + 3,
+        qPrintable(description));
+    QCOMPARE(lines.value(head + 6),
+        QStringLiteral(" *   licence URL: http://dejavu.sourceforge.net/wiki/index.php/License"));
+    QCOMPARE(lines.value(head + 7), QStringLiteral(" */"));
+}
+
+// Each font that gives glyphs is named with what its file states: a collection's face, a bitmap
+// font that states nothing, a family that is not installed (the face drawn instead), the main
+// font and an extra source.
+void TestFontTypes::licenceNamesEachFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source"); // an extra source's family for the ASCII letters
+    QTest::addColumn<QStringList>("expected"); // the lines after the two of the tool's code
+
+    QTest::newRow("collection")
+        << "WenQuanYi Micro Hei" << QString() << QString()
+        << QStringList { " * WenQuanYi Micro Hei, Regular (wqy-microhei.ttc):",
+               " *   copyright: Digitized data copyright © 2007, Google Corporation. Copyright © "
+               "2008-2009 WenQuanYi Board of Trustees (http://wenq.org/) and Qianqian Fang",
+               " *   licence: Licensed under the Apache License, Version 2.0",
+               " *   licence URL: http://www.apache.org/licenses/LICENSE-2.0", " */" };
+    QTest::newRow("bitmap font")
+        << "WenQuanYi Bitmap Song" << BitmapSongFile << QString()
+        << QStringList { " * WenQuanYi Bitmap Song (wenquanyi_9pt.pcf):",
+               " *   copyright and licence: not stated", " */" };
+    QTest::newRow("family not installed")
+        << "No Such Family Here" << QString() << QString()
+        << QStringList { " * DejaVu Sans, Book (DejaVuSans.ttf):" };
+    QTest::newRow("extra source")
+        << "WenQuanYi Micro Hei" << QString() << "DejaVu Sans"
+        << QStringList { " * WenQuanYi Micro Hei, Regular (wqy-microhei.ttc):",
+               " *   copyright: Digitized data copyright © 2007, Google Corporation. Copyright © "
+               "2008-2009 WenQuanYi Board of Trustees (http://wenq.org/) and Qianqian Fang",
+               " *   licence: Licensed under the Apache License, Version 2.0",
+               " *   licence URL: http://www.apache.org/licenses/LICENSE-2.0",
+               " * DejaVu Sans (DejaVuSans.ttf):" };
+}
+
+void TestFontTypes::licenceNamesEachFont()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+
+    ConversionRequest r = request(QStringLiteral("中文"), FontType::Compact);
+    if (!file.isEmpty()) {
+        QCOMPARE(loadFontFile(file).value(0), family);
+        r.fontFile = file;
+        r.font = QFont(family);
+        r.font.setPixelSize(12);
+    } else {
+        r.font.setFamily(family);
+    }
+    if (!source.isEmpty()) {
+        FontSource latin;
+        latin.family = source;
+        latin.characters = QStringLiteral("U+0041-U+005A");
+        latin.rule = FontSource::Rule::Override;
+        r.sources = { latin };
+    }
+    const ConversionResult result = writeFontSource(r);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+    const QStringList lines = leadingComments(result.text);
+    const int head = lines.indexOf(LicenceHead);
+    QVERIFY2(head >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.mid(head + 3, expected.size()), expected);
+    if (!source.isEmpty())
+        QVERIFY(lines.value(head + 8).startsWith(DejaVuCopyright));
+}
+
+// Whatever a font's file holds, each of its texts takes one line that cannot end the comment.
+void TestFontTypes::licenceNoteIsOneSafeLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("trimmed") << "  Copyright 2020 A  " << "Copyright 2020 A";
+    QTest::newRow("line breaks") << "Line one.\r\n\r\n\tLine two." << "Line one. Line two.";
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << "a b";
+    QTest::newRow("control characters") << QStringLiteral("a\x01" "b\x7f") << "a\\x01b\\x7f";
+    QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << "a\\x00b";
+    QTest::newRow("comment end") << "see */ int x; /* here" << "see * / int x; / * here";
+    QTest::newRow("trigraph at the end") << "why?\?/" << "why?\? /";
+    QTest::newRow("empty") << QString() << "not stated";
+    QTest::newRow("blanks only") << " \n " << "not stated";
+    QTest::newRow("long, cut at a word")
+        << QString(QStringLiteral("word ")).repeated(40)
+        << QString(QStringLiteral("word ")).repeated(31) + QStringLiteral("word...");
+    QTest::newRow("long, no blank") << QString(200, QLatin1Char('x'))
+                                    << QString(MaxLicenceNote, QLatin1Char('x')) + "...";
+}
+
+void TestFontTypes::licenceNoteIsOneSafeLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const QString note = licenceNote(text);
+    QCOMPARE(note, expected);
+    QVERIFY(!note.contains(QLatin1String("*/")) && !note.contains(QLatin1String("/*")));
+    for (const QChar ch : note)
+        QVERIFY(ch.unicode() >= 0x20 && ch.unicode() != 0x7f);
 }
 
 QTEST_MAIN(TestFontTypes)
