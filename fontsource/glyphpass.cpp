@@ -24,11 +24,14 @@ QString widthTooLargeMessage(QChar ch, int width)
         .arg(printedCharacter(ch), code, QString::number(width));
 }
 
-// Text for inside a C block comment: control characters escaped, no "*/".
-QString commentSafe(const QString &text)
+// Text for inside a C block comment: control characters escaped, no "*/", no "/*" (which
+// -Wcomment warns of) and no trigraph "??/" that would join the next line.
+QString commentSafe(const QString &text, int maxLength = 200)
 {
-    QString safe = printableText(text, 200);
+    QString safe = printableText(text, maxLength);
     safe.replace(QLatin1String("*/"), QLatin1String("* /"));
+    safe.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    safe.replace(QLatin1String("?\?/"), QLatin1String("?\? /"));
     return safe;
 }
 
@@ -291,11 +294,7 @@ QString licenceNote(const QString &text)
             --cut;
         line = line.left(cut).trimmed() + QStringLiteral("...");
     }
-    line = printableText(line, std::numeric_limits<int>::max());
-    line.replace(QLatin1String("*/"), QLatin1String("* /"));
-    line.replace(QLatin1String("/*"), QLatin1String("/ *"));
-    line.replace(QLatin1String("?\?/"), QLatin1String("?\? /"));
-    return line;
+    return commentSafe(line, std::numeric_limits<int>::max());
 }
 
 QString licenceComment(const ConversionRequest &request, const GlyphPlan &plan)
