@@ -31,8 +31,8 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 1010, 940, 1060 };
-constexpr int ExternalCodeBytes[3] = { 1250, 1170, 1280 };
+constexpr int InternalCodeBytes[3] = { 1220, 1070, 1250 };
+constexpr int ExternalCodeBytes[3] = { 1440, 1300, 1460 };
 
 // Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
 // @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
