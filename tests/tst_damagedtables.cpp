@@ -145,7 +145,7 @@ void TestDamagedTables::damagedTablesStayInBounds()
     QVERIFY2(ended, "the harness did not end");
     QVERIFY2(exitCode == 0 && !output.contains("FAULT"), output.right(4000).constData());
 
-    // Not hollow: most damages show in what is drawn.
+    // Not hollow: many of the damages show in what is drawn.
     const QRegularExpressionMatch counts
         = QRegularExpression(QStringLiteral("passes (\\d+) changed (\\d+)")).match(QString::fromLatin1(output));
     QVERIFY2(counts.hasMatch(), output.constData());
