@@ -31,8 +31,8 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 1010, 940, 1060 };
-constexpr int ExternalCodeBytes[3] = { 1250, 1170, 1280 };
+constexpr int InternalCodeBytes[3] = { 1220, 1070, 1250 };
+constexpr int ExternalCodeBytes[3] = { 1440, 1300, 1460 };
 
 // Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
 // @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
@@ -62,12 +62,14 @@ static unsigned int __bit_count(unsigned long v)
 }
 
 /* The glyph of a code, or -1 when the font does not have it: a binary search for the code's
- * page, then its place in the page. */
+ * page, then its place in the page. Damaged pages give no glyph or another one, never one
+ * outside the font or a read outside its lists and bitmaps. */
 static long __find_glyph(int ch)
 {
     unsigned int low = 0;
     unsigned int high = @PAGES@;
-    unsigned int first, count, k;
+    unsigned int count, at, k;
+    long first;
     const unsigned int page = (unsigned int)ch >> 8;
     const unsigned int code = (unsigned int)ch & 0xff;
 
@@ -83,26 +85,34 @@ static long __find_glyph(int ch)
     if (low == @PAGES@ || @NAME@_PageHigh[low] != page)
         return -1;
     first = @NAME@_PageFirst[low];
-    count = @NAME@_PageFirst[low + 1] - first;
-    if (count >= 256)
-        return (long)(first + code);
-    if (count < @LISTLIMIT@) {
-        const u8 *codes = @NAME@_Lows + @NAME@_PageData[low];
-        for (k = 0; k < count; ++k) {
-            if (codes[k] == code)
-                return (long)(first + k);
-        }
-        return -1;
+    count = (unsigned int)@NAME@_PageFirst[low + 1] - @NAME@_PageFirst[low];
+    at = @NAME@_PageData[low];
+    if (count >= 256) {
+        first += code;
+    } else if (count < @LISTLIMIT@) {
+        const u8 *codes;
+        if (at + count > sizeof @NAME@_Lows)
+            return -1;
+        codes = @NAME@_Lows + at;
+        for (k = 0; k < count && codes[k] != code; ++k)
+            ;
+        if (k == count)
+            return -1;
+        first += k;
     } else {
-        const unsigned long *bits = @NAME@_Bits + @NAME@_PageData[low];
-        const unsigned long word = bits[code >> 5];
+        const unsigned long *bits;
+        unsigned long word;
+        if (at + 8 > sizeof @NAME@_Bits / sizeof @NAME@_Bits[0])
+            return -1;
+        bits = @NAME@_Bits + at;
+        word = bits[code >> 5];
         if (((word >> (code & 31)) & 1) == 0)
             return -1;
         first += __bit_count(word & ((1UL << (code & 31)) - 1));
         for (k = 0; k < (code >> 5); ++k)
             first += __bit_count(bits[k]);
-        return (long)first;
     }
+    return first < @GLYPHS@L ? first : -1;
 }
 )");
 
@@ -245,6 +255,58 @@ const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 
 #undef __LEVEL_CLASS
 )");
 
+// The check of the model's tables that the init function makes, and its answer; @SLOTMAP@ and
+// @GUESSAT@ are where the slot map and the guesses are, filled by modelCheck().
+const QString modelCheckHead = QStringLiteral(R"(
+/* 1 when the model's tables are sound, which @NAME@_init() asks once and keeps in
+ * @NAME@_sound: every context's slot exists, every slot's cumulative frequencies rise to 4096
+ * and every guess is at or below the symbol its sixteenth of the frequencies falls in. The
+ * decoder relies on it to stay inside the model and to end; with a damaged model no glyph
+ * draws ink. */
+static u8 @NAME@_sound;
+
+static int __model_sound(void)
+{
+    unsigned int c, s;
+
+)");
+const QString modelCheckSlots = QStringLiteral(R"(    for (c = 0; c < 256; ++c) {
+        if (@SLOTMAP@[c] >= @SLOTS@)
+            return 0;
+    }
+)");
+const QString modelCheckFrequencies = QStringLiteral(R"(    for (c = 0; c < @SLOTS@; ++c) {
+        const u16 *const cum = @NAME@_Model + c * @SYMBOLS@;
+        unsigned int last = 0;
+        for (s = 0; s < @SYMBOLS@; ++s) {
+            if (cum[s] < last)
+                return 0;
+            last = cum[s];
+        }
+        if (last != 4096)
+            return 0;
+)");
+const QString modelCheckGuesses = QStringLiteral(R"(        for (s = 0; s < 16; ++s) {
+            const unsigned int guess = @NAME@_Guess[@GUESSAT@c * 16 + s];
+            if (guess > 15 || (guess > 0 && cum[guess - 1] > s * 256))
+                return 0;
+        }
+)");
+const QString modelCheckInit = QStringLiteral("    @NAME@_sound = (u8)__model_sound();\n");
+
+// The model check for the layout's model, not yet filled.
+QString modelCheck(bool slotted, int symbols)
+{
+    QString text = modelCheckHead;
+    if (slotted)
+        text += modelCheckSlots;
+    text += modelCheckFrequencies;
+    if (symbols == 16)
+        text += modelCheckGuesses;
+    text += QStringLiteral("    }\n    return 1;\n}\n");
+    return text;
+}
+
 const QString internalGlue = QStringLiteral(R"(
 /* The box of glyph g; with data, also where its coded data are. Damaged tables only give wrong
  * pixels: the data stay inside @NAME@_Bitmaps and the box inside @NAME@_Boxes. */
@@ -284,18 +346,22 @@ const QString internalDrawChar = QStringLiteral(R"(    BITMAP bm;
     const GUI_ZBOX *pBox;
     const u8 *data;
     unsigned long size;
+    unsigned int line;
     const long g = __find_glyph(chr);
     (void)handler;
     if (g < 0)
         return FALSE;
     pBox = __glyph_box((unsigned int)g, &data, &size);
-    if (pBox->Width != 0)
+    line = (pBox->Width * @BPP@ + 7) / 8;
+    /* No ink, and none for a box that leaves the cell or the buffer or a damaged model. */
+    if (pBox->Width != 0 && @NAME@_sound && pBox->Left + pBox->Width <= pBox->XSize
+        && pBox->Top + pBox->Height <= @HEIGHT@ && line * pBox->Height <= sizeof @NAME@_buf)
     {
         __decode(data, size, pBox->Width, pBox->Height, @NAME@_buf);
         bm.Format = @FORMAT@;
         bm.Width  = pBox->Width;
         bm.Height = pBox->Height;
-        bm.WidthBytes = (pBox->Width * @BPP@ + 7) / 8;
+        bm.WidthBytes = (int)line;
         bm.Bits = @NAME@_buf;
         bm.LUT = &color;
         DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
@@ -382,7 +448,7 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     const u8 *entry = @NAME@_buf + 4;
     const long g = __find_glyph(chr);
     unsigned long offset, size, k;
-    unsigned int box;
+    unsigned int box, line;
     (void)handler;
     if (g < 0)
         return FALSE;
@@ -397,7 +463,11 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
         return FALSE;
     pBox = @NAME@_Boxes + box;
     out_info->Width  = pBox->XSize;
-    if (pBox->Width == 0) /* no ink: nothing to draw */
+    line = (pBox->Width * @BPP@ + 7) / 8;
+    /* No ink: nothing to draw; nor for a box that leaves the cell or the buffer or a damaged
+     * model. */
+    if (pBox->Width == 0 || !@NAME@_sound || pBox->Left + pBox->Width > pBox->XSize
+        || pBox->Top + pBox->Height > @NAME@_HEIGHT || line * pBox->Height > sizeof @NAME@_buf)
         return TRUE;
     if (size > sizeof @NAME@_buf || offset > @NAME@_SIZE || size > @NAME@_SIZE - offset)
         size = 0;
@@ -407,7 +477,7 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     bm.Format = @FORMAT@;
     bm.Width  = pBox->Width;
     bm.Height = pBox->Height;
-    bm.WidthBytes = (pBox->Width * @BPP@ + 7) / 8;
+    bm.WidthBytes = (int)line;
     bm.Bits = @NAME@_buf;
     bm.LUT = &color;
     DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
@@ -706,6 +776,7 @@ QString CompressedWriter::operations(const Layout &layout, const QString &charIn
     parts.charInfoBody = filled(charInfo, layout);
     parts.drawCharComment = filled(drawCharComment, layout);
     parts.drawCharBody = filled(drawChar, layout);
+    parts.initBody = filled(modelCheckInit, layout);
     parts.afterInit = filled(afterInit, layout);
     return FixedText::operations(parts);
 }
@@ -747,6 +818,10 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
                       : QStringLiteral("0"));
     // With 16 symbols the slots of the contexts lead the guess table, so one array serves both.
     const bool slotted = !layout.model.slotOf.empty();
+    piece.replace(QStringLiteral("@SLOTS@"), QString::number(layout.model.slotCount));
+    piece.replace(QStringLiteral("@SLOTMAP@"),
+        symbols == 16 ? QStringLiteral("@NAME@_Guess") : QStringLiteral("@NAME@_Slot"));
+    piece.replace(QStringLiteral("@GUESSAT@"), slotted ? QStringLiteral("256 + ") : QString());
     piece.replace(QStringLiteral("@SLOT@"),
         !slotted         ? QStringLiteral("(context)")
             : symbols == 16 ? QStringLiteral("@NAME@_Guess[(context)]")
@@ -990,7 +1065,9 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
                            "It is shared:\n"
                            " * __draw_char decodes each glyph into it and draws it from there, so "
                            "two draws of\n"
-                           " * this font must not run at the same time.\n")
+                           " * this font must not run at the same time. One byte more, %1_sound, "
+                           "says whether\n"
+                           " * %1_init() found the model's tables sound.\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
     if (layout.leftOut > 0)
@@ -1007,7 +1084,8 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     commonTables(layout, true, text, &out);
     text += filled(decoderStep
         + (bpp == 1 ? nibbleDecoder
-                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2))
+        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp)),
         layout);
     text += LineFeed;
     text += filled(lookup, layout);
@@ -1074,7 +1152,9 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral(" * RAM: %1_buf, %2 bytes: a glyph's entries, or its coded box read "
                            "into the end and\n * decoded in place to the packed rows of the "
                            "glyph. It is shared: every read and draw of\n * this font goes "
-                           "through it, so two of them must not run at the same time.\n */\n")
+                           "through it, so two of them must not run at the same time. One byte "
+                           "more,\n * %1_sound, says whether %1_init() found the model's tables "
+                           "sound.\n */\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
     text += FixedText::settingsLines(m_request) + LineFeed;
@@ -1086,7 +1166,8 @@ QString CompressedWriter::externalText(const Layout &layout) const
     commonTables(layout, false, text, nullptr);
     text += filled(decoderStep
         + (bpp == 1 ? nibbleDecoder
-                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2)),
+                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2))
+        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp)),
         layout);
     text += LineFeed;
     text += filled(lookup, layout);
@@ -1145,10 +1226,10 @@ std::unique_ptr<FontWriter> makeExternalCompressedWriter(const ConversionRequest
 }
 
 // Names at file scope that the files declare (the decoder's macros are gone before the handle).
-const char *const compressedNames[]
-    = { "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__glyph_box", nullptr };
+const char *const compressedNames[] = { "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode",
+    "__model_sound", "__glyph_box", nullptr };
 const char *const externalCompressedNames[] = { "GUI_ZBOX", "__bit_count", "__find_glyph",
-    "__decode", "__read_font", "__read_box", nullptr };
+    "__decode", "__model_sound", "__read_font", "__read_box", nullptr };
 const char *const externalCompressedHeaders[] = { "string.h", nullptr };
 
 } // namespace

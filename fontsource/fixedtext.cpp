@@ -121,7 +121,7 @@ QString operations(const Operations &parts)
                            "    __draw_char,\n"
                            "};\n\n");
     text += QStringLiteral("HFONT ") + name + QStringLiteral(";\nvoid ") + name
-        + QStringLiteral("_init(void)\n{\n    ") + name
+        + QStringLiteral("_init(void)\n{\n") + parts.initBody + QStringLiteral("    ") + name
         + QStringLiteral(" = CreateFont(&font_xft_ops, NULL);\n}\n");
     text += parts.afterInit;
     text += QStringLiteral("//end font");

@@ -35,6 +35,8 @@ struct Operations
     QString charInfoBody; // the lines of __get_char_info's body, each ending in a line feed
     QString drawCharComment; // lines before __draw_char (a comment), each ending in a line feed
     QString drawCharBody; // the lines of __draw_char's body, each ending in a line feed
+    QString initBody; // lines of the init function before the font is created, each ending in
+                      // a line feed
     QString afterInit; // lines between the init function and "//end font"
 };
 

@@ -157,7 +157,7 @@ void TestFontTypes::reservedNames_data()
     rows({ "__find_entry", "__read_entry" }, 0x04, used);
     rows({ "g_font_buf" }, 0x04, used); // only a parameter's name in the compressed one
     rows({ "__read_font" }, 0x14, used);
-    rows({ "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode" }, 0x18, used);
+    rows({ "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__model_sound" }, 0x18, used);
     rows({ "__glyph_box" }, 0x08, used);
     rows({ "__read_box" }, 0x10, used);
     rows({ "memcpy", "memcmp", "strlen", "strdup", "index" }, 0x14, fromStringH);
