@@ -362,8 +362,8 @@ void FontSourcesWin::showLacking(const QVector<LoadedFontSource> &loaded)
     label_lacking->setText(
         m_lacking.isEmpty()
             ? QString()
-            : tr("列出的字符中有%1个不在输入中，不会被转换（%2）：%3/%1 listed characters are not "
-                 "in the input and are not converted")
+            : tr("列出的字符中有%1个不在输入中，不会被转换/%1 listed characters are not in the "
+                 "input and are not converted（%2）：%3")
                   .arg(m_lacking.size())
                   .arg(perSource.join(QStringLiteral("，")))
                   .arg(listedMissingCharacters(m_lacking, 30)));
