@@ -104,7 +104,7 @@ struct ConversionResult
 // returning false cancels the conversion.
 using ConversionProgress = std::function<bool(int position, int total)>;
 
-// The line the header of a file cut short by a cancel holds, after its opening comment:
+// The line the header of a file cut short by a cancel holds, after the fixed header comment:
 // "// Cancelled: 12,997 of 20,998 characters converted". A whole file has none.
 QString partialFileLine(int drawn, int planned);
 

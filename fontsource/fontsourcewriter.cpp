@@ -114,14 +114,11 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
         result.lastAdvance = 0;
         return result;
     }
-    // A file cut short says so at the top, after the opening comment every file starts with.
-    if (result.drawn < total) {
-        const QString header = FixedText::headerComment();
-        const QString end = QStringLiteral("*/\n");
-        const int at = header.indexOf(end);
-        if (at >= 0)
-            out.insert(at + end.size(), partialFileLine(result.drawn, total) + LineFeed);
-    }
+    // A file cut short says so at the top: every type's file starts with the fixed header comment
+    // and a line feed, which stay as they are, and the line follows them.
+    if (result.drawn < total)
+        out.insert(FixedText::headerComment().size() + 1,
+                   partialFileLine(result.drawn, total) + LineFeed);
     result.binary = writer->binary();
     result.missingCharacters = missingCharactersOf(plan, result.drawn);
     if (!plan.sources.isEmpty()) {

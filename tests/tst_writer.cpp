@@ -1044,9 +1044,8 @@ void TestWriter::partialFileSaysSo()
     QCOMPARE(partial.planned, 98);
     const QString line = QStringLiteral("// Cancelled: 97 of 98 characters converted\n");
     QCOMPARE(partialFileLine(97, 98) + QLatin1Char('\n'), line);
-    const QString header = FixedText::headerComment();
-    const int end = header.indexOf(QStringLiteral("*/\n")) + 3;
-    QVERIFY(partial.text.startsWith(header.left(end) + line + header.mid(end)));
+    const QString header = FixedText::headerComment() + QLatin1Char('\n');
+    QVERIFY(partial.text.startsWith(header + line));
     QCOMPARE(partial.text.count(QStringLiteral("// Cancelled:")), 1);
     QCOMPARE(partialFileLine(12997, 20998),
         QStringLiteral("// Cancelled: 12,997 of 20,998 characters converted"));
