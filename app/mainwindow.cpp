@@ -25,12 +25,16 @@
 
 namespace {
 
-// Keeps the input of a person (mouse, keys, shortcuts, drops) from a window and what belongs to
-// it while it is installed on the application; its own dialogs and other windows take theirs.
+// Keeps the input of a person (mouse, keys, shortcuts, drops) from a window and the windows it
+// owns (the preview) while it exists, as a modal dialog would; the one dialog it lets through and
+// modal dialogs (questions, messages) take theirs.
 class InputBlock : public QObject
 {
 public:
-    explicit InputBlock(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    InputBlock(QWidget *window, QWidget *open) : m_window(window), m_open(open)
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputBlock() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -72,15 +76,27 @@ protected:
     }
 
 private:
-    // The nearest widget at or above the object (an action's window's) is in the window itself.
+    // The window of the nearest widget at or above the object (an action's, its owner's).
     bool blocked(QObject *object) const
     {
         while (object && !object->isWidgetType())
             object = object->parent();
-        return object && static_cast<QWidget *>(object)->window() == m_window;
+        if (!object)
+            return false;
+        const QWidget *window = static_cast<QWidget *>(object)->window();
+        if (window == m_window)
+            return true;
+        if (window == m_open || window->isModal())
+            return false;
+        for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner == m_window)
+                return true;
+        }
+        return false;
     }
 
     QWidget *m_window;
+    QWidget *m_open;
 };
 
 constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
@@ -259,8 +275,8 @@ void MainWindow::writeFontSource()
         return rejected || m_closeAfterConversion || (progress && progress->wasCanceled());
     };
     const auto makeDialog = [&] {
-        inputBlock.emplace(this);
         progress = std::make_unique<QProgressDialog>(this);
+        inputBlock.emplace(this, progress.get());
         progress->setWindowTitle(tr("正在转换/Convert..."));
         progress->setMinimumWidth(
             progress->fontMetrics().horizontalAdvance(progress->windowTitle())
