@@ -12,6 +12,7 @@
 #include "outputdocument.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
@@ -19,7 +20,84 @@
 #include <QTimer>
 #include <QTextDocument>
 
+#include <memory>
+#include <optional>
+
 namespace {
+
+// Keeps the input of a person (mouse, keys, shortcuts, drops) from a window and the windows it
+// owns (the preview) while it exists, as a modal dialog would; the one dialog it lets through and
+// modal dialogs (questions, messages) take theirs.
+class InputBlock : public QObject
+{
+public:
+    InputBlock(QWidget *window, QWidget *open) : m_window(window), m_open(open)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::InputMethod:
+            break;
+        case QEvent::ShortcutOverride: // taken, so that no shortcut of the window fires
+            if (!blocked(watched))
+                return false;
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+        if (!blocked(watched))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    // The window of the nearest widget at or above the object (an action's, its owner's).
+    bool blocked(QObject *object) const
+    {
+        while (object && !object->isWidgetType())
+            object = object->parent();
+        if (!object)
+            return false;
+        const QWidget *window = static_cast<QWidget *>(object)->window();
+        if (window == m_window)
+            return true;
+        if (window == m_open || window->isModal())
+            return false;
+        for (const QWidget *owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner == m_window)
+                return true;
+        }
+        return false;
+    }
+
+    QWidget *m_window;
+    QWidget *m_open;
+};
 
 constexpr int ProgressIntervalMs = 25; // how often the progress dialog takes its events
 constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the title bar's buttons
@@ -144,13 +222,39 @@ void MainWindow::on_btn_convert_clicked()
         writeFontSource();
     captureControls();
     saveSettings();
+    if (m_closeAfterConversion) { // asked for while it ran (closeEvent)
+        m_closeAfterConversion = false;
+        close();
+    }
 }
 
-// One modal operation from the click until the file is in the output box: the glyph pass, then
+// While a conversion runs, closing the window asks first; a yes cancels the conversion, which
+// closes the window once it has ended (the settings are saved as after any conversion).
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_converting) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_closeAfterConversion)
+        return;
+    QMessageBox question(QMessageBox::Question, tr("正在转换/Converting"),
+                         tr("正在转换。要取消转换并关闭窗口吗？/A conversion is running. Cancel it "
+                            "and close the window?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("closeQuestion"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes && m_converting)
+        m_closeAfterConversion = true;
+}
+
+// One operation from the click until the file is in the output box: the glyph pass, then
 // building the box's document, under one progress dialog whose bar runs through both. A cancel
 // (the button, Escape or the dialog's close button) in the glyph pass ends the file after the
-// characters drawn so far, and that file goes into the box; a cancel while the document is being
-// built keeps the box's previous file; a line in the status bar says which of the two happened.
+// characters drawn so far, and that file goes into the box (its header, the title and "保存" say
+// that it is partial); a cancel while the writer finishes the file or the document is being built
+// keeps the box's previous file; a line in the status bar says which of the two happened.
 // The box takes a new document only once it is complete, so the box, "复制" and "保存" always give
 // one whole file.
 void MainWindow::writeFontSource()
@@ -160,20 +264,30 @@ void MainWindow::writeFontSource()
     m_converting = true;
     const auto converted = qScopeGuard([this] { m_converting = false; });
 
-    QProgressDialog progress(this);
-    progress.setWindowTitle(tr("正在转换/Convert..."));
-    progress.setMinimumWidth(
-        progress.fontMetrics().horizontalAdvance(progress.windowTitle())
-        + dpiScaled(TitleBarRoom));
-    progress.setLabelText(tr("等待中/Wait..."));
-    progress.setCancelButtonText(tr("取消/cancel"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    // The dialog is made only once the conversion has passed its checks (at its first progress
+    // call), so that a refusal's message has no dialog over it or behind it. It is not modal, so
+    // that the window's close button still asks (closeEvent); the window takes no input from the
+    // user meanwhile.
+    std::optional<InputBlock> inputBlock;
+    std::unique_ptr<QProgressDialog> progress;
     bool rejected = false; // Escape closes the dialog without cancelling it
-    connect(&progress, &QDialog::rejected, this, [&rejected] { rejected = true; });
-    const auto stopAsked = [&] { return rejected || progress.wasCanceled(); };
+    const auto stopAsked = [&] {
+        return rejected || m_closeAfterConversion || (progress && progress->wasCanceled());
+    };
+    const auto makeDialog = [&] {
+        progress = std::make_unique<QProgressDialog>(this);
+        inputBlock.emplace(this, progress.get());
+        progress->setWindowTitle(tr("正在转换/Convert..."));
+        progress->setMinimumWidth(
+            progress->fontMetrics().horizontalAdvance(progress->windowTitle())
+            + dpiScaled(TitleBarRoom));
+        progress->setLabelText(tr("等待中/Wait..."));
+        progress->setCancelButtonText(tr("取消/cancel"));
+        progress->setMinimumDuration(0);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        connect(progress.get(), &QDialog::rejected, this, [&rejected] { rejected = true; });
+    };
 
     // The bar gives each character one step of the glyph pass and the building of the box half
     // as many steps in all, about the share of the time each takes.
@@ -184,16 +298,20 @@ void MainWindow::writeFontSource()
     const ConversionResult result =
         ::writeFontSource(request, pieces, [&](int position, int total) {
             if (position == 0) {
+                makeDialog();
                 drawSteps = total;
                 buildSteps = total / 2 + 1;
-                progress.setRange(0, drawSteps + buildSteps);
-                progress.setValue(0);
-                progress.show();
+                progress->setRange(0, drawSteps + buildSteps);
+                progress->setValue(0);
+                progress->show();
                 QCoreApplication::processEvents(); // the dialog appears before the first glyph
                 sinceRepaint.start();
             } else if (sinceRepaint.elapsed() >= ProgressIntervalMs || position == total - 1) {
-                // Before the last glyph too: the end of the file follows without events.
-                progress.setValue(position);
+                // Before the last glyph too: the end of the file follows without events. Once
+                // every glyph is drawn (position == total) the writer finishes the file: the bar
+                // stays, and a cancel still ends the run at once.
+                progress->setValue(position);
+                QCoreApplication::processEvents();
                 sinceRepaint.restart();
             }
             return !stopAsked();
@@ -242,17 +360,21 @@ void MainWindow::writeFontSource()
         break;
     }
 
-    progress.setValue(drawSteps);
+    if (!progress) // every conversion that gets here asked its progress first
+        makeDialog();
+    progress->setValue(drawSteps);
+    QCoreApplication::processEvents();
     sinceRepaint.restart();
     QTextDocument *document = buildOutputDocument(pieces, [&](qint64 done, qint64 total) {
         if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
-            progress.setValue(drawSteps + int(buildSteps * done / qMax<qint64>(1, total)));
+            progress->setValue(drawSteps + int(buildSteps * done / qMax<qint64>(1, total)));
+            QCoreApplication::processEvents();
             sinceRepaint.restart();
         }
         return !stopAsked();
     });
     if (document)
-        progress.setValue(progress.maximum());
+        progress->setValue(progress->maximum());
     if (!document || stopAsked()) {
         delete document;
         noteCancel(0, drawSteps);
@@ -266,7 +388,7 @@ void MainWindow::writeFontSource()
     setupGlyphFont(result);
     const QString notice = conversionNotice(request, result);
     if (!notice.isEmpty()) {
-        progress.hide(); // the warning comes after the text is in the box, not over the progress
+        progress->hide(); // the warning comes after the text is in the box, not over the progress
         showMessage(QMessageBox::Warning, tr("提示/Notice"), notice);
     }
 }

@@ -72,6 +72,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void on_btn_font_clicked();
@@ -116,6 +117,7 @@ private:
     bool outputSettingsChanged() const;
     QString saveFolder() const;
     QString refusedSaveReason(const QString &fileName, const QString &imageName) const;
+    bool partialSaveConfirmed();
 
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
     void pushSettingsToControls();
@@ -144,7 +146,10 @@ private:
     {
         ConversionRequest request;
         int characters = 0;
+        int planned = 0; // more than characters: a cancel cut the file short
         qint64 sourceBytes = 0;
+
+        bool partial() const { return characters < planned; }
     };
     std::optional<OutputOrigin> m_outputOrigin; // none until a conversion fills the box
     bool m_inputEditedSinceOutput = false;
@@ -156,6 +161,7 @@ private:
     QString m_outputSymbols;
     QString m_outputSymbolsName;
     bool m_converting = false; // a conversion is running (its dialog's events are processed)
+    bool m_closeAfterConversion = false; // the window was closed while it ran: cancel, then close
     MessageSink m_messageSink;
     SaveNameProvider m_saveNameProvider;
     OpenNamesProvider m_openNamesProvider;

@@ -64,6 +64,8 @@ void MainWindow::on_action_fontSources_triggered()
     const ConversionRequest request = conversionRequest();
     FontSourcesWin dialog(this, request.font, m_settings.FontSources,
                           conversionCharacters(request.text, request.includeAscii));
+    connect(&dialog, &FontSourcesWin::charactersAdded, this,
+            [this](const QString &characters) { ui->pte_input->appendPlainText(characters); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings.FontSources = dialog.sources();

@@ -85,6 +85,7 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     origin.request = request;
     origin.request.text.clear(); // edits of the input are noted as they happen
     origin.characters = result.drawn;
+    origin.planned = qMax(result.planned, result.drawn);
     origin.sourceBytes = sourceBytes;
     m_outputOrigin = origin;
     m_inputEditedSinceOutput = false;
@@ -104,7 +105,8 @@ bool MainWindow::outputSettingsChanged() const
 }
 
 // "Quorva字体生成器 V0.1 — myFont | 外部字体 | 4 bpp | 12 pt | 96个字符/characters |
-// 35,210字节/bytes + .bin 8,192字节/bytes | 设置已更改/settings changed since"
+// 35,210字节/bytes + .bin 8,192字节/bytes | 设置已更改/settings changed since"; a file that a
+// cancel cut short has "已取消/cancelled" after its characters.
 void MainWindow::showOutputSummary()
 {
     if (!m_outputOrigin || m_baseTitle.isEmpty())
@@ -115,6 +117,8 @@ void MainWindow::showOutputSummary()
     if (made.font.pointSize() > 0)
         parts << tr("%1 pt").arg(made.font.pointSize());
     parts << tr("%1个字符/characters").arg(groupedNumber(m_outputOrigin->characters));
+    if (m_outputOrigin->partial())
+        parts << tr("已取消/cancelled");
     QString size = tr("%1字节/bytes").arg(groupedNumber(m_outputOrigin->sourceBytes));
     if (!m_outputBinary.isEmpty())
         size += tr(" + .bin %1字节/bytes").arg(groupedNumber(m_outputBinary.size()));
@@ -159,6 +163,25 @@ QString MainWindow::refusedSaveReason(const QString &fileName, const QString &im
     return tr("不能保存：%1/Cannot save: %2").arg(clash->chinese(), clash->english());
 }
 
+// A file that a cancel cut short is saved only when the user says so, before the file dialog.
+bool MainWindow::partialSaveConfirmed()
+{
+    if (!m_outputOrigin || !m_outputOrigin->partial())
+        return true;
+    const int drawn = m_outputOrigin->characters;
+    const int planned = m_outputOrigin->planned;
+    QMessageBox question(QMessageBox::Question, tr("保存部分字体/Save a Partial Font"),
+                         tr("转换被取消了：输出框中的字体只含%1个字符中的%2个。仍要保存吗？/The "
+                            "conversion was cancelled: the font in the output box holds only %3 "
+                            "of %4 characters. Save it anyway?")
+                             .arg(QString::number(planned), QString::number(drawn),
+                                  groupedNumber(drawn), groupedNumber(planned)),
+                         QMessageBox::Save | QMessageBox::Cancel, this);
+    question.setObjectName(QStringLiteral("partialSaveQuestion"));
+    question.setDefaultButton(QMessageBox::Cancel);
+    return question.exec() == QMessageBox::Save;
+}
+
 // Each file is written whole or not at all: the text goes to a temporary file beside it, which
 // replaces the old file only once every byte is on disk. With a flash image (the external type)
 // the image goes beside the source as NAME.bin, and the two are saved as one (filepair.h): the
@@ -168,6 +191,8 @@ void MainWindow::on_btn_save_clicked()
 {
     const QString text = ui->tb_output->toPlainText();
     if (text.isEmpty())
+        return;
+    if (!partialSaveConfirmed())
         return;
 
     // The name of the font in the box; the typed one when no conversion filled it.

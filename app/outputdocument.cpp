@@ -48,6 +48,22 @@ qint64 OutputPieces::lengthLimit() const
     return OutputBoxLengthLimit;
 }
 
+bool OutputPieces::insert(qint64 position, const QString &text)
+{
+    if (position < 0 || position > m_length)
+        return false;
+    for (QString &piece : m_pieces) {
+        if (position <= piece.size()) {
+            piece.insert(int(position), text);
+            m_length += text.size();
+            m_utf8Size += utf8Length(text);
+            return true;
+        }
+        position -= piece.size();
+    }
+    return false;
+}
+
 QTextDocument *buildOutputDocument(OutputPieces &pieces, const OutputBuildProgress &progress)
 {
     // No layout while building: a layout would lay out every block as it is inserted. The box's

@@ -19,6 +19,7 @@ class OutputPieces : public TextSink
 public:
     void write(const QString &text) override;
     qint64 lengthLimit() const override;
+    bool insert(qint64 position, const QString &text) override;
 
     qint64 length() const { return m_length; }
     qint64 utf8Size() const { return m_utf8Size; } // bytes of the file in UTF-8, as it is saved

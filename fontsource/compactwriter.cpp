@@ -257,6 +257,8 @@ void CompactWriter::appendBitmaps(QString &text, const FontModel &model, TextSin
         + QStringLiteral("_Bitmaps[] = {\n");
     QByteArray classes;
     for (int i = 0; i < model.foundCount(); ++i) {
+        if (!keepGoing())
+            return;
         const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("/* ") + glyphName(glyph.code);
@@ -299,6 +301,8 @@ void CompactWriter::appendGlyphTable(QString &text, const FontModel &model, Text
         + QStringLiteral("_Glyphs[] = {\n");
     const int fieldBytes = offsetBytes(model);
     for (int i = 0; i < model.foundCount(); ++i) {
+        if (!keepGoing())
+            return;
         const FontModel::Glyph &glyph = model.foundGlyph(i);
         const GlyphBox &box = glyph.box;
         text += QStringLiteral("{%1,%2,%3,%4,%5,{")
@@ -324,6 +328,8 @@ void CompactWriter::appendRanges(QString &text, const FontModel &model, TextSink
     text += QStringLiteral("static const GUI_CRANGE ") + m_request.fontName
         + QStringLiteral("_Ranges[] = {\n");
     for (const CodeRange &range : model.runs()) {
+        if (!keepGoing())
+            return;
         text += QStringLiteral("{0x");
         appendHex4(text, range.first);
         text += QStringLiteral(",0x");
@@ -387,6 +393,8 @@ void CompactWriter::finish(FontModel &model, TextSink &out)
     appendBitmaps(text, model, out);
     appendGlyphTable(text, model, out);
     appendRanges(text, model, out);
+    if (!keepGoing())
+        return;
     appendDescriptorAndGlue(text, model);
     out.write(text);
 }

@@ -584,7 +584,10 @@ struct Layout
 
 // Makes the coder's model from the counts of every found glyph's levels, then codes each glyph
 // in code order. With release, each glyph's packed box is given back to the model once coded.
-Layout layOut(const FontModel &model, bool external, FontModel *release)
+// keepGoing, when given, is asked before each glyph of both passes; once it says no, the layout
+// is left unfinished and must not be used.
+Layout layOut(const FontModel &model, bool external, FontModel *release,
+    const std::function<bool()> &keepGoing = {})
 {
     const int bpp = model.bpp();
     Layout layout;
@@ -595,6 +598,8 @@ Layout layOut(const FontModel &model, bool external, FontModel *release)
     std::vector<uint8_t> levels;
     GlyphCodec::ModelBuilder builder(bpp);
     for (int i = 0; i < model.foundCount(); ++i) {
+        if (keepGoing && !keepGoing())
+            return layout;
         const FontModel::Glyph &g = model.foundGlyph(i);
         if (g.box.isEmpty())
             continue;
@@ -605,6 +610,8 @@ Layout layOut(const FontModel &model, bool external, FontModel *release)
 
     layout.glyphs.reserve(size_t(model.foundCount()));
     for (int i = 0; i < model.foundCount(); ++i) {
+        if (keepGoing && !keepGoing())
+            return layout;
         const FontModel::Glyph &g = model.foundGlyph(i);
         CodedGlyph coded;
         coded.code = g.code;
@@ -852,6 +859,8 @@ QString CompressedWriter::commonTables(
         text += QStringLiteral("static const u8 ") + name + QStringLiteral("_Bitmaps[] = {\n");
         qint64 offset = 0;
         for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+            if (!keepGoing())
+                return text;
             const CodedGlyph &g = layout.glyphs[i];
             text += QStringLiteral("/* ") + glyphName(g.code);
             if (g.box.isEmpty()) {
@@ -881,6 +890,8 @@ QString CompressedWriter::commonTables(
         text += QStringLiteral("static const u8 ") + name
             + QStringLiteral("_Glyphs[] = {  /* box index, coded bytes */\n");
         for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+            if (!keepGoing())
+                return text;
             QString line;
             for (int b = 0; b < layout.boxBytes; ++b)
                 line += QString::number((layout.boxOf[i] >> (8 * b)) & 0xff) + QLatin1Char(',');
@@ -1104,6 +1115,8 @@ void CompressedWriter::buildImage(const Layout &layout)
     const qint64 recordsEnd = layout.imageEntriesEnd();
     m_image = QByteArray(int(recordsEnd), '\0');
     for (int k = 0; k < count; ++k) {
+        if (!keepGoing())
+            return;
         const int at = HeaderSize + (k / BlockGlyphs) * record;
         if (k % BlockGlyphs == 0)
             putLe(m_image, at, quint32(recordsEnd + layout.blockOffsets[k / BlockGlyphs]), 4);
@@ -1185,12 +1198,20 @@ void CompressedWriter::finish(FontModel &model, TextSink &out)
     if (m_external && model.glyphs().empty())
         return;
     m_plan = &model.plan();
-    const Layout layout = layOut(model, m_external, &model);
+    const Layout layout = layOut(model, m_external, &model, [this] { return keepGoing(); });
+    if (!keepGoing())
+        return;
     if (m_external) {
         buildImage(layout);
-        out.write(externalText(layout));
+        if (!keepGoing())
+            return;
+        const QString text = externalText(layout);
+        if (keepGoing())
+            out.write(text);
     } else {
-        out.write(internalText(layout, out));
+        const QString text = internalText(layout, out);
+        if (keepGoing())
+            out.write(text);
     }
 }
 

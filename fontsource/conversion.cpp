@@ -1,6 +1,8 @@
 // The bit depth of a request and its characters in table order.
 #include "conversion.h"
 
+#include "groupednumber.h"
+
 #include <vector>
 
 int bppForIndex(int bppIndex)
@@ -34,4 +36,10 @@ QString conversionCharacters(const QString &text, bool includeAscii)
         characters.append(ch);
     }
     return characters;
+}
+
+QString partialFileLine(int drawn, int planned)
+{
+    return QStringLiteral("// Cancelled: %1 of %2 characters converted")
+        .arg(groupedNumber(drawn), groupedNumber(planned));
 }

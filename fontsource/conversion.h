@@ -64,13 +64,16 @@ struct ConversionResult
         TooLarge, // a value does not fit the u8 fields of the generated tables, or
                   // the type refuses a setting (message says why)
         InvalidRequest, // the name, family, style or size cannot make a valid file
-        Cancelled, // the progress callback asked to stop: text holds the file of the
-                   // characters drawn before (empty when none was)
+        Cancelled, // the progress callback asked to stop. In the glyph pass: text holds the
+                   // file of the characters drawn before (empty when none was), its header
+                   // saying so (partialFileLine). While the file was being finished: no file
+                   // (text empty, drawn 0).
     };
     Status status = Status::NothingToConvert;
     QString text; // the file, when no sink was given
     QByteArray binary; // data that goes with the source (the external type's flash image)
     int drawn = 0; // characters drawn into the file
+    int planned = 0; // characters the conversion was to draw (drawn is fewer after a cancel)
     qint64 estimatedLength = 0; // about how many characters the whole file has (0: not planned)
     bool overLengthLimit = false; // TooLarge because the sink cannot hold that many characters
     QString message; // why a TooLarge or InvalidRequest conversion was refused
@@ -96,9 +99,14 @@ struct ConversionResult
     QVector<SymbolEntry> symbols;
 };
 
-// Called before each glyph is drawn with its position and the number of characters; returning
-// false cancels the conversion.
+// Called before each glyph is drawn with its position and the number of characters, then, once
+// every glyph is drawn, with position == total about once a glyph while the file is finished;
+// returning false cancels the conversion.
 using ConversionProgress = std::function<bool(int position, int total)>;
+
+// The line the header of a file cut short by a cancel holds, after the fixed header comment:
+// "// Cancelled: 12,997 of 20,998 characters converted". A whole file has none.
+QString partialFileLine(int drawn, int planned);
 
 // Bits per pixel for an index of the bpp selector; index -1 or unknown gives 1.
 int bppForIndex(int bppIndex);

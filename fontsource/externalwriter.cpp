@@ -678,6 +678,8 @@ void ExternalWriter::finish(FontModel &model, TextSink &out)
     if (model.glyphs().empty())
         return;
     buildImage(model);
+    if (!keepGoing())
+        return;
     out.write(sourceText(model));
 }
 
@@ -693,6 +695,8 @@ void ExternalWriter::buildImage(FontModel &model)
     m_image = QByteArray(int(bitmapsStart + model.bitmapBytes()), Qt::Uninitialized);
     std::vector<int> entryOf(glyphs.size(), -1);
     for (int k = 0; k < count; ++k) {
+        if (!keepGoing())
+            return;
         const FontModel::Glyph &g = model.foundGlyph(k);
         entryOf[size_t(model.byCode()[size_t(k)])] = k;
         const int at = HeaderSize + k * EntrySize;
@@ -705,6 +709,8 @@ void ExternalWriter::buildImage(FontModel &model)
     }
     char *bitmaps = m_image.data() + bitmapsStart;
     for (size_t k = 0; k < glyphs.size(); ++k) {
+        if (!keepGoing())
+            return;
         const FontModel::Glyph &g = glyphs[k];
         if (entryOf[k] < 0 || g.box.isEmpty())
             continue;

@@ -2,6 +2,7 @@
 // writer while the font model collects them, then let the writer finish from the model.
 #include "fontsourcewriter.h"
 
+#include "fixedtext.h"
 #include "fontmodel.h"
 #include "fonttype.h"
 #include "fontwriter.h"
@@ -52,6 +53,8 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
     result.fontHeight = plan.fontHeight;
     if (result.status != Status::Done)
         return result;
+    const int total = plan.characters.size();
+    result.planned = total;
 
     // A value no type has is written as the first type, whose text fontTypeText() gives it too.
     const FontTypeInfo *type = fontTypeInfo(request.type);
@@ -74,7 +77,7 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
 
     // The first progress call comes before anything is written, so a cancel there leaves the
     // sink untouched.
-    if (progress && !progress(0, plan.characters.size())) {
+    if (progress && !progress(0, total)) {
         result.status = Status::Cancelled;
         return result;
     }
@@ -98,7 +101,24 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
             result.lastAdvance = glyph.advance;
         });
     model.finish(result.drawn);
+    // After a whole glyph pass the writer's finishing is asked about too, so that a cancel there
+    // takes effect at once; it leaves no file. After a cancel in the pass, finishing the file of
+    // the glyphs drawn is what the cancel asked for, and is not asked about again.
+    if (progress && result.drawn == total)
+        writer->setKeepGoing([&progress, total] { return progress(total, total); });
     writer->finish(model, out);
+    if (writer->stopped()) {
+        result.status = Status::Cancelled;
+        result.drawn = 0;
+        result.lastCharacter.clear();
+        result.lastAdvance = 0;
+        return result;
+    }
+    // A file cut short says so at the top: every type's file starts with the fixed header comment
+    // and a line feed, which stay as they are, and the line follows them.
+    if (result.drawn < total)
+        out.insert(FixedText::headerComment().size() + 1,
+                   partialFileLine(result.drawn, total) + LineFeed);
     result.binary = writer->binary();
     result.missingCharacters = missingCharactersOf(plan, result.drawn);
     if (!plan.sources.isEmpty()) {
@@ -109,7 +129,7 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
                   .counts;
     }
     result.symbols = symbolEntriesOf(request, plan, result.drawn);
-    result.status = result.drawn < plan.characters.size() ? Status::Cancelled : Status::Done;
+    result.status = result.drawn < total ? Status::Cancelled : Status::Done;
     return result;
 }
 
@@ -119,6 +139,8 @@ ConversionResult writeFontSource(const ConversionRequest &request,
     QString text;
     StringSink sink(text);
     ConversionResult result = writeFontSource(request, sink, progress);
+    if (result.status == ConversionResult::Status::Cancelled && result.drawn == 0)
+        text.clear(); // what an unfinished writer left is no file
     result.text = std::move(text);
     return result;
 }

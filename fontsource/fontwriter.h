@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class FontWriter
 {
 public:
@@ -46,6 +48,26 @@ public:
 
     // Binary data that goes with the source (the flash image of a type that writes one).
     virtual QByteArray binary() const { return QByteArray(); }
+
+    // Asked by finish() about once a glyph in each of its loops, and between its steps; once it
+    // returns false, finish() returns as soon as it next asks, leaving the file unfinished (and
+    // no image). Without one, finish() runs to the end.
+    using KeepGoing = std::function<bool()>;
+    void setKeepGoing(KeepGoing keepGoing) { m_keepGoing = std::move(keepGoing); }
+    // True once the question was answered no: what was written is not a whole file.
+    bool stopped() const { return m_stopped; }
+
+protected:
+    bool keepGoing() const
+    {
+        if (!m_stopped && m_keepGoing && !m_keepGoing())
+            m_stopped = true;
+        return !m_stopped;
+    }
+
+private:
+    KeepGoing m_keepGoing;
+    mutable bool m_stopped = false;
 };
 
 // About how many characters the rows text of every glyph array takes when each glyph keeps its

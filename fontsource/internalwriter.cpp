@@ -216,6 +216,8 @@ void InternalWriter::appendRangeChain(const FontModel &model, TextSink &out)
     const int drawn = int(glyphs.size());
     QString link = QStringLiteral("(void*)0,");
     for (int k = drawn - 1; k >= 0; --k) {
+        if (!keepGoing())
+            return;
         const ushort code = glyphs[size_t(k)].code;
         if (m_request.includeAscii && code <= 0x7f)
             continue;
@@ -250,6 +252,8 @@ void InternalWriter::finish(FontModel &model, TextSink &out)
         + QStringLiteral("_CharInfo[] = {\n");
     const std::vector<FontModel::Glyph> &glyphs = model.glyphs();
     for (size_t k = 0; k < glyphs.size(); ++k) {
+        if (!keepGoing())
+            return;
         const FontModel::Glyph &glyph = glyphs[k];
         const QString advance = QString::number(glyph.advance);
         m_pending += QLatin1Char('{') + advance + QLatin1Char(',') + advance + QLatin1Char(',')
@@ -262,6 +266,8 @@ void InternalWriter::finish(FontModel &model, TextSink &out)
     }
     m_pending += QStringLiteral("};\n\n\n");
     appendRangeChain(model, out);
+    if (!keepGoing())
+        return;
     m_pending += QStringLiteral("\n\n") + FixedText::settingsLines(m_request);
     m_pending += QStringLiteral("const GUI_FONT ") + name + QStringLiteral("_t = {\n");
     m_pending += QString::number(model.bpp()) + QStringLiteral(", /* bpp */\n");

@@ -39,3 +39,11 @@ void StringSink::expect(qint64 length)
     m_text.reserve(int(qMin(m_text.size() + length, ReserveLimit)));
     adviseHugePages(m_text);
 }
+
+bool StringSink::insert(qint64 position, const QString &text)
+{
+    if (position < 0 || position > m_text.size())
+        return false;
+    m_text.insert(int(position), text);
+    return true;
+}

@@ -12,6 +12,14 @@ public:
     virtual qint64 lengthLimit() const { return -1; }
     // A hint: about this many characters will be written.
     virtual void expect(qint64 length) { Q_UNUSED(length); }
+    // Puts text into what was written so far, before the character at position (at most the
+    // length written). Returns false, changing nothing, when the sink cannot take anything back.
+    virtual bool insert(qint64 position, const QString &text)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(text);
+        return false;
+    }
 };
 
 // Collects the text in one string.
@@ -22,6 +30,7 @@ public:
     void write(const QString &text) override { m_text += text; }
     qint64 lengthLimit() const override;
     void expect(qint64 length) override;
+    bool insert(qint64 position, const QString &text) override;
 
 private:
     QString &m_text;

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 enum Column { FontColumn, StyleColumn, SizeColumn, UnitColumn, OffsetColumn, CharsColumn,
@@ -81,6 +83,18 @@ FontSourcesWin::FontSourcesWin(QWidget *parent, const QFont &mainFont,
     label_missing->setWordWrap(true);
     label_missing->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label_missing);
+
+    auto *lacking = new QHBoxLayout;
+    label_lacking = new QLabel(this);
+    label_lacking->setObjectName(QStringLiteral("label_lacking"));
+    label_lacking->setWordWrap(true);
+    label_lacking->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lacking->addWidget(label_lacking, 1);
+    btn_addLacking = new QPushButton(tr("加入输入/Add to the input"), this);
+    btn_addLacking->setObjectName(QStringLiteral("btn_addLacking"));
+    btn_addLacking->setAutoDefault(false);
+    lacking->addWidget(btn_addLacking);
+    layout->addLayout(lacking);
 
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->setObjectName(QStringLiteral("buttonBox"));
@@ -156,6 +170,16 @@ void FontSourcesWin::on_btn_remove_clicked()
     m_sources.remove(index);
     rebuildTable();
     selectSource(qMin(index, m_sources.size() - 1));
+}
+
+void FontSourcesWin::on_btn_addLacking_clicked()
+{
+    if (m_lacking.isEmpty())
+        return;
+    const QString added = m_lacking;
+    m_characters += added;
+    recount();
+    emit charactersAdded(added);
 }
 
 void FontSourcesWin::on_btn_up_clicked()
@@ -297,12 +321,57 @@ void FontSourcesWin::recount()
             setGives(k + 1, tr("不能使用/unusable"), loaded.at(k).problem);
     }
     table_sources->resizeColumnToContents(GivesColumn);
+    showLacking(loaded);
     label_missing->setText(
         shares.missing.isEmpty()
             ? tr("输入的每个字符都有字体提供。/Every character of the input comes from a font.")
             : tr("没有字体提供的字符（%1个，由主字体按原样绘制）：%2")
                   .arg(shares.missing.size())
                   .arg(listedMissingCharacters(shares.missing, 30)));
+}
+
+// A source that lists characters gives none of those the input lacks: the line says how many
+// its font could give (per source), and the button offers to add them to the input.
+void FontSourcesWin::showLacking(const QVector<LoadedFontSource> &loaded)
+{
+    std::vector<bool> taken(0x10000, false);
+    for (QChar ch : qAsConst(m_characters))
+        taken[ch.unicode()] = true;
+    m_lacking.clear();
+    QStringList perSource;
+    for (int k = 0; k < loaded.size(); ++k) {
+        const LoadedFontSource &source = loaded.at(k);
+        if (!source.usable() || source.ranges.isEmpty()) // an empty list takes what the input has
+            continue;
+        int count = 0;
+        for (const CharacterRange &range : source.ranges) {
+            for (uint code = range.first; code <= qMin<uint>(range.last, 0xffff); ++code) {
+                const QChar ch = QChar(ushort(code));
+                if (taken[code] || !source.has(ch))
+                    continue;
+                taken[code] = true;
+                m_lacking += ch;
+                ++count;
+            }
+        }
+        if (count > 0)
+            perSource << tr("来源%1 %2：%3个").arg(k + 1).arg(fontSourceName(source.source)).arg(count);
+    }
+    btn_addLacking->setVisible(!m_lacking.isEmpty());
+    label_lacking->setVisible(!m_lacking.isEmpty());
+    label_lacking->setText(
+        m_lacking.isEmpty()
+            ? QString()
+            : tr("列出的字符中有%1个不在输入中，不会被转换/%1 listed characters are not in the "
+                 "input and are not converted（%2）：%3")
+                  .arg(m_lacking.size())
+                  .arg(perSource.join(QStringLiteral("，")))
+                  .arg(listedMissingCharacters(m_lacking, 30)));
+}
+
+QString FontSourcesWin::lackingText() const
+{
+    return label_lacking->text();
 }
 
 QStringList FontSourcesWin::givesTexts() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fontsource/fontsources.h"
+#include "fontsource/sourcefonts.h"
 
 #include <QDialog>
 #include <QFont>
@@ -42,6 +43,14 @@ public:
     // What the dialog says now: each row's count text (main font first) and the missing line.
     QStringList givesTexts() const;
     QString missingText() const;
+    // The line about the characters the sources list and the input lacks (empty when none is),
+    // and those characters, which "加入输入" adds.
+    QString lackingText() const;
+    QString lackingCharacters() const { return m_lacking; }
+
+signals:
+    // "加入输入": the characters go to the end of the input; the counts take them at once.
+    void charactersAdded(const QString &characters);
 
 private slots:
     void on_btn_addFamily_clicked();
@@ -49,10 +58,12 @@ private slots:
     void on_btn_remove_clicked();
     void on_btn_up_clicked();
     void on_btn_down_clicked();
+    void on_btn_addLacking_clicked();
 
 private:
     void rebuildTable();
     void recount();
+    void showLacking(const QVector<LoadedFontSource> &loaded);
     int selectedSource() const; // index into m_sources, -1 for the main row or none
     void selectSource(int index);
 
@@ -69,4 +80,7 @@ private:
     QPushButton *btn_up;
     QPushButton *btn_down;
     QLabel *label_missing;
+    QLabel *label_lacking;
+    QPushButton *btn_addLacking;
+    QString m_lacking; // listed by a source, drawn by its font, not among m_characters
 };

@@ -53,6 +53,11 @@ private slots:
     void glyphPassCancelFileRoundTrips();
     void refusals_data();
     void refusals();
+    void refusalHasNoProgressDialog_data();
+    void refusalHasNoProgressDialog();
+    void partialFileIsMarked();
+    void closeWhileConverting_data();
+    void closeWhileConverting();
 
 private:
     void convert() { child<QPushButton>(m_window, "btn_convert")->click(); }
@@ -437,7 +442,16 @@ void TestConvertWindow::copyAndSaveAroundCancel()
                              [&] { copyAndSave(QStringLiteral("during")); }));
     checkSaved(QStringLiteral("during"), previous);
 
-    copyAndSave(QStringLiteral("after"));
+    {
+        // A partial file is saved only once the user says so.
+        ModalCloser closer([](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(QMessageBox::Save)->click();
+        });
+        copyAndSave(QStringLiteral("after"));
+        QCOMPARE(closer.seen,
+                 phase == Phase::Drawing ? QStringLiteral("QMessageBox") : QString());
+    }
     if (phase == Phase::Building) {
         checkSaved(QStringLiteral("after"), previous);
     } else {
@@ -572,6 +586,156 @@ void TestConvertWindow::refusals()
     // Whatever the writer did, the controls are captured and saved.
     QCOMPARE(m_window->settings().FontName, fontName);
     QCOMPARE(m_window->settings().Ansi, ascii);
+    QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
+}
+
+// A conversion refused at "开始转换" shows its message with no progress dialog over or behind
+// it, then or later.
+void TestConvertWindow::refusalHasNoProgressDialog_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("font name not a C identifier")
+        << "A" << "my-font" << int(FontType::Internal) << 12 << "my-font";
+    QTest::newRow("external type without a read function")
+        << "A" << "myFont" << int(FontType::External) << 12 << "读取函数";
+    QTest::newRow("file larger than the output box takes")
+        << hanziRange() << "myFont" << int(FontType::Internal) << 48 << "160 MB";
+}
+
+void TestConvertWindow::refusalHasNoProgressDialog()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, fontName);
+    QFETCH(int, type);
+    QFETCH(int, pointSize);
+    QFETCH(QString, messagePart);
+
+    int dialogsAtMessage = -1;
+    QString message;
+    m_window->setMessageSink([&](QMessageBox::Icon, const QString &, const QString &text) {
+        message = text;
+        dialogsAtMessage = m_window->findChildren<QProgressDialog *>().size();
+        QCoreApplication::processEvents(); // as a message box's own loop does
+        dialogsAtMessage += m_window->findChildren<QProgressDialog *>().size();
+    });
+    m_window->show();
+    setInput(input);
+    setConversionFont(pointSize);
+    child<QLineEdit>(m_window, "lineEdit_fontName")->setText(fontName);
+    child<QComboBox>(m_window, "combo_type")->setCurrentIndex(type);
+    convert();
+    QVERIFY2(message.contains(messagePart), qPrintable(message));
+    QCOMPARE(dialogsAtMessage, 0);
+    QCoreApplication::processEvents();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(widget) || !widget->isVisible());
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+// A file cut short by a cancel says so in its header and in the window's title, and "保存" asks
+// before it saves it; a whole file is saved without a question.
+void TestConvertWindow::partialFileIsMarked()
+{
+    setInput(hanziRange());
+    m_window->show();
+    QVERIFY(convertAndCancel(Phase::Drawing, CancelBy::Button));
+    const int drawn = drawnCharacters();
+    const int total = conversionCharacters(hanziRange(), true).size();
+    QVERIFY(drawn > 0 && drawn < total);
+    const QString text = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
+    QCOMPARE(text.count(partialFileLine(drawn, total) + QLatin1Char('\n')), 1);
+    QVERIFY2(m_window->windowTitle().contains(QStringLiteral(" | 已取消/cancelled")),
+             qPrintable(m_window->windowTitle()));
+
+    int asked = 0;
+    m_window->setSaveNameProvider([&](const QString &) {
+        ++asked;
+        return m_folder->filePath(QStringLiteral("partial.c"));
+    });
+    QString question;
+    const auto saveAnswering = [&](QMessageBox::StandardButton answer) {
+        ModalCloser closer([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            question = box->text();
+            box->button(answer)->click();
+        });
+        child<QPushButton>(m_window, "btn_save")->click();
+        return closer.seen;
+    };
+    QCOMPARE(saveAnswering(QMessageBox::Cancel), QStringLiteral("QMessageBox"));
+    QVERIFY2(question.contains(withCommas(drawn)) && question.contains(withCommas(total)),
+             qPrintable(question));
+    QCOMPARE(asked, 0); // asked before the file dialog
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("partial.c"))));
+    QCOMPARE(saveAnswering(QMessageBox::Save), QStringLiteral("QMessageBox"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(QString::fromUtf8(readAll(m_folder->filePath(QStringLiteral("partial.c")))), text);
+
+    // A whole file: no line, no mark, no question.
+    setInput(QStringLiteral("中"));
+    convert();
+    QVERIFY(!child<QPlainTextEdit>(m_window, "tb_output")->toPlainText().contains(
+        QStringLiteral("// Cancelled:")));
+    QVERIFY(!m_window->windowTitle().contains(QStringLiteral("已取消")));
+    QCOMPARE(saveAnswering(QMessageBox::Save), QString());
+    QCOMPARE(asked, 2);
+}
+
+// Closing the window while a conversion runs asks; yes cancels the conversion and closes the
+// window, no lets it run to its end. The window is not blocked by a modal dialog meanwhile, so
+// that the window system's close button reaches it.
+void TestConvertWindow::closeWhileConverting_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("cancel and close") << true;
+    QTest::newRow("go on") << false;
+}
+
+void TestConvertWindow::closeWhileConverting()
+{
+    QFETCH(bool, yes);
+    setInput(hanziRange());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QString question;
+    bool modalWindow = true;
+    bool closedAtOnce = true;
+    ModalCloser closer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        question = box->text();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QVERIFY(convertAndCancel(Phase::Drawing, CancelBy::None, [&] {
+        modalWindow = QGuiApplication::modalWindow() != nullptr;
+        m_window->close();
+        closedAtOnce = !m_window->isVisible();
+    }));
+    QVERIFY(!modalWindow);
+    QVERIFY(!closedAtOnce);
+    QCOMPARE(closer.seen, QStringLiteral("QMessageBox"));
+    QVERIFY2(question.contains(QStringLiteral("Cancel it and close the window?")),
+             qPrintable(question));
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+    QCOMPARE(m_window->isVisible(), !yes);
+    const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
+    if (yes) {
+        QVERIFY(output.contains(QStringLiteral("// Cancelled:")));
+    } else {
+        QCOMPARE(output, writeFontSource(m_window->conversionRequest()).text);
+        // Closed when no conversion runs: no question.
+        closer.seen.clear();
+        m_window->close();
+        QVERIFY(!m_window->isVisible());
+    }
     QVERIFY(QFileInfo::exists(QStringLiteral("config.ini")));
 }
 

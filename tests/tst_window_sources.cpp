@@ -44,6 +44,7 @@ private slots:
     void dialogAddsAFileSourceThePreviewShowsIt();
     void goneFontsAreReportedAtStart();
     void fontFileBecomesTheMainFont();
+    void listedCharactersTheInputLacks();
 
 private:
     std::unique_ptr<WorkingFolder> m_folder;
@@ -182,6 +183,50 @@ void TestWindowSources::fontFileBecomesTheMainFont()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().text.contains(QStringLiteral("does not exist")));
     QCOMPARE(m_window->settings().FontFile, BitmapSongFile);
+}
+
+// A source whose listed characters are not in the input gives none of them: the dialog says how
+// many of them its font could give and adds them to the input on request.
+void TestWindowSources::listedCharactersTheInputLacks()
+{
+    startWindow();
+    auto *input = child<QPlainTextEdit>(m_window.get(), QStringLiteral("pte_input"));
+    input->setPlainText(QStringLiteral("中文\uf015"));
+
+    QStringList gives, givesAfter;
+    QString lacking, lackingAfter, lackingCharacters;
+    bool buttonShown = false;
+    const QString seen = runSourcesDialog(*m_window, [&](FontSourcesWin &dialog) {
+        QVERIFY(dialog.lackingText().isEmpty());
+        FontSource icons;
+        icons.file = AwesomeFile;
+        // U+F015 is in the input; U+F240 and U+F001 are not; U+F0FF is not in the font.
+        icons.characters = QStringLiteral("U+F240 U+F015 U+F001 U+F0FF");
+        icons.rule = FontSource::Rule::Override;
+        dialog.setSources({ icons });
+        gives = dialog.givesTexts();
+        lacking = dialog.lackingText();
+        lackingCharacters = dialog.lackingCharacters();
+        auto *add = child<QPushButton>(&dialog, QStringLiteral("btn_addLacking"));
+        QVERIFY(add);
+        buttonShown = !add->isHidden();
+        add->click();
+        givesAfter = dialog.givesTexts();
+        lackingAfter = dialog.lackingText();
+    });
+    QCOMPARE(seen, QStringLiteral("FontSourcesWin"));
+    QCOMPARE(gives.value(1), QStringLiteral("1个字符"));
+    QVERIFY2(lacking.startsWith(QStringLiteral("列出的字符中有2个不在输入中")), qPrintable(lacking));
+    QVERIFY2(lacking.contains(QStringLiteral("来源1 fontawesome-webfont.ttf：2个")), qPrintable(lacking));
+    QVERIFY2(lacking.contains(QStringLiteral("U+F240")) && lacking.contains(QStringLiteral("U+F001"))
+                 && !lacking.contains(QStringLiteral("U+F0FF")),
+             qPrintable(lacking));
+    QCOMPARE(lackingCharacters, QStringLiteral("\uf240\uf001"));
+    QVERIFY(buttonShown);
+    // Added: the source gives them, and the input box holds them.
+    QCOMPARE(givesAfter.value(1), QStringLiteral("3个字符"));
+    QVERIFY(lackingAfter.isEmpty());
+    QCOMPARE(input->toPlainText(), QStringLiteral("中文\uf015\n\uf240\uf001"));
 }
 
 QTEST_MAIN(TestWindowSources)

@@ -1,7 +1,9 @@
 // The source writer: fixed blocks, chain, rows and numbering, descriptor, refusals and cancel.
 #include "fontsource/fixedtext.h"
 #include "fontsource/fontsourcewriter.h"
+#include "fontsource/fonttype.h"
 #include "fontsource/internalwriter.h"
+#include "fontsource/textsink.h"
 #include "glyph/glyphsampler.h"
 
 #include <QFontMetrics>
@@ -11,6 +13,7 @@
 
 using Status = ConversionResult::Status;
 Q_DECLARE_METATYPE(Status)
+Q_DECLARE_METATYPE(FontType)
 
 namespace {
 
@@ -343,6 +346,10 @@ private slots:
     void refusedRequests();
     void cancel_data();
     void cancel();
+    void partialFileSaysSo_data();
+    void partialFileSaysSo();
+    void cancelWhileFinishing_data();
+    void cancelWhileFinishing();
 };
 
 void TestWriter::headerComment()
@@ -974,6 +981,139 @@ void TestWriter::cancel()
         : QStringLiteral("0x%1, /* end */").arg(0x20 + stopAt - 1, 4, 16, QLatin1Char('0'));
     QVERIFY2(result.text.contains(asciiEnd), qPrintable(asciiEnd));
     QCOMPARE(result.text.contains(QStringLiteral("myFont_Prop97 ")), stopAt > 96);
+}
+
+namespace {
+
+// Every type, the external ones with a read function.
+void addTypeRows()
+{
+    QTest::addColumn<FontType>("type");
+    for (const FontTypeInfo *type : fontTypes())
+        QTest::newRow(type->keyword) << type->type;
+}
+
+ConversionRequest typeRequest(const QString &text, FontType type)
+{
+    ConversionRequest r = request(text, true, 2);
+    r.type = type;
+    r.funText = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
+    return r;
+}
+
+// Counts what a conversion writes, and what it wrote once a mark was set.
+class CountingSink : public TextSink
+{
+public:
+    void write(const QString &text) override
+    {
+        written += text.size();
+        if (marked)
+            afterMark += text.size();
+    }
+    qint64 written = 0;
+    bool marked = false;
+    qint64 afterMark = 0;
+};
+
+QString hanzi(int count)
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text.append(QChar(0x4e00 + k));
+    return text;
+}
+
+} // namespace
+
+// A file cut short by a cancel in the glyph pass says so on the line after its opening comment;
+// a whole file of the same characters has no such line.
+void TestWriter::partialFileSaysSo_data()
+{
+    addTypeRows();
+}
+
+void TestWriter::partialFileSaysSo()
+{
+    QFETCH(FontType, type);
+    const ConversionRequest r = typeRequest(QStringLiteral("中文"), type);
+    const ConversionResult partial
+        = writeFontSource(r, [](int position, int) { return position != 97; });
+    QCOMPARE(partial.status, Status::Cancelled);
+    QCOMPARE(partial.drawn, 97);
+    QCOMPARE(partial.planned, 98);
+    const QString line = QStringLiteral("// Cancelled: 97 of 98 characters converted\n");
+    QCOMPARE(partialFileLine(97, 98) + QLatin1Char('\n'), line);
+    const QString header = FixedText::headerComment() + QLatin1Char('\n');
+    QVERIFY(partial.text.startsWith(header + line));
+    QCOMPARE(partial.text.count(QStringLiteral("// Cancelled:")), 1);
+    QCOMPARE(partialFileLine(12997, 20998),
+        QStringLiteral("// Cancelled: 12,997 of 20,998 characters converted"));
+
+    const ConversionResult whole = writeFontSource(r, [](int, int) { return true; });
+    QCOMPARE(whole.status, Status::Done);
+    QCOMPARE(whole.planned, 98);
+    QVERIFY(whole.text.startsWith(header));
+    QVERIFY(!whole.text.contains(QStringLiteral("// Cancelled:")));
+    QCOMPARE(whole.text, writeFontSource(r).text);
+}
+
+// Once every glyph is drawn, the writer finishing the file asks about once a glyph whether to go
+// on; a no there ends the run at once: nothing more is asked or written, and no file is left.
+void TestWriter::cancelWhileFinishing_data()
+{
+    addTypeRows();
+}
+
+void TestWriter::cancelWhileFinishing()
+{
+    QFETCH(FontType, type);
+    const ConversionRequest r = typeRequest(hanzi(300), type);
+    int asked = 0;
+    const ConversionResult whole = writeFontSource(r, [&](int position, int total) {
+        if (position == total)
+            ++asked;
+        return true;
+    });
+    QCOMPARE(whole.status, Status::Done);
+    QCOMPARE(whole.drawn, 96 + 300);
+    QVERIFY2(asked >= whole.drawn, qPrintable(QString::number(asked)));
+
+    // A no at the first question, in the middle and at the last one.
+    for (const int no : { 1, asked / 2, asked }) {
+        CountingSink sink;
+        int questions = 0;
+        int askedAfterNo = 0;
+        const ConversionResult cancelled = writeFontSource(r, sink, [&](int position, int total) {
+            if (sink.marked) {
+                ++askedAfterNo;
+                return false;
+            }
+            if (position < total)
+                return true;
+            if (++questions < no)
+                return true;
+            sink.marked = true;
+            return false;
+        });
+        QCOMPARE(questions, no);
+        QCOMPARE(askedAfterNo, 0);
+        QCOMPARE(sink.afterMark, qint64(0));
+        QCOMPARE(cancelled.status, Status::Cancelled);
+        QCOMPARE(cancelled.drawn, 0);
+        QVERIFY(cancelled.binary.isEmpty());
+        QVERIFY(cancelled.lastCharacter.isEmpty());
+    }
+
+    // Through a string: no text is left either.
+    bool said = false;
+    const ConversionResult text = writeFontSource(r, [&said](int position, int total) {
+        if (position == total)
+            said = true;
+        return !said;
+    });
+    QCOMPARE(text.status, Status::Cancelled);
+    QVERIFY(text.text.isEmpty());
 }
 
 QTEST_MAIN(TestWriter)
