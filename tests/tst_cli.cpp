@@ -1006,11 +1006,13 @@ void TestCli::helpAndManPage()
     const int types = lines.indexOf(QStringLiteral("Types of file (--type, or Type in the settings file):"));
     QVERIFY2(types > 0, qPrintable(text));
     for (const FontTypeInfo *type : fontTypes())
-        QVERIFY2(lines.mid(types).contains(QRegularExpression(
+        QVERIFY2(lines.indexOf(QRegularExpression(
                      QStringLiteral("^  %1 +Type %2, \"%3\": ")
                          .arg(QRegularExpression::escape(QLatin1String(type->keyword)))
                          .arg(int(type->type))
-                         .arg(type->fileText()))),
+                         .arg(type->fileText())),
+                     types)
+                > types,
             type->keyword);
     QVERIFY(lines.mid(types).contains(QStringLiteral("Extra source fonts:")));
 

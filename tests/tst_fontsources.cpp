@@ -452,10 +452,10 @@ void TestFontSources::loadingFromStream()
     QVERIFY(dir.isValid());
     const QString fifo = dir.filePath(QStringLiteral("icons.fifo"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess writer; // blocks until the loader opens the FIFO; killed with the test if never
-    writer.setStandardInputFile(AwesomeFile);
-    writer.setStandardOutputFile(fifo);
-    writer.start(QStringLiteral("cat"), QStringList());
+    // The writer opens the FIFO in its own process, where it waits for the loader to open it.
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("cat \"$0\" > \"$1\""),
+                                         AwesomeFile, fifo });
     QVERIFY(writer.waitForStarted());
     QString problem;
     const QStringList families = loadFontFile(fifo, &problem);
