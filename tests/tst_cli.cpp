@@ -826,7 +826,8 @@ void TestCli::textFileStreams()
 }
 
 // A font file given as a stream (a pipe, as <(cat font.ttf) gives, here standard input) is read
-// once and the font loaded from the bytes read: the file equals the one made from the path.
+// once and the font loaded from the bytes read: the file equals the one made from the path, but
+// for the name the comments give the file.
 void TestCli::fontFileStreams_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the font file's path
@@ -867,7 +868,9 @@ void TestCli::fontFileStreams()
     QVERIFY(cli.waitForFinished(120000));
     const QByteArray err = cli.readAllStandardError();
     QVERIFY2(cli.exitCode() == 0, err.constData());
-    QCOMPARE(cli.readAllStandardOutput(), reference.out);
+    // The comments name the file's name, here "stdin".
+    QCOMPARE(cli.readAllStandardOutput(),
+        QByteArray(reference.out).replace(QFileInfo(font).fileName().toUtf8(), "stdin"));
 }
 
 // --chars-from and --charset give what the window's "从文件加入文字..." and "加入字符集" give
@@ -1007,7 +1010,7 @@ void TestCli::helpAndManPage()
     QVERIFY2(types > 0, qPrintable(text));
     for (const FontTypeInfo *type : fontTypes())
         QVERIFY2(lines.indexOf(QRegularExpression(
-                     QStringLiteral("^  %1 +Type %2, \"%3\": ")
+                     QStringLiteral("  %1 +Type %2, \"%3\": .*")
                          .arg(QRegularExpression::escape(QLatin1String(type->keyword)))
                          .arg(int(type->type))
                          .arg(type->fileText())),
@@ -1030,7 +1033,7 @@ void TestCli::helpAndManPage()
     // The examples as lines of their own, not filled into the text.
     QString roffExample = example;
     roffExample.replace(QLatin1Char('-'), QStringLiteral("\\-"));
-    const int at = page.indexOf(QLatin1Char('\n') + roffExample + QLatin1Char('\n'));
+    const int at = page.indexOf(QStringLiteral("\n  ") + roffExample + QLatin1Char('\n'));
     QVERIFY2(at > 0, qPrintable(page));
     QVERIFY(page.lastIndexOf(QStringLiteral("\n.nf\n"), at) > page.lastIndexOf(QStringLiteral("\n.fi\n"), at));
     for (const FontTypeInfo *type : fontTypes())
