@@ -77,7 +77,7 @@ QStringList loadFontFile(const QString &path, QString *problem, QString *english
         } else if (info.isDir()) {
             setProblem(file, QStringLiteral("“%1”不是文件").arg(path),
                        QStringLiteral("\"%1\" is not a file").arg(path));
-        } else if (readFontBytes(key, bytes, file)) {
+        } else if (readFontBytes(path, bytes, file)) {
             // Loaded from the bytes read, so that a stream is read only once.
             const int id = QFontDatabase::addApplicationFontFromData(bytes);
             file.families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
