@@ -266,8 +266,7 @@ const std::vector<CliOption> &cliOptions()
                       "written \\, or \\= (\\\\ for a backslash), or the value is put\n"
                       "in double quotes: file=\"/fonts/a,b.ttf\". Example:\n"
                       "  --add-font 'family=DejaVu Sans,chars=U+0020-U+007E,rule=override'\n"
-                      "  --add-font 'file=/usr/share/fonts/truetype/font-awesome/\n"
-                      "    fontawesome-webfont.ttf,size=12,chars=U+F000-U+F2E0'\n"
+                      "  --add-font 'file=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf,size=12,chars=U+F000-U+F2E0'\n"
                       "All fonts share the main font's baseline and height")),
                 addFontSource },
             { valued({ QStringLiteral("height") }, QStringLiteral("N"),
@@ -386,6 +385,30 @@ QString cliUsage()
         if (!(entry.option.flags() & QCommandLineOption::HiddenFromHelp))
             text += optionUsage(entry);
     }
+    // The types, a keyword each with what its file is for, and what the extra sources do.
+    text += QStringLiteral("\nTypes of file (--type, or Type in the settings file):\n");
+    const QString indent(DescriptionColumn, QLatin1Char(' '));
+    for (const FontTypeInfo *type : fontTypes()) {
+        const QString described = QStringLiteral("Type %1, \"%2\": %3")
+                                      .arg(int(type->type))
+                                      .arg(type->fileText(), QString::fromUtf8(type->summary));
+        text += (QStringLiteral("  ") + QLatin1String(type->keyword)).leftJustified(DescriptionColumn)
+            + wrapped(described.split(QLatin1Char(' '))).replace(QLatin1Char('\n'),
+                                                                 QLatin1Char('\n') + indent)
+            + QLatin1Char('\n');
+    }
+    text += QStringLiteral(
+        "\n"
+        "Extra source fonts:\n"
+        "The main font draws every character unless a source font is given for it: each\n"
+        "--add-font (the window's \"字体来源...\", kept in the settings file's FontSources)\n"
+        "names an installed family or a font file and the characters it gives. With\n"
+        "rule=override those characters come from it even where the main font has them;\n"
+        "with rule=fill only those that the main font and every earlier source lack. All\n"
+        "are drawn on the main font's baseline within its height, and the file's header\n"
+        "comment says how many characters each font gave. A source whose font is not\n"
+        "installed or whose file cannot be read is an error: nothing is written. Private-use\n"
+        "characters (icons) get a macro each in NAME_symbols.h (--symbols-header).\n");
     return text;
 }
 

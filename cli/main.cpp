@@ -6,6 +6,7 @@
 #include "fontsource/depfile.h"
 #include "fontsource/fonttype.h"
 #include "fontsource/missingreport.h"
+#include "fontsource/requestcheck.h"
 #include "fontsource/sourcefonts.h"
 #include "fontsource/textsink.h"
 #include "settings/filepair.h"
@@ -40,9 +41,13 @@ constexpr int ProgressBarWidth = 40;
 // that its text is held in memory without trouble.
 constexpr qint64 MaxTextFileSize = 64 * 1024 * 1024;
 
+// Prints one line on standard error: the line breaks, other control characters and NULs the
+// text holds (from a value given by the user) shown escaped, so that a message stays one line and
+// is never cut short.
 void printLine(const char *kind, const QString &text)
 {
-    std::fprintf(stderr, "%s: %s%s\n", programName, kind, text.toUtf8().constData());
+    std::fprintf(stderr, "%s: %s%s\n", programName, kind,
+                 printableText(text, std::numeric_limits<int>::max()).toUtf8().constData());
 }
 
 int fail(const QString &text, int exitCode = ExitFailure)
@@ -441,7 +446,8 @@ QStringList missingPlaceNotes(const QString &missing, const CliOptions &options,
 void printPlain(const QStringList &lines)
 {
     for (const QString &line : lines)
-        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        std::fprintf(stderr, "%s\n",
+                     printableText(line, std::numeric_limits<int>::max()).toUtf8().constData());
 }
 
 QString cleanPath(const QString &path)
@@ -485,8 +491,13 @@ int listOutputs(const CliOptions &options, SettingsRecord record)
     } else if (options.binOutput) {
         return fail(binOutputMisuse());
     }
-    for (const QString &output : qAsConst(outputs))
-        std::printf("%s\n", QFile::encodeName(output).constData());
+    // One a line: a name holding a line break or another control character is shown escaped.
+    for (const QString &output : qAsConst(outputs)) {
+        const QString shown = hasControlCharacter(output)
+            ? printableText(output, std::numeric_limits<int>::max())
+            : output;
+        std::printf("%s\n", QFile::encodeName(shown).constData());
+    }
     return 0;
 }
 
@@ -549,15 +560,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         const QString &path = record.FontFile;
         const QString from = options.fontFile ? QString()
                                               : QStringLiteral(" (the settings file's FontFile)");
-        QByteArray bytes;
         QString problem;
-        if (!readFile(path, bytes, problem))
-            return fail(QStringLiteral("cannot read font file %1%2: %3").arg(quoted(path), from, problem));
-        const QStringList families = loadFontFile(path, &problem);
+        const QStringList families = loadFontFile(path, nullptr, &problem);
         if (families.isEmpty())
-            return fail(QStringLiteral("font file %1%2 holds no font that can be loaded "
-                                       "(TTF, OTF, TTC, PCF or BDF)")
-                            .arg(quoted(path), from));
+            return fail(QStringLiteral("font file %1%2 cannot be loaded: %3")
+                            .arg(quoted(path), from, problem));
         if (options.fontFile ? !options.family
                              : !families.contains(record.FontFamily, Qt::CaseInsensitive))
             record.FontFamily = families.first();
@@ -582,7 +589,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     const ConversionRequest request = conversionRequestFor(record, text, font);
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
-    const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font));
+    const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font),
+                                                           SourceProblems::Refused);
     if (!sourceProblems.isEmpty())
         return fail(sourceProblems.join(QStringLiteral("; ")));
     const QString image = writesImage(request.type) ? imagePath(options) : QString();

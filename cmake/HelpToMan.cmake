@@ -5,6 +5,8 @@
 # The help text is read in this shape: "Usage: NAME ARGUMENTS", a description up to the first
 # blank line, then items ("  --name VALUE   what it does", continued on lines indented further) and
 # perhaps more paragraphs: a line at the left margin starts one, and one ending in ":" is a heading.
+# An item's line indented further than its text (an example command) is kept as it is, unfilled,
+# so that a path or a quoted value in it is never broken.
 cmake_minimum_required(VERSION 3.16)
 
 foreach(variable PROGRAM OUTPUT)
@@ -94,8 +96,39 @@ ${arguments}
 
 set(part description) # description, then items, then after a blank line anything else
 set(state none) # none, item or paragraph: what a further line of text continues
+set(text_column 0) # where the current item's text starts
+set(verbatim FALSE) # within .nf lines
 foreach(line IN LISTS lines)
-    if(line MATCHES "^ *$")
+    # A line indented further than its item's text: kept as a line, unfilled.
+    set(deeper FALSE)
+    if(state STREQUAL "item" AND text_column GREATER 0)
+        set(indent "")
+        if(line MATCHES "^( +)")
+            set(indent "${CMAKE_MATCH_1}")
+        endif()
+        string(LENGTH "${indent}" indent)
+        string(LENGTH "${line}" length)
+        if(indent GREATER text_column AND indent LESS length)
+            set(deeper TRUE)
+        endif()
+    endif()
+    if(verbatim AND NOT deeper)
+        string(APPEND page ".fi\n")
+        set(verbatim FALSE)
+    endif()
+    if(deeper)
+        if(NOT verbatim)
+            string(APPEND page ".nf\n")
+            set(verbatim TRUE)
+        endif()
+        string(SUBSTRING "${line}" ${text_column} -1 kept)
+        set(lead "")
+        if(kept MATCHES "^( +)")
+            set(lead "${CMAKE_MATCH_1}")
+        endif()
+        roff_text("${kept}" text)
+        string(APPEND page "${lead}${text}\n")
+    elseif(line MATCHES "^ *$")
         if(part STREQUAL "description")
             set(part items)
             string(APPEND page ".SH OPTIONS\n")
@@ -107,6 +140,12 @@ foreach(line IN LISTS lines)
     elseif(line MATCHES "^ "
             AND line MATCHES "^ ? ? ? ?([^ ]+( [^ ]+)*)(   *(.*))?$")
         roff_tag("${CMAKE_MATCH_1}" tag)
+        set(text_column 0)
+        if(NOT CMAKE_MATCH_4 STREQUAL "")
+            string(LENGTH "${line}" length)
+            string(LENGTH "${CMAKE_MATCH_4}" text_length)
+            math(EXPR text_column "${length} - ${text_length}")
+        endif()
         roff_text("${CMAKE_MATCH_4}" text)
         string(APPEND page ".TP\n${tag}\n")
         if(NOT text STREQUAL "")
@@ -128,6 +167,9 @@ foreach(line IN LISTS lines)
         string(APPEND page "${text}\n")
     endif()
 endforeach()
+if(verbatim)
+    string(APPEND page ".fi\n")
+endif()
 
 string(APPEND page ".SH CMAKE
 A firmware project regenerates its fonts at build time with the CMake module installed beside

@@ -191,7 +191,38 @@ function(_quorva_font_types result)
     set(${result} "${types}" PARENT_SCOPE)
 endfunction()
 
+# A FONT_SOURCES value as the caller wrote it: a ";" or a "[" without its "]" would split the
+# source texts or join them (CMake takes them as list syntax), so such a value is refused before
+# anything is made of it.
+function(_quorva_check_font_source value)
+    set(unpaired "${value}")
+    while(unpaired MATCHES "\\[[^][]*\\]")
+        string(REGEX REPLACE "\\[[^][]*\\]" "" unpaired "${unpaired}")
+    endwhile()
+    string(FIND "${value}" ";" semicolon)
+    if(NOT semicolon EQUAL -1 OR unpaired MATCHES "\\[")
+        message(FATAL_ERROR "quorva_add_font: FONT_SOURCES \"${value}\" holds a ';' or a '[' "
+            "without its ']', which CMake reads as list syntax: write each source text without "
+            "them (rename a font file whose name has them)")
+    endif()
+endfunction()
+
 function(quorva_add_font target)
+    # The FONT_SOURCES values as written: ARGV<n> holds each argument whole, where the parsed
+    # values below are split at ";" already.
+    set(keywords ALLOW_MISSING NAME CONFIG FONT_FILE POINT_SIZE BPP TYPE OUTPUT_DIR TEXT_FILE
+        CHARS_FROM CHARSET FAMILY FONT_SOURCES OPTIONS)
+    set(in_sources FALSE)
+    set(i 1)
+    while(i LESS ARGC)
+        set(value "${ARGV${i}}")
+        math(EXPR i "${i} + 1")
+        if(value IN_LIST keywords)
+            string(COMPARE EQUAL "${value}" FONT_SOURCES in_sources)
+        elseif(in_sources)
+            _quorva_check_font_source("${value}")
+        endif()
+    endwhile()
     cmake_parse_arguments(PARSE_ARGV 1 arg "ALLOW_MISSING"
         "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR"
         "TEXT_FILE;CHARS_FROM;CHARSET;FAMILY;FONT_SOURCES;OPTIONS")

@@ -29,8 +29,8 @@ const QString authorName = QStringLiteral("字体工具组");
 const QString authorContact = QStringLiteral("font@qv.dev");
 
 const char *const frameNames[] = {
-    // from "Quorva.h"
-    "u8", "u16", "BOOL", "TRUE", "FALSE", "NULL", "HDC", "COLORREF", "FONT_INFO", "CHAR_INFO",
+    // from "Quorva.h": its include guard and types, and the types of <stddef.h>, which it brings
+    "QUORVA_H", "u8", "u16", "u32", "size_t", "ptrdiff_t", "wchar_t", "max_align_t", "BOOL", "TRUE", "FALSE", "NULL", "HDC", "COLORREF", "FONT_INFO", "CHAR_INFO",
     "BITMAP", "BM_AL1", "BM_AL2", "BM_AL4", "DrawBitmap", "FONT_OPS", "HFONT", "CreateFont",
     // the operations and their table
     "font_xft_ops", "__create_font", "__delete_font", "__get_font_info", "__get_char_info",

@@ -17,12 +17,18 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// "U+F240" (any case of the U) as a code up to U+FFFF.
+// "U+F240" (any case of the U) as a code up to U+FFFF: one to four hexadecimal digits after
+// "U+", nothing else (no "0x", no sign).
 bool parseCode(const QStringRef &text, uint &code)
 {
     if (text.size() < 3 || text.size() > 6 || text.at(0).toUpper() != QLatin1Char('U')
         || text.at(1) != QLatin1Char('+'))
         return false;
+    for (int i = 2; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
     bool ok = false;
     code = text.mid(2).toUInt(&ok, 16);
     return ok && code <= 0xffff;

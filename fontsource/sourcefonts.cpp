@@ -1,6 +1,7 @@
 // Loading the fonts of the extra sources and choosing a font for each character.
 #include "sourcefonts.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -10,12 +11,58 @@ namespace {
 struct LoadedFile
 {
     QStringList families;
-    QString problem;
+    QString problem; // Chinese, then English after a slash
+    QString english; // the English alone
 };
+
+// A problem as "Chinese/English", the English kept apart too.
+void setProblem(LoadedFile &file, const QString &chinese, const QString &english)
+{
+    file.problem = chinese + QLatin1Char('/') + english;
+    file.english = english;
+}
+
+// The bytes of a font file, a pipe or a FIFO, read once to the end of its stream and at most
+// MaxFontFileBytes of them; file's problem says why when they cannot be read or there are more.
+bool readFontBytes(const QString &path, QByteArray &bytes, LoadedFile &file)
+{
+    const auto tooLarge = [&] {
+        setProblem(file, QStringLiteral("“%1”大于字体文件的上限%2 MiB").arg(path).arg(MaxFontFileBytes >> 20),
+                   QStringLiteral("\"%1\" is larger than the %2 MiB (%3 bytes) a font file may hold")
+                       .arg(path, QString::number(MaxFontFileBytes >> 20),
+                            QString::number(MaxFontFileBytes)));
+        return false;
+    };
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() > MaxFontFileBytes)
+        return tooLarge();
+    QFile in(path);
+    const auto cannotRead = [&] {
+        setProblem(file, QStringLiteral("不能读取“%1”：%2").arg(path, in.errorString()),
+                   QStringLiteral("cannot read \"%1\": %2").arg(path, in.errorString()));
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return cannotRead();
+    constexpr qint64 PieceSize = 1 << 20;
+    bytes.clear();
+    while (bytes.size() <= MaxFontFileBytes) {
+        const QByteArray piece = in.read(qMin(PieceSize, MaxFontFileBytes + 1 - bytes.size()));
+        if (in.error() != QFileDevice::NoError)
+            return cannotRead();
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > MaxFontFileBytes) {
+        bytes.clear();
+        return tooLarge();
+    }
+    return true;
+}
 
 } // namespace
 
-QStringList loadFontFile(const QString &path, QString *problem)
+QStringList loadFontFile(const QString &path, QString *problem, QString *englishProblem)
 {
     static QHash<QString, LoadedFile> loaded;
     const QFileInfo info(path);
@@ -23,24 +70,30 @@ QStringList loadFontFile(const QString &path, QString *problem)
     auto it = loaded.find(key);
     if (it == loaded.end() || !it->problem.isEmpty()) {
         LoadedFile file;
-        if (!info.exists())
-            file.problem = QStringLiteral("字体文件“%1”不存在/The font file \"%1\" does not exist")
-                               .arg(path);
-        else if (!info.isFile())
-            file.problem = QStringLiteral("“%1”不是文件/\"%1\" is not a file").arg(path);
-        else {
-            const int id = QFontDatabase::addApplicationFont(key);
+        QByteArray bytes;
+        if (!info.exists()) {
+            setProblem(file, QStringLiteral("字体文件“%1”不存在").arg(path),
+                       QStringLiteral("The font file \"%1\" does not exist").arg(path));
+        } else if (info.isDir()) {
+            setProblem(file, QStringLiteral("“%1”不是文件").arg(path),
+                       QStringLiteral("\"%1\" is not a file").arg(path));
+        } else if (readFontBytes(path, bytes, file)) {
+            // Loaded from the bytes read, so that a stream is read only once.
+            const int id = QFontDatabase::addApplicationFontFromData(bytes);
             file.families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
             if (file.families.isEmpty())
-                file.problem = QStringLiteral("“%1”中没有可以加载的字体（TTF、OTF、TTC、PCF、BDF）/"
-                                              "\"%1\" holds no font that can be loaded (TTF, OTF, "
-                                              "TTC, PCF, BDF)")
-                                   .arg(path);
+                setProblem(file,
+                           QStringLiteral("“%1”中没有可以加载的字体（TTF、OTF、TTC、PCF、BDF）").arg(path),
+                           QStringLiteral("\"%1\" holds no font that can be loaded (TTF, OTF, TTC, "
+                                          "PCF, BDF)")
+                               .arg(path));
         }
         it = loaded.insert(key, file);
     }
     if (problem)
         *problem = it->problem;
+    if (englishProblem)
+        *englishProblem = it->english;
     return it->families;
 }
 
@@ -121,15 +174,19 @@ QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, co
     return loaded;
 }
 
-QStringList fontSourceProblems(const QVector<LoadedFontSource> &sources)
+QStringList fontSourceProblems(const QVector<LoadedFontSource> &sources, SourceProblems kind)
 {
     QStringList lines;
     for (int k = 0; k < sources.size(); ++k) {
-        if (!sources.at(k).usable())
-            lines << QStringLiteral("字体来源%1（%2）不能使用：%3/Font source %1 (%2) cannot be used, "
-                                    "its characters come from the other fonts")
-                         .arg(k + 1)
-                         .arg(fontSourceDescription(sources.at(k).source), sources.at(k).problem);
+        if (sources.at(k).usable())
+            continue;
+        const QString text = kind == SourceProblems::Refused
+            ? QStringLiteral("字体来源%1（%2）不能使用，没有写入任何文件：%3/Font source %1 (%2) "
+                             "cannot be used, so nothing was written")
+            : QStringLiteral("字体来源%1（%2）不能使用：%3/Font source %1 (%2) cannot be used, "
+                             "its characters come from the other fonts");
+        lines << text.arg(k + 1).arg(fontSourceDescription(sources.at(k).source),
+                                     sources.at(k).problem);
     }
     return lines;
 }

@@ -10,11 +10,18 @@
 #include <QStringList>
 #include <QVector>
 
+// The most bytes a font file (or a stream given as one) may hold: far more than the largest CJK
+// collections, and little enough to be held in memory while it is loaded.
+constexpr qint64 MaxFontFileBytes = 256 * 1024 * 1024;
+
 // Loads a font file (TTF, OTF, TTC, or a bitmap font FreeType reads: PCF, BDF) for this process
-// without installing it. A path is loaded once; later calls give the families of the first load.
-// Returns the families the file holds; empty, with problem set, when it cannot be loaded.
-// Needs a QGuiApplication.
-QStringList loadFontFile(const QString &path, QString *problem = nullptr);
+// without installing it. The file is read once, to its end (a pipe or a FIFO too) and at most
+// MaxFontFileBytes, and the font loaded from the bytes read. A path is loaded once; later calls
+// give the families of the first load. Returns the families the file holds; empty, with problem
+// set ("Chinese/English"; englishProblem gets the English alone), when it cannot be loaded. Needs
+// a QGuiApplication.
+QStringList loadFontFile(const QString &path, QString *problem = nullptr,
+                         QString *englishProblem = nullptr);
 
 // An extra source made ready to draw.
 struct LoadedFontSource
@@ -36,9 +43,15 @@ struct LoadedFontSource
 LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont);
 QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont);
 
+// What becomes of a conversion with a source that cannot be used: it goes on without the source
+// (its characters come from the other fonts), or it is refused and nothing is written.
+enum class SourceProblems { Skipped, Refused };
+
 // A line for each source that cannot be used, naming it by its position (counted from 1) and
-// saying why: Chinese first and English after a slash. Empty when every source is usable.
-QStringList fontSourceProblems(const QVector<LoadedFontSource> &sources);
+// saying why and what becomes of the conversion: Chinese first and English after a slash. Empty
+// when every source is usable.
+QStringList fontSourceProblems(const QVector<LoadedFontSource> &sources,
+                               SourceProblems kind = SourceProblems::Skipped);
 
 // True when the face a font resolves to can draw ch itself; control characters and surrogate
 // halves never count.

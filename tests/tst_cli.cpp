@@ -230,11 +230,14 @@ private slots:
     void textFileEncodings();
     void textFileStreams_data();
     void textFileStreams();
+    void fontFileStreams_data();
+    void fontFileStreams();
     void charsFromAndCharsetsAsTheWindowAddsThem();
     void verboseReport();
     void charsFromFolderLinksAndNames();
     void charsetHelp();
     void typeHelp();
+    void helpAndManPage();
     void missingCharacters_data();
     void missingCharacters();
     void substitutedFamilyIsNamed();
@@ -822,6 +825,54 @@ void TestCli::textFileStreams()
 #endif
 }
 
+// A font file given as a stream (a pipe, as <(cat font.ttf) gives, here standard input) is read
+// once and the font loaded from the bytes read: the file equals the one made from the path, but
+// for the name the comments give the file.
+void TestCli::fontFileStreams_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the font file's path
+    QTest::addColumn<QString>("font");
+
+    const QString dejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QString awesome
+        = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+    QTest::newRow("main font") << QStringList { "--font-file", "@", "--text", "AB" } << dejaVuFile;
+    QTest::newRow("source font")
+        << QStringList { "--family", dejaVu, "--add-font", "file=@,chars=U+F240", "--text",
+               "A\uf240" }
+        << awesome;
+}
+
+void TestCli::fontFileStreams()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, font);
+
+    if (!QFile::exists(font))
+        QSKIP("the font is not installed");
+    const QStringList common = { "--dpi", "96", "--type", "compact" };
+    QStringList fromPath = common + arguments;
+    fromPath.replaceInStrings(QStringLiteral("@"), font);
+    const CliRun reference = runCli(fromPath);
+    QVERIFY2(reference.exitCode == 0, reference.err.constData());
+
+    QStringList fromStream = common + arguments;
+    fromStream.replaceInStrings(QStringLiteral("@"), QStringLiteral("/dev/stdin"));
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI), fromStream);
+    QVERIFY(cli.waitForStarted());
+    const QByteArray bytes = readAll(font);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(cli.write(bytes), qint64(bytes.size()));
+    cli.closeWriteChannel();
+    QVERIFY(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    QVERIFY2(cli.exitCode() == 0, err.constData());
+    // The comments name the file's name, here "stdin".
+    QCOMPARE(cli.readAllStandardOutput(),
+        QByteArray(reference.out).replace(QFileInfo(font).fileName().toUtf8(), "stdin"));
+}
+
 // --chars-from and --charset give what the window's "从文件加入文字..." and "加入字符集" give
 // after the same text, in the same order.
 void TestCli::charsFromAndCharsetsAsTheWindowAddsThem()
@@ -935,6 +986,71 @@ void TestCli::charsetHelp()
                                           "levels 1-2, without the 3 of 6500 above U+FFFF")));
     QVERIFY(lines.contains(QStringLiteral("tgh-3             7909 characters: 通用规范汉字表, "
                                           "levels 1-3, without the 196 of 8105 above U+FFFF")));
+}
+
+// --help ends with the types and what the extra sources do; its examples are whole lines that can
+// be copied. The command line's man page, made from --help, keeps them unbroken; the window's page
+// describes the types, the sources and the preview.
+void TestCli::helpAndManPage()
+{
+    const CliRun help = runCli({ "--help" });
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QString example = QStringLiteral("--add-font 'file=/usr/share/fonts/truetype/font-awesome/"
+                                           "fontawesome-webfont.ttf,size=12,chars=U+F000-U+F2E0'");
+    bool exampleFound = false;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("--add-font '")))
+            QVERIFY2(line.count(QLatin1Char('\'')) == 2, qPrintable(line)); // the value whole
+        exampleFound = exampleFound || line.trimmed() == example;
+    }
+    QVERIFY2(exampleFound, qPrintable(text));
+    const int types = lines.indexOf(QStringLiteral("Types of file (--type, or Type in the settings file):"));
+    QVERIFY2(types > 0, qPrintable(text));
+    for (const FontTypeInfo *type : fontTypes())
+        QVERIFY2(lines.indexOf(QRegularExpression(
+                     QStringLiteral("  %1 +Type %2, \"%3\": .*")
+                         .arg(QRegularExpression::escape(QLatin1String(type->keyword)))
+                         .arg(int(type->type))
+                         .arg(type->fileText())),
+                     types)
+                > types,
+            type->keyword);
+    QVERIFY(lines.mid(types).contains(QStringLiteral("Extra source fonts:")));
+
+    const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+    if (cmake.isEmpty())
+        QSKIP("cmake makes the man page");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(cmake,
+        { QStringLiteral("-DPROGRAM=" FONTGEN_CLI), QStringLiteral("-DOUTPUT=") + path("cli.1"),
+            QStringLiteral("-P"), QStringLiteral(FONTGEN_TEST_DATA "/../../cmake/HelpToMan.cmake") });
+    QVERIFY(process.waitForFinished(120000));
+    QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+    const QString page = QString::fromUtf8(readAll(path("cli.1")));
+    // The examples as lines of their own, not filled into the text.
+    QString roffExample = example;
+    roffExample.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    const int at = page.indexOf(QStringLiteral("\n  ") + roffExample + QLatin1Char('\n'));
+    QVERIFY2(at > 0, qPrintable(page));
+    QVERIFY(page.lastIndexOf(QStringLiteral("\n.nf\n"), at) > page.lastIndexOf(QStringLiteral("\n.fi\n"), at));
+    for (const FontTypeInfo *type : fontTypes())
+        QVERIFY2(page.contains(QStringLiteral(".TP\n\\fB%1\\fR\n")
+                                   .arg(QString::fromLatin1(type->keyword).replace(QLatin1Char('-'), QStringLiteral("\\-")))),
+            type->keyword);
+    QVERIFY(page.contains(QStringLiteral(".SS \"Extra source fonts\"\n")));
+
+    const QString window
+        = QString::fromUtf8(readAll(QStringLiteral(FONTGEN_TEST_DATA "/../../resources/linux/quorva-fontgen.1")));
+    for (const FontTypeInfo *type : fontTypes())
+        QVERIFY2(window.contains(QStringLiteral("\"%1\" (%2)")
+                                     .arg(type->fileText(), QString::fromLatin1(type->keyword))),
+            type->keyword);
+    for (const char *part : { ".SS Types\n", ".SS Font sources\n", ".SS Preview\n", "\"字体来源...\"",
+             "\"从文件加载字体...\"", "\"预览\"" })
+        QVERIFY2(window.contains(QString::fromUtf8(part)), part);
 }
 
 // "--type help" lists the types of the table in the selector's order, a line each, starting with
@@ -1224,6 +1340,32 @@ void TestCli::refusedBeforeWriting_data()
         "\"@/pipe.ini\": is not a regular file");
     row("text file of 1.1 GB", { "--text-file", "@/huge.txt" },
         "it is 1100000000 bytes, more than the 67108864 bytes");
+    // Every name the file or the headers it includes declare.
+    row("the header's include guard", { "--name", "QUORVA_H" }, "\"QUORVA_H\" is a name");
+    row("a type of the header", { "--name", "u32" }, "\"u32\" is a name");
+    for (const char *name : { "size_t", "ptrdiff_t", "wchar_t" }) {
+        for (const char *type : { "internal", "external" })
+            row(qPrintable(QStringLiteral("a type of <stddef.h>, %1, %2").arg(name, type)),
+                { "--name", name, "--type", type, "--fun-text", "rd();" },
+                QStringLiteral("\"%1\" is a name").arg(name));
+    }
+    // A font file is read to its end, but no further than a font file may be.
+    row("font file a stream without end", { "--font-file", "/dev/zero" },
+        "\"/dev/zero\" is larger than the 256 MiB (268435456 bytes) a font file may hold");
+    row("source font file a stream without end", { "--add-font", "file=/dev/zero" },
+        "\"/dev/zero\" is larger than the 256 MiB");
+    // A source that cannot be used is an error and reads as one.
+    row("source font file gone", { "--add-font", "file=@/none.ttf" },
+        "cannot be used, so nothing was written");
+    // Control characters of a value are shown escaped, on the error's one line.
+    row("source text with a control character and a line break",
+        { "--add-font", "famly=a\x01\nb" }, "--add-font \"famly=a\\x01\\nb\": ");
+    row("source file name with a NUL from the settings", { "--config", "@/nul-source.ini" },
+        "a\\x00b.ttf\" does not exist");
+    row("character code with a C prefix", { "--add-font", "family=DejaVu Sans,chars=U+0x41" },
+        "\"U+0x41\" is not a code");
+    row("character code with a sign", { "--add-font", "family=DejaVu Sans,chars=U++41" },
+        "\"U++41\" is not a code");
 }
 
 // Refused with one error line, before anything is drawn or written: the old output stays.
@@ -1237,6 +1379,8 @@ void TestCli::refusedBeforeWriting()
     writeFile(path("style.ini"), R"({"FontFamily": "DejaVu Sans", "FontStyle": "Book\r\n"})");
     writeFile(path("family.ini"), R"({"FontFamily": "DejaVu Sans\n#error injected"})");
     writeFile(path("dpi.ini"), R"({"FontFamily": "DejaVu Sans", "Dpi": 20000})");
+    writeFile(path("nul-source.ini"), R"({"FontFamily": "DejaVu Sans",
+        "FontSources": [{"File": "/nonexistent/a\u0000b.ttf"}]})");
 #ifdef Q_OS_LINUX
     QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
 #endif
@@ -1814,6 +1958,9 @@ void TestCli::listOutputs_data()
         "--bin-output", "flash/img.bin" } << QByteArray() << 0 << "@/f.c\n@/flash/img.bin\n";
     QTest::newRow("image of an internal font")
         << QStringList { "-o", "f.c", "--bin-output", "img.bin" } << QByteArray() << 1 << "";
+    QTest::newRow("a name holding a line break, shown escaped")
+        << QStringList { "-o", "a\nb.c", "--type", "external" } << QByteArray() << 0
+        << "@/a\\nb.c\n@/a\\nb.bin\n";
     QTest::newRow("settings file of no type")
         << QStringList { "-o", "f.c", "--config", "c.ini" } << QByteArray("{\"Type\": 7}") << 1
         << "";

@@ -7,7 +7,13 @@
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(FontSource)
 Q_DECLARE_METATYPE(QVector<CharacterRange>)
@@ -58,6 +64,7 @@ private slots:
     void settingsKey();
     void loading_data();
     void loading();
+    void loadingFromStream();
     void assignment();
 };
 
@@ -127,6 +134,10 @@ void TestFontSources::characterList_data()
     QTest::newRow("range reversed") << "U+F2E0-U+F000" << V {} << "ends before it starts";
     QTest::newRow("range end missing") << "U+F000-" << V {} << "\"U+F000-\" is not a range";
     QTest::newRow("bare U+") << "U+" << V {} << "\"U+\" is not a code";
+    QTest::newRow("C hexadecimal prefix") << "U+0x41" << V {} << "\"U+0x41\" is not a code";
+    QTest::newRow("C hexadecimal prefix, upper case") << "U+0X41" << V {} << "\"U+0X41\" is not a code";
+    QTest::newRow("a sign after U+") << "U++41" << V {} << "\"U++41\" is not a code";
+    QTest::newRow("a prefix in a range") << "U+0x41-U+0x5A" << V {} << "is not a range";
 }
 
 void TestFontSources::characterList()
@@ -362,6 +373,11 @@ void TestFontSources::loading_data()
         << QString() << "WenQuanYi Bitmap Song" << 12;
     QTest::newRow("file gone") << source([](FontSource &s) { s.file = QStringLiteral("/nonexistent/x.ttf"); })
                                << "does not exist" << QString() << -1;
+    QTest::newRow("a folder") << source([](FontSource &s) { s.file = QStringLiteral(FONTGEN_TEST_DATA); })
+                              << "is not a file" << QString() << -1;
+    QTest::newRow("a stream longer than a font file may be")
+        << source([](FontSource &s) { s.file = QStringLiteral("/dev/zero"); })
+        << "is larger than the 256 MiB (268435456 bytes) a font file may hold" << QString() << -1;
     QTest::newRow("not a font") << source([](FontSource &s) { s.file = QStringLiteral(FONTGEN_TEST_DATA "/roundtrip/driver.c"); })
                                 << "holds no font" << QString() << -1;
     QTest::newRow("family not installed")
@@ -403,6 +419,15 @@ void TestFontSources::loading()
         const QStringList lines = fontSourceProblems({ loaded });
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(QStringLiteral("Font source 1")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("come from the other fonts")),
+                 qPrintable(lines.first()));
+        // Where the conversion is refused for it, the line says so and no more.
+        const QStringList refused = fontSourceProblems({ loaded }, SourceProblems::Refused);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(QStringLiteral("Font source 1 (")), qPrintable(refused.first()));
+        QVERIFY2(refused.first().contains(QStringLiteral("cannot be used, so nothing was written")),
+                 qPrintable(refused.first()));
+        QVERIFY2(!refused.first().contains(QStringLiteral("other fonts")), qPrintable(refused.first()));
         QVERIFY(!loaded.has(QLatin1Char('A')));
         return;
     }
@@ -416,6 +441,37 @@ void TestFontSources::loading()
     else
         QCOMPARE(loaded.font.pointSize(), 9);
     QVERIFY(fontSourceProblems({ loaded }).isEmpty());
+}
+
+// A font file that is a stream (a FIFO here; a pipe such as <(cat font.ttf) alike) is read once,
+// to its end, and the font loaded from the bytes read.
+void TestFontSources::loadingFromStream()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("icons.fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The writer opens the FIFO in its own process, where it waits for the loader to open it.
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("cat \"$0\" > \"$1\""),
+                                         AwesomeFile, fifo });
+    QVERIFY(writer.waitForStarted());
+    QString problem;
+    const QStringList families = loadFontFile(fifo, &problem);
+    QVERIFY(writer.waitForFinished(60000));
+    QVERIFY2(families.contains(QStringLiteral("FontAwesome")), qPrintable(problem));
+    QVERIFY(problem.isEmpty());
+    // Loaded once: asked again, the path gives the same families without reading it again.
+    QCOMPARE(loadFontFile(fifo, &problem), families);
+    QFont main(QStringLiteral("WenQuanYi Micro Hei"));
+    main.setPointSize(12);
+    const LoadedFontSource loaded = loadFontSource(source([&fifo](FontSource &s) { s.file = fifo; }), main);
+    QVERIFY2(loaded.usable(), qPrintable(loaded.problem));
+    QVERIFY(loaded.has(QChar(0xf240)));
+#else
+    QSKIP("FIFOs are tried on Linux");
+#endif
 }
 
 // The three fonts of a Latin, CJK and icon font: who gives what, and what no font has.

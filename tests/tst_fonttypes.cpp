@@ -151,7 +151,9 @@ void TestFontTypes::reservedNames_data()
         }
     };
     // From "Quorva.h" and the frame every type shares.
-    rows({ "CreateFont", "font_xft_ops", "__draw_char" }, 0x1f, used);
+    rows({ "CreateFont", "font_xft_ops", "__draw_char", "QUORVA_H", "u8", "u16", "u32", "size_t",
+             "ptrdiff_t", "wchar_t", "max_align_t" },
+         0x1f, used);
     rows({ "GUI_CHARINFO", "GUI_FONT_PROP", "GUI_FONT", "__get_charinfo" }, 0x01, used);
     rows({ "GUI_CFONT", "GUI_CGLYPH", "GUI_CRANGE", "__get_glyph" }, 0x02, used);
     rows({ "__find_entry", "__read_entry" }, 0x04, used);
@@ -161,8 +163,6 @@ void TestFontTypes::reservedNames_data()
     rows({ "__glyph_box" }, 0x08, used);
     rows({ "__read_box" }, 0x10, used);
     rows({ "memcpy", "memcmp", "strlen", "strdup", "index" }, 0x14, fromStringH);
-    row("external", "size_t", fromStringH);
-    row("external-compressed", "size_t", fromStringH);
 }
 
 void TestFontTypes::reservedNames()

@@ -7,6 +7,7 @@
 
 typedef unsigned char u8;
 typedef unsigned short u16;
+typedef unsigned int u32;
 typedef int BOOL;
 #define TRUE 1
 #define FALSE 0
