@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -133,6 +135,46 @@ private:
     std::function<void()> m_chosen;
 };
 
+// The picture in its scroll area: as large as the whole picture, it draws only the part a paint
+// asks for, so a long sample at a large zoom costs what is in view and never passes the lengths
+// a painter takes.
+class PictureLabel : public QLabel
+{
+public:
+    using DrawPart = std::function<QImage(const QRect &area)>;
+
+    explicit PictureLabel(DrawPart drawPart)
+        : m_drawPart(std::move(drawPart))
+    {
+    }
+
+    void setPictureSize(const QSize &size)
+    {
+        m_size = size;
+        resize(size);
+        update();
+    }
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = event->rect() & QRect(QPoint(0, 0), m_size);
+        if (area.isEmpty())
+            return;
+        const QImage part = m_drawPart(area);
+        if (part.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(area.topLeft(), part);
+    }
+
+private:
+    DrawPart m_drawPart;
+    QSize m_size;
+};
+
 } // namespace
 
 PreviewWin::PreviewWin(QWidget *parent)
@@ -197,7 +239,9 @@ PreviewWin::PreviewWin(QWidget *parent)
     scroll_picture = new QScrollArea(splitter);
     scroll_picture->setObjectName(QStringLiteral("scroll_picture"));
     scroll_picture->setBackgroundRole(QPalette::Dark);
-    label_picture = new QLabel();
+    label_picture = new PictureLabel([this](const QRect &area) {
+        return drawPreviewPart(m_glyphs, m_layout, style(), area);
+    });
     label_picture->setObjectName(QStringLiteral("label_picture"));
     label_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_picture->setWidget(label_picture);
@@ -366,6 +410,8 @@ QImage PreviewWin::picture()
 {
     if (m_refreshTimer.isActive())
         refresh();
+    if (m_picture.isNull())
+        m_picture = drawPreview(m_glyphs, m_layout, style());
     return m_picture;
 }
 
@@ -494,10 +540,10 @@ void PreviewWin::showSourcesLegend()
 void PreviewWin::showPicture()
 {
     showSourcesLegend();
-    const PreviewLayout layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
-    m_picture = drawPreview(m_glyphs, layout, style());
-    label_picture->setPixmap(QPixmap::fromImage(m_picture));
-    label_picture->resize(m_picture.size());
+    m_layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
+    m_picture = QImage(); // drawn whole only when asked for
+    static_cast<PictureLabel *>(label_picture)->setPictureSize(
+        previewPictureSize(m_layout, style()));
 }
 
 void PreviewWin::rebuildStrip()
@@ -620,8 +666,17 @@ void PreviewWin::resizeEvent(QResizeEvent *event)
 void PreviewWin::on_btn_export_clicked()
 {
     const QImage image = picture();
-    if (image.isNull())
+    if (image.isNull()) {
+        const QSize size = previewPictureSize(m_layout, style());
+        if (!size.isEmpty())
+            QMessageBox::warning(this, tr("错误提示/Error"),
+                tr("图片有%1 x %2像素，超出一张图片能容纳的大小，请减小放大倍数或缩短示例文字/"
+                   "The picture would be %1 x %2 pixels, more than one image can hold: choose a "
+                   "smaller zoom or a shorter sample")
+                    .arg(size.width())
+                    .arg(size.height()));
         return;
+    }
     const QString proposed = QDir::current().filePath(QStringLiteral("preview.png"));
     const QString path = m_exportNameProvider
         ? m_exportNameProvider(proposed)
