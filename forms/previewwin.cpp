@@ -183,6 +183,7 @@ PreviewWin::PreviewWin(QWidget *parent)
     setObjectName(QStringLiteral("PreviewWin"));
     setWindowTitle(tr("预览"));
     resize(dpiScaled(QSize(900, 680)));
+    keepOnScreen(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
