@@ -95,6 +95,8 @@ private slots:
     void placement();
     void opensClearOfTheControls();
     void longSampleAndHugeGeometryFromTheSettings();
+    void keptGeometryFollowsTheDpi_data();
+    void keptGeometryFollowsTheDpi();
     void sampleBoxKeepsToTheLimit();
 
 private:
@@ -836,6 +838,51 @@ void TestPreview::longSampleAndHugeGeometryFromTheSettings()
     SettingsRecord stored;
     QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
     QCOMPARE(stored.PreviewText.size(), PreviewWin::MaxSampleLength);
+}
+
+// A geometry kept at another DPI comes back at the size its texts take at this one (the test
+// runs at 96); a file without the DPI, as older ones, gives the size as kept. The next save
+// records this run's DPI.
+void TestPreview::keptGeometryFollowsTheDpi_data()
+{
+    QTest::addColumn<QString>("dpiKey"); // the key as the file holds it, or nothing
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<QSize>("opened");
+
+    const QSize size(660, 400); // the preview's smallest is about 640 wide
+    QTest::newRow("kept at 80 DPI") << QStringLiteral("\"PreviewDpi\": 80,") << size
+                                    << QSize(792, 480);
+    QTest::newRow("kept at 192 DPI") << QStringLiteral("\"PreviewDpi\": 192,") << size * 2
+                                     << size;
+    QTest::newRow("kept at this DPI") << QStringLiteral("\"PreviewDpi\": 96,") << size << size;
+    QTest::newRow("an older file") << QString() << size << size;
+    QTest::newRow("not a number") << QStringLiteral("\"PreviewDpi\": \"80\",") << size << size;
+}
+
+void TestPreview::keptGeometryFollowsTheDpi()
+{
+    QFETCH(QString, dpiKey);
+    QFETCH(QSize, kept);
+    QFETCH(QSize, opened);
+
+    const QString geometry
+        = QString::fromLatin1(savedGeometry(QRect(QPoint(20, 30), kept)).toBase64());
+    const QString file = QStringLiteral("{\"PreviewOpen\": true, \"PreviewZoom\": 2, %1"
+                                        "\"PreviewGeometry\": \"%2\"}")
+                             .arg(dpiKey, geometry);
+    QVERIFY(writeAll(settingsFileName, file.toUtf8()));
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    m_window->show();
+    QTRY_VERIFY(m_window->findChild<PreviewWin *>());
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->size(), opened);
+
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "btn_convert"), Qt::LeftButton);
+    SettingsRecord stored;
+    QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
+    QCOMPARE(stored.PreviewDpi, 96);
 }
 
 // Pasting, typing and setting the sample never take it past the limit, which the box's tooltip
