@@ -568,8 +568,15 @@ void PreviewWin::rebuildStrip()
             row, [this, mode, bppIndex] { emit rowChosen(mode, bppIndex); }, widget_compare);
         widget->setObjectName(QStringLiteral("row_compare_%1").arg(i));
         compareLayout->addWidget(widget);
+        widget->show();
     }
     compareLayout->addStretch(1);
+    // Laid out now rather than at a later turn of the event loop, so that the strip is never
+    // drawn (or grabbed) with its new rows in a heap: each row its whole height, the strip's
+    // scroll bar reaching the last.
+    compareLayout->activate();
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_compare, &layoutRequest);
 }
 
 // The size pass: plan the whole conversion, then draw its glyphs a slice at a time into a font

@@ -90,6 +90,8 @@ private slots:
     void rowsChooseModeAndDepth();
     void sizeLineAndExport();
     void longSampleAtEightTimesShowsEveryLine();
+    void shortWindowKeepsTheStripRowsWhole_data();
+    void shortWindowKeepsTheStripRowsWhole();
     void stateSurvivesASave();
     void placement_data();
     void placement();
@@ -684,6 +686,54 @@ void TestPreview::longSampleAtEightTimesShowsEveryLine()
         QVERIFY2(colorsOf(grabbed).contains(qRgb(255, 255, 255)), where.constData()); // ink
         QVERIFY2(grabbed == picture.copy(shown), where.constData());
     }
+}
+
+// However short the window, each row of the comparison strip keeps its whole height, none lies
+// over another, and the strip scrolls to the rows it cannot show.
+void TestPreview::shortWindowKeepsTheStripRowsWhole_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("zoom");
+
+    QTest::newRow("as opened, 2x") << 0 << 2;
+    QTest::newRow("short, 3x") << 420 << 3;
+    QTest::newRow("the smallest, 1x") << 1 << 1;
+}
+
+void TestPreview::shortWindowKeepsTheStripRowsWhole()
+{
+    QFETCH(int, height);
+    QFETCH(int, zoom);
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    if (height > 0)
+        preview->resize(preview->width(), height);
+    preview->setSampleText(QStringLiteral("你好，世界！Sources 0123\n字体来源"));
+    preview->setZoom(zoom);
+    preview->setShowsSources(true);
+    preview->picture(); // as the pictures of the documentation are taken: then a grab
+    const QImage grabbed = preview->grab().toImage();
+    QVERIFY(!grabbed.isNull());
+
+    auto *strip = child<QScrollArea>(preview, "scroll_compare");
+    QWidget *rows = strip->widget();
+    QVector<QRect> places;
+    for (QWidget *row : rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!row->objectName().startsWith(QLatin1String("row_compare_")))
+            continue;
+        QVERIFY2(row->height() >= row->minimumSizeHint().height(),
+            qPrintable(QStringLiteral("%1 is %2 high of %3")
+                           .arg(row->objectName())
+                           .arg(row->height())
+                           .arg(row->minimumSizeHint().height())));
+        for (const QRect &other : qAsConst(places))
+            QVERIFY2(!other.intersects(row->geometry()), qPrintable(row->objectName()));
+        places << row->geometry();
+    }
+    QCOMPARE(places.size(), 7);
+    const int bottom = places.last().bottom() + 1;
+    if (bottom > strip->viewport()->height())
+        QVERIFY(strip->verticalScrollBar()->maximum() >= bottom - strip->viewport()->height());
 }
 
 // Open, sample, zoom and colours go into the settings file with the next save, and the next
