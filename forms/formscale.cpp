@@ -61,8 +61,8 @@ QMargins windowFrameMargins(const QWidget *window)
 
 namespace {
 
-// The widest the window's form can be at its DPI, and how much it can give up: the minimum width
-// of each push button above its text's.
+// Brings the minimum widths of the window's push buttons down by excess in all, each by the same
+// share of what it has above its text's width. False when none has anything to give.
 bool narrowButtons(QWidget *window, int excess)
 {
     if (excess <= 0)
@@ -131,8 +131,9 @@ int paneWidth(QWidget *pane)
         const QRect placed = widget->childrenRect();
         if (placed.isEmpty())
             continue;
-        // The room its own minimum leaves it within the pane, grown by what its children need.
-        const int extra = placed.right() + 1 - qMax(widget->width(), widget->minimumWidth());
+        // At the pane's minimum the widget is at its own: grown by what its children need.
+        const int extra = placed.right() + 1
+            - qMax(widget->minimumWidth(), widget->minimumSizeHint().width());
         if (extra > 0)
             width = qMax(width, pane->minimumSizeHint().width() + extra);
     }

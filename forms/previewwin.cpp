@@ -349,11 +349,7 @@ void PreviewWin::setSampleText(const QString &text)
 
 QRect PreviewWin::fittedInto(const QRect &frame, const QRect &available)
 {
-    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
-    fitted.moveLeft(
-        qBound(available.left(), fitted.left(), available.right() + 1 - fitted.width()));
-    fitted.moveTop(qBound(available.top(), fitted.top(), available.bottom() + 1 - fitted.height()));
-    return fitted;
+    return fittedFrame(frame, available);
 }
 
 QRect PreviewWin::placedBeside(
