@@ -312,6 +312,14 @@ void TestPreview::partsAreThePicturesPixels()
     const QImage part = drawPreviewPart(sample.glyphs, sample.layout, sample.style, area);
     QCOMPARE(part.size(), inside.size());
     QCOMPARE(part, picture.copy(inside));
+
+    // A picture larger than an image holds (here 76 GB) is not made; its parts still are.
+    sample.layout.size = QSize(60000, 5000);
+    sample.style.zoom = 8;
+    QVERIFY(drawPreview(sample.glyphs, sample.layout, sample.style).isNull());
+    QCOMPARE(drawPreviewPart(sample.glyphs, sample.layout, sample.style, QRect(0, 39000, 50, 60))
+                 .size(),
+        QSize(50, 60));
 }
 
 // The sizes the preview shows are the bytes a compiler lays out for the bitmaps, tables and
@@ -686,6 +694,12 @@ void TestPreview::longSampleAtEightTimesShowsEveryLine()
         QVERIFY2(colorsOf(grabbed).contains(qRgb(255, 255, 255)), where.constData()); // ink
         QVERIFY2(grabbed == picture.copy(shown), where.constData());
     }
+
+    // The export writes the whole picture.
+    const QString path = m_folder->filePath(QStringLiteral("long.png"));
+    preview->setExportNameProvider([&](const QString &) { return path; });
+    QTest::mouseClick(child<QPushButton>(preview, "btn_export"), Qt::LeftButton);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
 }
 
 // However short the window, each row of the comparison strip keeps its whole height, none lies
