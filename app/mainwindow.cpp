@@ -107,6 +107,7 @@ constexpr int TitleBarRoom = 160; // beside a dialog's title: its icon and the t
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    keepOnScreen(this);
     ui->splitter->setStretchFactor(0, 0);
     ui->splitter->setStretchFactor(1, 1);
     ui->pte_input->viewport()->installEventFilter(this); // drops of files (mainwindow_charfiles)

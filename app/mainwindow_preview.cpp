@@ -2,6 +2,7 @@
 // its state goes into the settings file with the window's other settings.
 #include "mainwindow.h"
 
+#include "forms/formscale.h"
 #include "forms/mainwindowform.h"
 #include "forms/previewwin.h"
 
@@ -106,7 +107,13 @@ void MainWindow::placePreview()
 
     const QByteArray kept = QByteArray::fromBase64(m_settings.PreviewGeometry.toLatin1());
     if (!kept.isEmpty() && m_preview->restoreGeometry(kept)) {
-        const QRect restored = m_preview->geometry().marginsAdded(margins);
+        QRect inside = m_preview->geometry();
+        // Kept at another DPI: the same size for the texts at this one.
+        const int keptDpi = m_settings.PreviewDpi;
+        if (keptDpi > 0 && keptDpi != formDpi())
+            inside.setSize(QSize(qRound(double(inside.width()) * formDpi() / keptDpi),
+                qRound(double(inside.height()) * formDpi() / keptDpi)));
+        const QRect restored = inside.marginsAdded(margins);
         if (QScreen *there = QGuiApplication::screenAt(restored.center()))
             screen = there;
         m_preview->setGeometry(
@@ -141,6 +148,7 @@ void MainWindow::capturePreviewState()
         return;
     m_settings.PreviewOpen = m_preview->isVisible();
     m_settings.PreviewGeometry = QString::fromLatin1(m_preview->saveGeometry().toBase64());
+    m_settings.PreviewDpi = formDpi();
     m_settings.PreviewText = m_preview->sampleText();
     m_settings.PreviewZoom = m_preview->zoom();
     m_settings.PreviewColors = m_preview->colors();

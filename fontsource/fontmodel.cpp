@@ -255,14 +255,8 @@ void FontModel::previewClasses(const Glyph &glyph, QByteArray &classes) const
 
 int addGlyphs(FontModel &model, const GlyphPlan &plan, int from, int count)
 {
-    const int total = plan.characters.size();
-    from = qBound(0, from, total);
-    count = qBound(0, count, total - from);
-    if (count == 0)
-        return from;
-    GlyphPlan part = plan;
-    part.characters = plan.characters.mid(from, count);
-    part.advances.assign(plan.advances.begin() + from, plan.advances.begin() + from + count);
-    runGlyphPass(part, {}, [&model](const SampledGlyph &glyph) { model.add(glyph); });
-    return from + count;
+    // The plan itself, not a copy of a part of it: a glyph's font (sourceOf) is looked up by
+    // its position in the whole plan.
+    return runGlyphPass(
+        plan, from, count, {}, [&model](const SampledGlyph &glyph) { model.add(glyph); });
 }

@@ -137,12 +137,20 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
                  const std::function<void(const SampledGlyph &)> &visit)
 {
+    return runGlyphPass(plan, 0, plan.characters.size(), progress, visit);
+}
+
+int runGlyphPass(const GlyphPlan &plan, int from, int count, const ConversionProgress &progress,
+                 const std::function<void(const SampledGlyph &)> &visit)
+{
     GlyphRenderer renderer(plan.drawFont);
     // A renderer for each extra source, made when its first character comes.
     std::vector<std::unique_ptr<GlyphRenderer>> sourceRenderers(plan.sources.size());
     SampledGlyph glyph;
     const int total = plan.characters.size();
-    for (int k = 0; k < total; ++k) {
+    from = qBound(0, from, total);
+    const int end = from + qBound(0, count, total - from);
+    for (int k = from; k < end; ++k) {
         if (progress && !progress(k, total))
             return k;
         glyph.position = k;
@@ -169,7 +177,7 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
         glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
         visit(glyph);
     }
-    return total;
+    return end;
 }
 
 int sourceOfCharacter(const GlyphPlan &plan, int position)

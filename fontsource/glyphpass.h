@@ -60,6 +60,11 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
 // before each glyph and stops the pass when it returns false. Returns how many were drawn.
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
                  const std::function<void(const SampledGlyph &)> &visit);
+// The same for the count characters from position from on (fewer at the plan's end): each drawn
+// from its own font and handed over with its position in the plan, as the whole pass draws it.
+// Returns the position after the last glyph drawn.
+int runGlyphPass(const GlyphPlan &plan, int from, int count, const ConversionProgress &progress,
+                 const std::function<void(const SampledGlyph &)> &visit);
 
 // The font of the character at position: MainFontSource, an index into plan.sources or
 // MissingSource.

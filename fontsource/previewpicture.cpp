@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <cstring>
 #include <vector>
 
 const QRgb MissingFrameColor = qRgb(255, 0, 0);
@@ -137,77 +138,143 @@ QRgb blendedColor(int level, int top, QRgb ink, QRgb background)
         channel(qBlue(background), qBlue(ink)));
 }
 
-QImage drawPreview(
-    const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style)
+namespace {
+
+// The side of the squares drawPreview paints one at a time, well below the painter's limit of
+// 32,767 pixels.
+constexpr int PreviewTile = 2048;
+
+int previewZoom(const PreviewStyle &style)
 {
-    if (layout.size.isEmpty())
+    return qBound(MinPreviewZoom, style.zoom, MaxPreviewZoom);
+}
+
+// A frame inside a cell, so neighbouring cells keep their pixels.
+void drawCellFrame(QPainter &painter, const QRect &box, QRgb color, int penWidth)
+{
+    QPen pen{QColor(color)};
+    pen.setWidth(penWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const int inset = penWidth / 2;
+    painter.drawRect(box.adjusted(inset, inset, -penWidth + inset, -penWidth + inset));
+}
+
+} // namespace
+
+QSize previewPictureSize(const PreviewLayout &layout, const PreviewStyle &style)
+{
+    return layout.size.isEmpty() ? QSize() : layout.size * previewZoom(style);
+}
+
+QImage drawPreviewPart(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
+    const PreviewStyle &style, const QRect &area)
+{
+    const QSize size = previewPictureSize(layout, style);
+    const QRect part = area & QRect(QPoint(0, 0), size);
+    if (part.isEmpty())
         return QImage();
+    const int zoom = previewZoom(style);
     const int top = glyphs.topLevel();
     QVector<QRgb> palette(top + 1);
     for (int level = 0; level <= top; ++level)
         palette[level] = blendedColor(level, top, style.ink, style.background);
 
-    // Device pixels first, one per level, then every pixel made a zoom x zoom square.
-    QImage device(layout.size, QImage::Format_RGB32);
+    // The device pixels under the part first, one per level, then every pixel made a zoom x zoom
+    // square.
+    const QRect devicePart(QPoint(part.left() / zoom, part.top() / zoom),
+        QPoint(part.right() / zoom, part.bottom() / zoom));
+    QImage device(devicePart.size(), QImage::Format_RGB32);
+    if (device.isNull())
+        return QImage();
     device.fill(style.background);
     for (const PreviewCell &cell : layout.cells) {
         const PreviewGlyph *glyph = glyphs.glyph(cell.character);
         if (!glyph)
             continue;
+        const QRect inked
+            = QRect(cell.position, QSize(glyph->advance, glyph->rows)) & devicePart;
+        if (inked.isEmpty())
+            continue;
         const auto *levels = reinterpret_cast<const uchar *>(glyph->levels.constData());
-        for (int y = 0; y < glyph->rows; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(device.scanLine(cell.position.y() + y));
-            for (int x = 0; x < glyph->advance; ++x)
-                line[cell.position.x() + x] = palette[levels[y * glyph->advance + x]];
+        for (int y = inked.top(); y <= inked.bottom(); ++y) {
+            const uchar *from = levels + (y - cell.position.y()) * glyph->advance;
+            auto *line = reinterpret_cast<QRgb *>(device.scanLine(y - devicePart.top()));
+            for (int x = inked.left(); x <= inked.right(); ++x)
+                line[x - devicePart.left()] = palette[from[x - cell.position.x()]];
         }
     }
-    const int zoom = qBound(MinPreviewZoom, style.zoom, MaxPreviewZoom);
     QImage picture = zoom == 1
         ? device
-        : device.scaled(device.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        : device.scaled(device.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+              .copy(part.translated(-devicePart.topLeft() * zoom));
+    if (picture.isNull())
+        return QImage();
 
+    // The painter works in the whole picture's coordinates, moved to the part.
     QPainter painter(&picture);
+    painter.translate(-part.topLeft());
     if (style.grid && zoom >= GridFromZoom) {
-        QColor gridColor(128, 128, 128, 96);
-        painter.setPen(gridColor);
-        for (int x = zoom; x < picture.width(); x += zoom)
-            painter.drawLine(x, 0, x, picture.height() - 1);
-        for (int y = zoom; y < picture.height(); y += zoom)
-            painter.drawLine(0, y, picture.width() - 1, y);
+        painter.setPen(QColor(128, 128, 128, 96));
+        const int lineTop = qMax(0, part.top() - 1);
+        const int lineBottom = qMin(size.height() - 1, part.bottom() + 1);
+        // Between the pixels: at every multiple of zoom but 0.
+        const auto firstLine = [zoom](int from) { return qMax(zoom, (from + zoom - 1) / zoom * zoom); };
+        for (int x = firstLine(part.left()); x <= part.right(); x += zoom)
+            painter.drawLine(x, lineTop, x, lineBottom);
+        const int lineLeft = qMax(0, part.left() - 1);
+        const int lineRight = qMin(size.width() - 1, part.right() + 1);
+        for (int y = firstLine(part.top()); y <= part.bottom(); y += zoom)
+            painter.drawLine(lineLeft, y, lineRight, y);
     }
+    const int penWidth = qMax(1, zoom / 4);
+    const auto frameBox = [&](const PreviewCell &cell, const PreviewGlyph &glyph) {
+        const QRect box(cell.position * zoom, QSize(glyph.advance, glyphs.lineHeight()) * zoom);
+        return box.intersects(part) ? box : QRect();
+    };
     if (style.sources) {
-        const int penWidth = qMax(1, zoom / 4);
         for (const PreviewCell &cell : layout.cells) {
             const PreviewGlyph *glyph = glyphs.glyph(cell.character);
             if (!glyph || glyph->advance == 0 || glyph->source < 0)
                 continue;
-            const QRect box(
-                cell.position * zoom, QSize(glyph->advance, glyphs.lineHeight()) * zoom);
-            QPen pen(QColor(sourceFrameColor(glyph->source)));
-            pen.setWidth(penWidth);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            const int inset = penWidth / 2;
-            painter.drawRect(box.adjusted(inset, inset, -penWidth + inset, -penWidth + inset));
+            const QRect box = frameBox(cell, *glyph);
+            if (!box.isNull())
+                drawCellFrame(painter, box, sourceFrameColor(glyph->source), penWidth);
         }
     }
     if (style.frames) {
-        const int penWidth = qMax(1, zoom / 4);
         for (const PreviewCell &cell : layout.cells) {
             const PreviewGlyph *glyph = glyphs.glyph(cell.character);
             if (!glyph || glyph->advance == 0 || !(glyph->missing || glyph->outsideFont))
                 continue;
-            const QRect box(
-                cell.position * zoom, QSize(glyph->advance, glyphs.lineHeight()) * zoom);
-            QPen pen(QColor(glyph->missing ? MissingFrameColor : OutsideFrameColor));
-            pen.setWidth(penWidth);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            // Inside the cell, so neighbouring cells keep their pixels.
-            const int inset = penWidth / 2;
-            painter.drawRect(box.adjusted(inset, inset, -penWidth + inset, -penWidth + inset));
+            const QRect box = frameBox(cell, *glyph);
+            if (!box.isNull())
+                drawCellFrame(painter, box,
+                    glyph->missing ? MissingFrameColor : OutsideFrameColor, penWidth);
+        }
+    }
+    return picture;
+}
+
+QImage drawPreview(
+    const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style)
+{
+    const QSize size = previewPictureSize(layout, style);
+    if (size.isEmpty())
+        return QImage();
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return QImage(); // more than an image holds
+    for (int top = 0; top < size.height(); top += PreviewTile) {
+        for (int left = 0; left < size.width(); left += PreviewTile) {
+            const QImage tile = drawPreviewPart(
+                glyphs, layout, style, QRect(left, top, PreviewTile, PreviewTile));
+            if (tile.isNull())
+                return QImage();
+            for (int y = 0; y < tile.height(); ++y)
+                std::memcpy(reinterpret_cast<QRgb *>(picture.scanLine(top + y)) + left,
+                    tile.constScanLine(y), size_t(tile.width()) * sizeof(QRgb));
         }
     }
     return picture;

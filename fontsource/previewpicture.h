@@ -94,9 +94,20 @@ QRgb sourceFrameColor(int source);
 // The colour of a pixel at level: ink over background by level / top, each channel rounded.
 QRgb blendedColor(int level, int top, QRgb ink, QRgb background);
 
-// The picture of a layout at the style's zoom; a null image when it has no pixels.
+// The size of a layout's picture at the style's zoom.
+QSize previewPictureSize(const PreviewLayout &layout, const PreviewStyle &style);
+
+// The picture of a layout at the style's zoom, drawn a tile at a time so that no painting passes
+// the lengths a painter takes; a null image when it has no pixels or is larger than an image can
+// hold.
 QImage drawPreview(
     const PreviewGlyphs &glyphs, const PreviewLayout &layout, const PreviewStyle &style);
+
+// The part area of that picture (in its pixels; cut to the picture), the same pixels as the
+// whole picture has there; a null image when the part is empty. A window draws only what it
+// shows.
+QImage drawPreviewPart(const PreviewGlyphs &glyphs, const PreviewLayout &layout,
+    const PreviewStyle &style, const QRect &area);
 
 // One row of the comparison strip: the line drawn with one coverage mode and bit depth.
 struct ComparisonRow

@@ -92,6 +92,7 @@ About::About(QWidget *parent)
     , ui(new Ui::About)
 {
     ui->setupUi(this);
+    keepOnScreen(this);
 }
 
 About::~About()

@@ -1,6 +1,8 @@
 // The external read-function dialog's form and behaviour: two edits with examples and "确定".
 #include "extfun.h"
 
+#include "formscale.h"
+
 #include "buttonstyle.h"
 
 #include <QCoreApplication>
@@ -82,6 +84,7 @@ ExtFun::ExtFun(QWidget *parent, const QString &incText, const QString &funText)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    keepOnScreen(this);
     if (!incText.isEmpty())
         ui->edit_inc->setText(incText);
     if (!funText.isEmpty())

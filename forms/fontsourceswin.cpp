@@ -1,6 +1,8 @@
 // The font-sources dialog: a table of the main font and the extra sources, edited in place.
 #include "fontsourceswin.h"
 
+#include "formscale.h"
+
 #include "fontsource/missingreport.h"
 #include "fontsource/sourcefonts.h"
 
@@ -42,7 +44,8 @@ FontSourcesWin::FontSourcesWin(QWidget *parent, const QFont &mainFont,
 {
     setObjectName(QStringLiteral("FontSourcesWin"));
     setWindowTitle(tr("字体来源/Font sources"));
-    resize(980, 420);
+    resize(dpiScaled(QSize(980, 420)));
+    keepOnScreen(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(

@@ -1,6 +1,7 @@
 // The forms' places and sizes, given in pixels at 96 DPI, at the DPI the texts are drawn with.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -20,3 +21,23 @@ int formDpi();
 int dpiScaled(int length, int dpi = formDpi());
 QSize dpiScaled(const QSize &size, int dpi = formDpi());
 QRect dpiScaled(const QRect &rect, int dpi = formDpi());
+
+class QWidget;
+
+// A window's frame (title bar included) moved, and shrunk where it is larger, into the available
+// area of a screen.
+QRect fittedFrame(const QRect &frame, const QRect &available);
+
+// The room a window's frame takes round it: the frame the window system gave it once it has one,
+// else a title bar and thin edges for the form DPI.
+QMargins windowFrameMargins(const QWidget *window);
+
+// Makes a window fit the available area of a screen, frame included: where its form at this DPI
+// is wider or taller than the area, the minimum widths of its push buttons come down towards
+// their texts' width (the form scales down), then the window is shrunk to the area (not below
+// what its layout needs) and moved into it with its title bar on the screen.
+void fitWindowToScreen(QWidget *window, const QRect &available);
+
+// Fits the window to the available area of its screen each time it is shown (through a child
+// object named "screenFit"), on every platform but the offscreen one.
+void keepOnScreen(QWidget *window);

@@ -60,6 +60,7 @@ NoteWin::NoteWin(QWidget *parent)
     , ui(new Ui::NoteWin)
 {
     ui->setupUi(this);
+    keepOnScreen(this);
 }
 
 NoteWin::~NoteWin()

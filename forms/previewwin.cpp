@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -133,6 +135,46 @@ private:
     std::function<void()> m_chosen;
 };
 
+// The picture in its scroll area: as large as the whole picture, it draws only the part a paint
+// asks for, so a long sample at a large zoom costs what is in view and never passes the lengths
+// a painter takes.
+class PictureLabel : public QLabel
+{
+public:
+    using DrawPart = std::function<QImage(const QRect &area)>;
+
+    explicit PictureLabel(DrawPart drawPart)
+        : m_drawPart(std::move(drawPart))
+    {
+    }
+
+    void setPictureSize(const QSize &size)
+    {
+        m_size = size;
+        resize(size);
+        update();
+    }
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = event->rect() & QRect(QPoint(0, 0), m_size);
+        if (area.isEmpty())
+            return;
+        const QImage part = m_drawPart(area);
+        if (part.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(area.topLeft(), part);
+    }
+
+private:
+    DrawPart m_drawPart;
+    QSize m_size;
+};
+
 } // namespace
 
 PreviewWin::PreviewWin(QWidget *parent)
@@ -141,6 +183,7 @@ PreviewWin::PreviewWin(QWidget *parent)
     setObjectName(QStringLiteral("PreviewWin"));
     setWindowTitle(tr("预览"));
     resize(dpiScaled(QSize(900, 680)));
+    keepOnScreen(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -197,7 +240,9 @@ PreviewWin::PreviewWin(QWidget *parent)
     scroll_picture = new QScrollArea(splitter);
     scroll_picture->setObjectName(QStringLiteral("scroll_picture"));
     scroll_picture->setBackgroundRole(QPalette::Dark);
-    label_picture = new QLabel();
+    label_picture = new PictureLabel([this](const QRect &area) {
+        return drawPreviewPart(m_glyphs, m_layout, style(), area);
+    });
     label_picture->setObjectName(QStringLiteral("label_picture"));
     label_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_picture->setWidget(label_picture);
@@ -304,11 +349,7 @@ void PreviewWin::setSampleText(const QString &text)
 
 QRect PreviewWin::fittedInto(const QRect &frame, const QRect &available)
 {
-    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
-    fitted.moveLeft(
-        qBound(available.left(), fitted.left(), available.right() + 1 - fitted.width()));
-    fitted.moveTop(qBound(available.top(), fitted.top(), available.bottom() + 1 - fitted.height()));
-    return fitted;
+    return fittedFrame(frame, available);
 }
 
 QRect PreviewWin::placedBeside(
@@ -366,6 +407,8 @@ QImage PreviewWin::picture()
 {
     if (m_refreshTimer.isActive())
         refresh();
+    if (m_picture.isNull())
+        m_picture = drawPreview(m_glyphs, m_layout, style());
     return m_picture;
 }
 
@@ -494,10 +537,10 @@ void PreviewWin::showSourcesLegend()
 void PreviewWin::showPicture()
 {
     showSourcesLegend();
-    const PreviewLayout layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
-    m_picture = drawPreview(m_glyphs, layout, style());
-    label_picture->setPixmap(QPixmap::fromImage(m_picture));
-    label_picture->resize(m_picture.size());
+    m_layout = layOutPreview(sampleText(), m_glyphs, wrapWidth());
+    m_picture = QImage(); // drawn whole only when asked for
+    static_cast<PictureLabel *>(label_picture)->setPictureSize(
+        previewPictureSize(m_layout, style()));
 }
 
 void PreviewWin::rebuildStrip()
@@ -521,8 +564,15 @@ void PreviewWin::rebuildStrip()
             row, [this, mode, bppIndex] { emit rowChosen(mode, bppIndex); }, widget_compare);
         widget->setObjectName(QStringLiteral("row_compare_%1").arg(i));
         compareLayout->addWidget(widget);
+        widget->show();
     }
     compareLayout->addStretch(1);
+    // Laid out now rather than at a later turn of the event loop, so that the strip is never
+    // drawn (or grabbed) with its new rows in a heap: each row its whole height, the strip's
+    // scroll bar reaching the last.
+    compareLayout->activate();
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_compare, &layoutRequest);
 }
 
 // The size pass: plan the whole conversion, then draw its glyphs a slice at a time into a font
@@ -620,8 +670,17 @@ void PreviewWin::resizeEvent(QResizeEvent *event)
 void PreviewWin::on_btn_export_clicked()
 {
     const QImage image = picture();
-    if (image.isNull())
+    if (image.isNull()) {
+        const QSize size = previewPictureSize(m_layout, style());
+        if (!size.isEmpty())
+            QMessageBox::warning(this, tr("错误提示/Error"),
+                tr("图片有%1 x %2像素，超出一张图片能容纳的大小，请减小放大倍数或缩短示例文字/"
+                   "The picture would be %1 x %2 pixels, more than one image can hold: choose a "
+                   "smaller zoom or a shorter sample")
+                    .arg(size.width())
+                    .arg(size.height()));
         return;
+    }
     const QString proposed = QDir::current().filePath(QStringLiteral("preview.png"));
     const QString path = m_exportNameProvider
         ? m_exportNameProvider(proposed)

@@ -121,7 +121,8 @@ private:
     bool m_hasRequest = false;
     int m_mode = 0;
     PreviewGlyphs m_glyphs;
-    QImage m_picture;
+    PreviewLayout m_layout;
+    QImage m_picture; // the whole picture, once asked for (picture())
     QString m_missingLine;
     bool m_resample = true;
     bool m_stripDirty = true;

@@ -1,6 +1,8 @@
 // The coverage-mode dialog's form and behaviour: a mode list, its help text and "确定".
 #include "setantiwin.h"
 
+#include "formscale.h"
+
 #include "buttonstyle.h"
 
 #include <QComboBox>
@@ -89,6 +91,7 @@ SetAntiWin::SetAntiWin(QWidget *parent, int mode)
 {
     ui->setupUi(this);
     ui->combo_anti->setCurrentIndex(mode);
+    keepOnScreen(this);
 }
 
 SetAntiWin::~SetAntiWin()

@@ -74,6 +74,7 @@ void setFallbackSettings(SettingsRecord &record)
     record.Dpi = 0;
     record.PreviewOpen = false;
     record.PreviewGeometry.clear();
+    record.PreviewDpi = 0;
     record.PreviewText.clear();
     record.PreviewZoom = 0;
     record.PreviewColors = 0;
@@ -116,6 +117,7 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     if (open != object.constEnd() && open.value().isBool())
         record.PreviewOpen = open.value().toBool();
     takeString(object, "PreviewGeometry", record.PreviewGeometry);
+    takeNumber(object, "PreviewDpi", record.PreviewDpi);
     takeString(object, "PreviewText", record.PreviewText);
     takeNumber(object, "PreviewZoom", record.PreviewZoom);
     takeNumber(object, "PreviewColors", record.PreviewColors);
@@ -154,6 +156,8 @@ QByteArray serializeSettings(const SettingsRecord &record)
     if (record.PreviewZoom > 0) {
         object.insert(QStringLiteral("PreviewOpen"), record.PreviewOpen);
         object.insert(QStringLiteral("PreviewGeometry"), record.PreviewGeometry);
+        if (record.PreviewDpi > 0)
+            object.insert(QStringLiteral("PreviewDpi"), record.PreviewDpi);
         object.insert(QStringLiteral("PreviewText"), record.PreviewText);
         object.insert(QStringLiteral("PreviewZoom"), record.PreviewZoom);
         object.insert(QStringLiteral("PreviewColors"), record.PreviewColors);

@@ -40,6 +40,9 @@ struct SettingsRecord
     // they were.
     bool PreviewOpen = false;
     QString PreviewGeometry; // the window's geometry (QWidget::saveGeometry) in base64
+    // The forms' DPI that geometry was saved at (formDpi()), so that another DPI opens the
+    // preview at the same size for its texts; 0 when the file does not hold it.
+    int PreviewDpi = 0;
     QString PreviewText;     // the sample text; empty: taken from the input box when it opens
     int PreviewZoom = 0;     // 1 to 8
     int PreviewColors = 0;   // 0: white ink on black, 1: black ink on white

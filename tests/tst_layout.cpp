@@ -6,6 +6,8 @@
 #include "forms/about.h"
 #include "forms/buttonstyle.h"
 #include "forms/extfun.h"
+#include "forms/fontsourceswin.h"
+#include "forms/formscale.h"
 #include "forms/notewin.h"
 #include "forms/previewwin.h"
 #include "forms/setantiwin.h"
@@ -199,6 +201,8 @@ private slots:
     void dialogGeometry_data();
     void dialogGeometry();
     void progressDialogShowsItsTitle();
+    void formsFitTheScreen_data();
+    void formsFitTheScreen();
     void settingsToolTips_data();
     void settingsToolTips();
 
@@ -1042,6 +1046,7 @@ void TestLayout::dialogGeometry_data()
     row("ExtFun", "label_2", QRect(40, 80, 85, 31));
     row("ExtFun", "btn_ok", QRect(200, 130, 201, 41));
     row("PreviewWin", "", QRect(0, 0, 900, 680));
+    row("FontSourcesWin", "", QRect(0, 0, 980, 420));
 }
 
 void TestLayout::dialogGeometry()
@@ -1059,6 +1064,8 @@ void TestLayout::dialogGeometry()
         top = std::make_unique<SetAntiWin>(m_window.get(), 0);
     else if (form == QLatin1String("ExtFun"))
         top = std::make_unique<ExtFun>(m_window.get(), QString(), QString());
+    else if (form == QLatin1String("FontSourcesWin"))
+        top = std::make_unique<FontSourcesWin>(m_window.get(), QFont(), QVector<FontSource>(), QString());
     else
         top = std::make_unique<PreviewWin>(m_window.get());
     if (name.isEmpty()) {
@@ -1070,6 +1077,92 @@ void TestLayout::dialogGeometry()
     QCOMPARE(widget->geometry(), atRunDpi(geometry));
     if (auto *button = qobject_cast<QPushButton *>(widget))
         QCOMPARE(button->styleSheet(), buttonStyleSheet(name, runDpi()));
+}
+
+// Screens as their owners set them up, each run at the text DPI or Qt scaling it goes with (the
+// other rows skip): every window and dialog fits the screen's available area (a 40-pixel task
+// bar below), title bar included, and every control lies inside the window, where a click
+// reaches it (or inside a scroll area, which scrolls to it).
+void TestLayout::formsFitTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen"); // device pixels
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("scale"); // QT_SCALE_FACTOR
+
+    QTest::newRow("1366x768 at 96 DPI") << QSize(1366, 768) << 96 << 1.0;
+    QTest::newRow("1920x1080 at 144 DPI") << QSize(1920, 1080) << 144 << 1.0;
+    QTest::newRow("1920x1080 at 192 DPI") << QSize(1920, 1080) << 192 << 1.0;
+    QTest::newRow("3840x2160 at 192 DPI") << QSize(3840, 2160) << 192 << 1.0;
+    QTest::newRow("1920x1080 at Qt's scale 2") << QSize(1920, 1080) << 96 << 2.0;
+    QTest::newRow("1920x1080 at Qt's scale 1.5") << QSize(1920, 1080) << 96 << 1.5;
+}
+
+void TestLayout::formsFitTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, dpi);
+    QFETCH(double, scale);
+    const QByteArray scaleVariable = qgetenv("QT_SCALE_FACTOR");
+    const double runScale = scaleVariable.isEmpty() ? 1.0 : scaleVariable.toDouble();
+    if (runDpi() != dpi || !qFuzzyCompare(runScale, scale))
+        QSKIP("another DPI or scale");
+    const QRect available(0, 0, qFloor(screen.width() / scale), qFloor((screen.height() - 40) / scale));
+
+    QStringList faults;
+    const auto check = [&](QWidget *top) {
+        const QString form = top->objectName();
+        // As a user would open it: over the main window's top left corner.
+        top->move(available.topLeft() + QPoint(40, 40));
+        fitWindowToScreen(top, available);
+        delete top->findChild<QObject *>(QStringLiteral("screenFit")); // not the test's screen
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        QCoreApplication::processEvents();
+        const QRect frame(top->pos(), top->size().grownBy(windowFrameMargins(top)));
+        if (!available.contains(frame))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5")
+                          .arg(form)
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(frame.width())
+                          .arg(frame.height());
+        for (QWidget *widget : top->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(top) || widget->window() != top
+                || !(isInputControl(widget) || qobject_cast<QLabel *>(widget)))
+                continue;
+            // Inside each parent up to the window, unless a scroll area shows that part.
+            QRect rect = widget->rect();
+            for (QWidget *w = widget; w != top; w = w->parentWidget()) {
+                QWidget *parent = w->parentWidget();
+                rect.translate(w->pos());
+                if (qobject_cast<QAbstractScrollArea *>(parent->parentWidget())
+                    && parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                    break;
+                if (!parent->rect().contains(rect)) {
+                    faults << QStringLiteral("%1: %2 out of %3")
+                                  .arg(form, widget->objectName(), parent->objectName());
+                    break;
+                }
+            }
+        }
+        top->hide();
+    };
+    check(m_window.get());
+    const QList<std::function<QWidget *(QWidget *)>> forms {
+        [](QWidget *parent) { return new About(parent); },
+        [](QWidget *parent) { return new NoteWin(parent); },
+        [](QWidget *parent) { return new SetAntiWin(parent, 0); },
+        [](QWidget *parent) { return new ExtFun(parent, QString(), QString()); },
+        [](QWidget *parent) {
+            return new FontSourcesWin(parent, QFont(), QVector<FontSource>(), QString());
+        },
+        [](QWidget *parent) { return new PreviewWin(parent); },
+    };
+    for (const auto &make : forms) {
+        std::unique_ptr<QWidget> top(make(m_window.get()));
+        check(top.get());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 // The conversion's progress dialog is wide enough for its title beside the title bar's buttons.

@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -73,6 +75,9 @@ private slots:
     void layout_data();
     void layout();
     void zoomGridAndFrames();
+    void longPictureIsWholePastThePainterLimit();
+    void partsAreThePicturesPixels_data();
+    void partsAreThePicturesPixels();
     void flashSizesMatchTheCompiledFiles_data();
     void flashSizesMatchTheCompiledFiles();
     void previewKeysInTheSettingsFile();
@@ -84,11 +89,16 @@ private slots:
     void followsTheMainWindowControls();
     void rowsChooseModeAndDepth();
     void sizeLineAndExport();
+    void longSampleAtEightTimesShowsEveryLine();
+    void shortWindowKeepsTheStripRowsWhole_data();
+    void shortWindowKeepsTheStripRowsWhole();
     void stateSurvivesASave();
     void placement_data();
     void placement();
     void opensClearOfTheControls();
     void longSampleAndHugeGeometryFromTheSettings();
+    void keptGeometryFollowsTheDpi_data();
+    void keptGeometryFollowsTheDpi();
     void sampleBoxKeepsToTheLimit();
 
 private:
@@ -235,6 +245,83 @@ void TestPreview::zoomGridAndFrames()
     QCOMPARE(inverted, expected);
 }
 
+// A sample of many lines at 8x, its picture far taller than a painter draws in one piece (32,767
+// pixels): "A" is framed in orange, the grid is on.
+struct LongPicture
+{
+    static constexpr int Lines = 300;
+    PreviewGlyphs glyphs;
+    PreviewLayout layout;
+    PreviewStyle style;
+    int lineHeight = 0; // in the picture
+
+    LongPicture()
+    {
+        QString text = QStringLiteral("中A");
+        for (int line = 1; line < Lines; ++line)
+            text += QStringLiteral("\n中A");
+        ConversionRequest request = wqyRequest(QStringLiteral("中"));
+        request.includeAscii = false;
+        glyphs = PreviewGlyphs::sample(request, text);
+        layout = layOutPreview(text, glyphs);
+        style.zoom = 8;
+        lineHeight = glyphs.lineHeight() * style.zoom;
+    }
+};
+
+// Every line of the long picture has the pixels of the second, the last one too.
+void TestPreview::longPictureIsWholePastThePainterLimit()
+{
+    const LongPicture sample;
+    QVERIFY(sample.glyphs.isValid());
+    const QImage picture = drawPreview(sample.glyphs, sample.layout, sample.style);
+    QCOMPARE(picture.size(), sample.layout.size * 8);
+    QVERIFY(picture.height() > 40000);
+    // The second line: the first has no grid line above it.
+    const QImage second = picture.copy(0, sample.lineHeight, picture.width(), sample.lineHeight);
+    QVERIFY(colorsOf(second).contains(OutsideFrameColor));
+    for (const int line : { 100, 250, LongPicture::Lines - 1 })
+        QVERIFY2(picture.copy(0, line * sample.lineHeight, picture.width(), sample.lineHeight)
+                == second,
+            qPrintable(QStringLiteral("line %1").arg(line)));
+}
+
+// A part of the picture, as a window draws what it shows, has the whole picture's pixels there,
+// whatever the zoom, and across the tiles the whole one is drawn in.
+void TestPreview::partsAreThePicturesPixels_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QRect>("area");
+
+    QTest::newRow("1x, the top left corner") << 1 << QRect(0, 0, 20, 9);
+    QTest::newRow("3x, off the pixel squares") << 3 << QRect(7, 101, 13, 37);
+    QTest::newRow("4x, across the first tile's edge") << 4 << QRect(3, 2040, 70, 20);
+    QTest::newRow("8x, past the painter's limit") << 8 << QRect(11, 40003, 50, 301);
+    QTest::newRow("8x, the last rows and beyond") << 8 << QRect(0, 45000, 4000, 4000);
+}
+
+void TestPreview::partsAreThePicturesPixels()
+{
+    QFETCH(int, zoom);
+    QFETCH(QRect, area);
+    LongPicture sample;
+    sample.style.zoom = zoom;
+    const QImage picture = drawPreview(sample.glyphs, sample.layout, sample.style);
+    const QRect inside = area & picture.rect();
+    QVERIFY(!inside.isEmpty());
+    const QImage part = drawPreviewPart(sample.glyphs, sample.layout, sample.style, area);
+    QCOMPARE(part.size(), inside.size());
+    QCOMPARE(part, picture.copy(inside));
+
+    // A picture larger than an image holds (here 76 GB) is not made; its parts still are.
+    sample.layout.size = QSize(60000, 5000);
+    sample.style.zoom = 8;
+    QVERIFY(drawPreview(sample.glyphs, sample.layout, sample.style).isNull());
+    QCOMPARE(drawPreviewPart(sample.glyphs, sample.layout, sample.style, QRect(0, 39000, 50, 60))
+                 .size(),
+        QSize(50, 60));
+}
+
 // The sizes the preview shows are the bytes a compiler lays out for the bitmaps, tables and
 // descriptor of each type's file, all of its data but the operations table (on a 32-bit target
 // when gcc can build one, else on this machine), and the external image's exact size; the
@@ -245,17 +332,32 @@ void TestPreview::flashSizesMatchTheCompiledFiles_data()
     QTest::addColumn<bool>("ascii");
     QTest::addColumn<int>("bppIndex");
     QTest::addColumn<int>("glyphHeight");
+    QTest::addColumn<QStringList>("sources"); // in the command line's form
 
     QString cjk;
     for (ushort code = 0x4e00; code < 0x4e00 + 300; code += 3)
         cjk.append(QChar(code));
     cjk += QStringLiteral("一丁七万丈三上下"); // some in runs with the spread ones
-    QTest::newRow("ASCII and hanzi, 4 bpp") << cjk << true << 2 << 999;
-    QTest::newRow("hanzi without ASCII, 1 bpp") << cjk << false << 0 << 999;
+    QTest::newRow("ASCII and hanzi, 4 bpp") << cjk << true << 2 << 999 << QStringList();
+    QTest::newRow("hanzi without ASCII, 1 bpp") << cjk << false << 0 << 999 << QStringList();
     QTest::newRow("control characters and blanks, 2 bpp, cropped")
-        << QStringLiteral("\t中\n文 \u3000") + cjk << true << 1 << 12;
+        << QStringLiteral("\t中\n文 \u3000") + cjk << true << 1 << 12 << QStringList();
     QTest::newRow("no ASCII block, control characters")
-        << QStringLiteral("文A\n\tz") + cjk << false << 2 << 999;
+        << QStringLiteral("文A\n\tz") + cjk << false << 2 << 999 << QStringList();
+    // Extra sources: the characters of each slice of the size pass come from their own fonts,
+    // wherever the slice begins.
+    const QString digits = QStringLiteral("family=DejaVu Sans,size=14,chars=0123456789,rule=override");
+    const QString icons = QStringLiteral(
+        "file=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf,chars=U+F000-U+F0FF");
+    QString withIcons = cjk;
+    for (ushort code = 0xf000; code < 0xf100; code += 5)
+        withIcons.append(QChar(code));
+    QTest::newRow("a digits font over hanzi and ASCII, 4 bpp")
+        << cjk << true << 2 << 999 << QStringList { digits };
+    QTest::newRow("digits and icons, 2 bpp, cropped")
+        << withIcons << true << 1 << 14 << QStringList { digits, icons };
+    QTest::newRow("icons without ASCII, 1 bpp")
+        << QStringLiteral("0123") + withIcons << false << 0 << 999 << QStringList { icons };
 }
 
 void TestPreview::flashSizesMatchTheCompiledFiles()
@@ -264,6 +366,7 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
     QFETCH(bool, ascii);
     QFETCH(int, bppIndex);
     QFETCH(int, glyphHeight);
+    QFETCH(QStringList, sources);
 
     const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
     const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
@@ -278,6 +381,11 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
     request.glyphHeight = glyphHeight;
     request.fontName = QStringLiteral("sz");
     request.funText = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
+    for (const QString &spec : qAsConst(sources)) {
+        FontSource source;
+        QVERIFY(parseFontSourceSpec(spec, source));
+        request.sources.append(source);
+    }
     GlyphPlan plan;
     QString message;
     QCOMPARE(planGlyphs(request, plan, message), ConversionResult::Status::Done);
@@ -558,6 +666,90 @@ void TestPreview::sizeLineAndExport()
         QFontMetrics(child<QPlainTextEdit>(m_window.get(), "pte_input")->font()).height() * 3);
 }
 
+// The window shows the end of a long sample at 8x as the picture has it, not a blank past the
+// painter's limit.
+void TestPreview::longSampleAtEightTimesShowsEveryLine()
+{
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    QString text = QStringLiteral("你好");
+    for (int line = 1; line < LongPicture::Lines; ++line)
+        text += QStringLiteral("\n你好");
+    preview->setSampleText(text);
+    preview->setZoom(8);
+    const QImage picture = preview->picture();
+    QVERIFY(picture.height() > 40000);
+    auto *scroll = child<QScrollArea>(preview, "scroll_picture");
+    auto *label = child<QLabel>(preview, "label_picture");
+    QCOMPARE(label->size(), picture.size());
+    for (const int fraction : { 0, 2, 3, 4 }) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum() * fraction / 4);
+        QCoreApplication::processEvents();
+        const QRect shown
+            = QRect(-label->pos(), scroll->viewport()->size()) & QRect(QPoint(0, 0), picture.size());
+        QVERIFY(!shown.isEmpty());
+        const QImage grabbed = label->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        const QByteArray where = QByteArray("at ") + QByteArray::number(fraction) + "/4";
+        QVERIFY2(colorsOf(grabbed).contains(qRgb(255, 255, 255)), where.constData()); // ink
+        QVERIFY2(grabbed == picture.copy(shown), where.constData());
+    }
+
+    // The export writes the whole picture.
+    const QString path = m_folder->filePath(QStringLiteral("long.png"));
+    preview->setExportNameProvider([&](const QString &) { return path; });
+    QTest::mouseClick(child<QPushButton>(preview, "btn_export"), Qt::LeftButton);
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// However short the window, each row of the comparison strip keeps its whole height, none lies
+// over another, and the strip scrolls to the rows it cannot show.
+void TestPreview::shortWindowKeepsTheStripRowsWhole_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("zoom");
+
+    QTest::newRow("as opened, 2x") << 0 << 2;
+    QTest::newRow("short, 3x") << 420 << 3;
+    QTest::newRow("the smallest, 1x") << 1 << 1;
+}
+
+void TestPreview::shortWindowKeepsTheStripRowsWhole()
+{
+    QFETCH(int, height);
+    QFETCH(int, zoom);
+    PreviewWin *preview = openPreview();
+    QVERIFY(preview);
+    if (height > 0)
+        preview->resize(preview->width(), height);
+    preview->setSampleText(QStringLiteral("你好，世界！Sources 0123\n字体来源"));
+    preview->setZoom(zoom);
+    preview->setShowsSources(true);
+    preview->picture(); // as the pictures of the documentation are taken: then a grab
+    const QImage grabbed = preview->grab().toImage();
+    QVERIFY(!grabbed.isNull());
+
+    auto *strip = child<QScrollArea>(preview, "scroll_compare");
+    QWidget *rows = strip->widget();
+    QVector<QRect> places;
+    for (QWidget *row : rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!row->objectName().startsWith(QLatin1String("row_compare_")))
+            continue;
+        QVERIFY2(row->height() >= row->minimumSizeHint().height(),
+            qPrintable(QStringLiteral("%1 is %2 high of %3")
+                           .arg(row->objectName())
+                           .arg(row->height())
+                           .arg(row->minimumSizeHint().height())));
+        for (const QRect &other : qAsConst(places))
+            QVERIFY2(!other.intersects(row->geometry()), qPrintable(row->objectName()));
+        places << row->geometry();
+    }
+    QCOMPARE(places.size(), 7);
+    const int bottom = places.last().bottom() + 1;
+    if (bottom > strip->viewport()->height())
+        QVERIFY(strip->verticalScrollBar()->maximum() >= bottom - strip->viewport()->height());
+}
+
 // Open, sample, zoom and colours go into the settings file with the next save, and the next
 // start opens the preview as it was.
 void TestPreview::stateSurvivesASave()
@@ -710,6 +902,51 @@ void TestPreview::longSampleAndHugeGeometryFromTheSettings()
     SettingsRecord stored;
     QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
     QCOMPARE(stored.PreviewText.size(), PreviewWin::MaxSampleLength);
+}
+
+// A geometry kept at another DPI comes back at the size its texts take at this one (the test
+// runs at 96); a file without the DPI, as older ones, gives the size as kept. The next save
+// records this run's DPI.
+void TestPreview::keptGeometryFollowsTheDpi_data()
+{
+    QTest::addColumn<QString>("dpiKey"); // the key as the file holds it, or nothing
+    QTest::addColumn<QSize>("kept");
+    QTest::addColumn<QSize>("opened");
+
+    const QSize size(660, 400); // the preview's smallest is about 640 wide
+    QTest::newRow("kept at 80 DPI") << QStringLiteral("\"PreviewDpi\": 80,") << size
+                                    << QSize(792, 480);
+    QTest::newRow("kept at 192 DPI") << QStringLiteral("\"PreviewDpi\": 192,") << size * 2
+                                     << size;
+    QTest::newRow("kept at this DPI") << QStringLiteral("\"PreviewDpi\": 96,") << size << size;
+    QTest::newRow("an older file") << QString() << size << size;
+    QTest::newRow("not a number") << QStringLiteral("\"PreviewDpi\": \"80\",") << size << size;
+}
+
+void TestPreview::keptGeometryFollowsTheDpi()
+{
+    QFETCH(QString, dpiKey);
+    QFETCH(QSize, kept);
+    QFETCH(QSize, opened);
+
+    const QString geometry
+        = QString::fromLatin1(savedGeometry(QRect(QPoint(20, 30), kept)).toBase64());
+    const QString file = QStringLiteral("{\"PreviewOpen\": true, \"PreviewZoom\": 2, %1"
+                                        "\"PreviewGeometry\": \"%2\"}")
+                             .arg(dpiKey, geometry);
+    QVERIFY(writeAll(settingsFileName, file.toUtf8()));
+    m_window = std::make_unique<MainWindow>();
+    captureMessages(*m_window, m_messages);
+    m_window->show();
+    QTRY_VERIFY(m_window->findChild<PreviewWin *>());
+    auto *preview = m_window->findChild<PreviewWin *>();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->size(), opened);
+
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "btn_convert"), Qt::LeftButton);
+    SettingsRecord stored;
+    QCOMPARE(loadSettingsFile(settingsFileName, stored), SettingsParse::Object);
+    QCOMPARE(stored.PreviewDpi, 96);
 }
 
 // Pasting, typing and setting the sample never take it past the limit, which the box's tooltip

@@ -127,6 +127,9 @@ int main(int argc, char *argv[])
         preview->setZoom(3);
         preview->setShowsSources(true);
         preview->picture();
+        waited.restart();
+        while (!preview->sizesComplete() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         ok &= save(*preview, out, QStringLiteral("preview-sources.png"));
     }
     {
