@@ -96,8 +96,13 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
             writer->glyph(glyph, out);
             result.lastCharacter = QString(glyph.character);
             result.lastAdvance = glyph.advance;
+            if (glyph.inkCut) {
+                if (result.cutGlyphs++ < CutCharactersListed)
+                    result.cutCharacters += glyph.character;
+            }
         });
     model.finish(result.drawn);
+    result.glyphs = model.foundCount();
     writer->finish(model, out);
     result.binary = writer->binary();
     result.missingCharacters = missingCharactersOf(plan, result.drawn);

@@ -66,6 +66,13 @@ QString printedCharacter(QChar ch)
     return QString(ch);
 }
 
+QString commentCharacter(QChar ch)
+{
+    if (ch.category() == QChar::Other_Control && ch != QLatin1Char('\n'))
+        return QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return printedCharacter(ch);
+}
+
 ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
                                     QString &message)
 {
@@ -154,6 +161,9 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
             sampleShiftedLevels(drawer.image(), glyph.advance, plan.sourceHeights[s],
                                 glyph.advance > 0 ? plan.fontHeight : 0, plan.sourceShifts[s],
                                 plan.params, glyph.levels, glyph.coverage);
+            glyph.inkCut = inkOutsideWindow(drawer.image(), glyph.advance, plan.sourceHeights[s],
+                                            glyph.advance > 0 ? plan.fontHeight : 0,
+                                            plan.sourceShifts[s], plan.params);
             glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
             visit(glyph);
             continue;
@@ -161,6 +171,8 @@ int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
         renderer.render(QString(glyph.character), glyph.advance, plan.fontHeight);
         sampleLevels(renderer.image(), glyph.advance, glyph.advance > 0 ? plan.fontHeight : 0,
                      plan.params, glyph.levels, glyph.coverage);
+        glyph.inkCut = inkOutsideWindow(renderer.image(), glyph.advance, plan.fontHeight,
+                                        glyph.advance > 0 ? plan.fontHeight : 0, 0, plan.params);
         glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
         visit(glyph);
     }

@@ -43,6 +43,7 @@ struct SampledGlyph
     QByteArray levels;    // rows x advance levels below 1 << bpp, row after row
     QByteArray coverage;  // the coverage value (0..255) of each of those pixels
     int source = MainFontSource; // the font it was drawn from (see GlyphPlan::sourceOf)
+    bool inkCut = false; // the glyph height or vertical offset left some of its ink out
 };
 
 // Collects the characters and measures them. Returns Done with the plan filled, or the
@@ -88,6 +89,11 @@ QVector<SymbolEntry> symbolEntriesOf(const ConversionRequest &request, const Gly
 // A character for a "%s" of a printf-style format: through its UTF-8 bytes, so an unpaired
 // surrogate comes out as the encoder's replacement.
 QString printedCharacter(QChar ch);
+
+// A character as the internal type's comments show it: printedCharacter(), but a control
+// character other than the line feed (U+0000..U+001F, U+007F..U+009F) as its code, "U+007F", so
+// that no raw control byte goes into the file.
+QString commentCharacter(QChar ch);
 
 // Four lower-case hexadecimal digits of a code.
 void appendHex4(QString &out, ushort code);

@@ -344,16 +344,35 @@ void TestOutput::externalSaveMatchesCommandLine()
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 
     // The settings file the conversion saved holds the type and both texts; the command line
-    // started from it writes the same two files.
+    // started from it writes the same two files (of the same names, which the source's comments
+    // give).
+    QVERIFY(QDir(m_folder->path()).mkdir("cli"));
     QProcess cli;
     cli.start(QStringLiteral(FONTGEN_CLI),
-        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o", path("cli.c") });
+        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o",
+          path("cli/myFont.c") });
     QVERIFY(cli.waitForFinished(120000));
     QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
-    QCOMPARE(readAll(path("cli.c")), readAll(path("out/myFont.c")));
+    QCOMPARE(readAll(path("cli/myFont.c")), readAll(path("out/myFont.c")));
     const QByteArray image = readAll(path("out/myFont.bin"));
     QVERIFY(image.startsWith("QVEF"));
-    QCOMPARE(readAll(path("cli.bin")), image);
+    QCOMPARE(readAll(path("cli/myFont.bin")), image);
+
+    // Saved under another name, the source's comments name the image saved beside it, as the
+    // command line's do for the same name.
+    saveTo(path("out/uiFont16_external.c"));
+    QVERIFY(m_messages.isEmpty());
+    const QByteArray renamed = readAll(path("out/uiFont16_external.c"));
+    QVERIFY2(renamed.contains("#define myFont_ADDR 0 /* where uiFont16_external.bin starts")
+                 && !renamed.contains("myFont.bin"),
+             renamed.left(3000).constData());
+    QCOMPARE(readAll(path("out/uiFont16_external.bin")), image);
+    cli.start(QStringLiteral(FONTGEN_CLI),
+        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o",
+          path("cli/uiFont16_external.c") });
+    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QCOMPARE(readAll(path("cli/uiFont16_external.c")), renamed);
 
     // A conversion of another type leaves no image to save with its text.
     child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(0);
