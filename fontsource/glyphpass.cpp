@@ -66,11 +66,11 @@ QString printedCharacter(QChar ch)
     return QString(ch);
 }
 
-QString commentCharacter(QChar ch)
+QString commentCharacter(QChar ch, bool printed)
 {
     if (ch.category() == QChar::Other_Control && ch != QLatin1Char('\n'))
         return QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return printedCharacter(ch);
+    return printed ? printedCharacter(ch) : QString(ch);
 }
 
 ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,

@@ -90,10 +90,10 @@ QVector<SymbolEntry> symbolEntriesOf(const ConversionRequest &request, const Gly
 // surrogate comes out as the encoder's replacement.
 QString printedCharacter(QChar ch);
 
-// A character as the internal type's comments show it: printedCharacter(), but a control
-// character other than the line feed (U+0000..U+001F, U+007F..U+009F) as its code, "U+007F", so
-// that no raw control byte goes into the file.
-QString commentCharacter(QChar ch);
+// A character as the internal type's comments show it: itself (through printedCharacter() when
+// printed is set), but a control character other than the line feed (U+0000..U+001F,
+// U+007F..U+009F) as its code, "U+007F", so that no raw control byte goes into the file.
+QString commentCharacter(QChar ch, bool printed);
 
 // Four lower-case hexadecimal digits of a code.
 void appendHex4(QString &out, ushort code);

@@ -176,7 +176,7 @@ void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
 {
     const QChar ch = glyph.character;
     m_pending += QLatin1String("/* ");
-    m_pending += commentCharacter(ch);
+    m_pending += commentCharacter(ch, false);
     if (!m_plan->sources.isEmpty())
         m_pending += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
     m_pending += QLatin1String(" */\nstatic const unsigned char ");
@@ -257,7 +257,7 @@ void InternalWriter::finish(FontModel &model, TextSink &out)
             + QLatin1Char('_');
         appendHex4(m_pending, glyph.code);
         m_pending += QLatin1String(" },  /* ") + QString::number(k) + QLatin1Char(':')
-            + commentCharacter(QChar(glyph.code)) + QLatin1String(" */\n");
+            + commentCharacter(QChar(glyph.code), true) + QLatin1String(" */\n");
         flushIfLong(out);
     }
     m_pending += QStringLiteral("};\n\n\n");

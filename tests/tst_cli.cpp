@@ -1131,7 +1131,11 @@ void TestCli::externalImageBesideSource()
         argument.replace(QLatin1Char('@'), m_dir->path());
     const CliRun run = runCli(common + arguments);
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(source == "-" ? run.out : readAll(path(source)), referenceSource);
+    // The same source but for the image's file name, which its comments give.
+    QByteArray expectedSource = referenceSource;
+    expectedSource.replace("reference.bin", QFileInfo(image).fileName().toUtf8());
+    QVERIFY(expectedSource.contains(" in " + QFileInfo(image).fileName().toUtf8()));
+    QCOMPARE(source == "-" ? run.out : readAll(path(source)), expectedSource);
     QCOMPARE(readAll(path(image)), referenceImage);
     QStringList written = QDir(m_dir->path()).entryList(QDir::Files)
         + QDir(path("v1.2")).entryList(QDir::Files).replaceInStrings(QRegularExpression("^"), "v1.2/");

@@ -133,6 +133,10 @@ QString verifyStructure(const QString &text, const Expectation &e)
     const QRegularExpression arrayHead(
         QStringLiteral("^static const unsigned char %1_([0-9a-f]{4,})\\[\\] = \\{$").arg(name));
     const QRegularExpression rowLine(QStringLiteral("^((?:0x[0-9a-f]{2},)+)  //([.+%@]*)$"));
+    const QRegularExpression controlComment(QStringLiteral("^/\\* U\\+([0-9A-F]{4}) \\*/$"));
+    const auto isShownByCode = [](QChar ch) {
+        return ch.category() == QChar::Other_Control && ch != QLatin1Char('\n');
+    };
     QVector<ushort> arrayCodes;
     QVector<QChar> arrayComments;
     QVector<QStringList> arrayRows;
@@ -141,8 +145,17 @@ QString verifyStructure(const QString &text, const Expectation &e)
             arrayComments.append(QLatin1Char('\n'));
             i += 2;
         } else {
-            CHECK(lines[i].size() == 7 && lines[i].endsWith(QLatin1String(" */")), "glyph comment");
-            arrayComments.append(lines[i].at(3));
+            // A control character other than the line feed is shown by its code.
+            const QRegularExpressionMatch control = controlComment.match(lines[i]);
+            if (control.hasMatch()) {
+                arrayComments.append(QChar(ushort(control.captured(1).toUInt(nullptr, 16))));
+                CHECK(isShownByCode(arrayComments.last()), "control comment: " + lines[i]);
+            } else {
+                CHECK(lines[i].size() == 7 && lines[i].endsWith(QLatin1String(" */"))
+                          && !isShownByCode(lines[i].at(3)),
+                      "glyph comment");
+                arrayComments.append(lines[i].at(3));
+            }
             ++i;
         }
         const QRegularExpressionMatch m = arrayHead.match(lines.value(i));
@@ -170,7 +183,7 @@ QString verifyStructure(const QString &text, const Expectation &e)
     ++i;
     const QString table = tableLines.join(QLatin1Char('\n'));
     const QRegularExpression rowPattern(QStringLiteral(
-        "\\{(\\d+),(\\d+),(\\d+),%1_([0-9a-f]{4,}) \\},  /\\* (\\d+):([\\s\\S]) \\*/(\\n|$)")
+        "\\{(\\d+),(\\d+),(\\d+),%1_([0-9a-f]{4,}) \\},  /\\* (\\d+):(U\\+[0-9A-F]{4}|[\\s\\S]) \\*/(\\n|$)")
                                             .arg(name));
     QVector<Row> rows;
     int at = 0;
@@ -258,8 +271,13 @@ QString verifyStructure(const QString &text, const Expectation &e)
         CHECK(arrayCodes[k] == ch.unicode() && arrayComments[k] == ch, "array at " + where);
         const Row &row = rows[k];
         CHECK(row.code == ch.unicode() && row.position == k, "row at " + where);
-        // The row comment prints the character through its UTF-8 bytes.
-        CHECK(row.shown == QString::fromUtf8(QString(ch).toUtf8()), "row comment at " + where);
+        // The row comment prints the character through its UTF-8 bytes, a control character
+        // other than the line feed by its code.
+        CHECK(row.shown
+                  == (isShownByCode(ch)
+                          ? QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                          : QString::fromUtf8(QString(ch).toUtf8())),
+              "row comment at " + where);
         CHECK(row.xSize == advance && row.xDist == advance, "advance at " + where);
         CHECK(row.lineBytes == bytesPerLine(advance, bpp), "bytes per line at " + where);
         CHECK(arrayRows[k].size() == (advance > 0 ? ySize : 0), "rows of the array at " + where);
