@@ -326,6 +326,10 @@ bool writeOutputs(const QVector<Output> &outputs, const QStringList &removals, Q
             problem += QStringLiteral("; nothing written");
         break;
     case Status::CommitFailed: {
+        if (outputs.size() == 1) {
+            problem = QStringLiteral("cannot write %1: %2").arg(failed, set.error.english);
+            break;
+        }
         if (outputs.size() == 2 && set.index == 1 && outputs.at(1).image) {
             // The image is put in place first: nothing was replaced.
             problem = QStringLiteral("cannot write %1: %2; nothing written")

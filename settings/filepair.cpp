@@ -431,6 +431,8 @@ FileSetWrite commitFileSet(const QVector<WholeFile *> &files, const QStringList 
     // Each file is complete on the disk before anything is put in place, in the order given: the
     // first that cannot be drops them all.
     for (int k = 0; k < files.size(); ++k) {
+        if (files.at(k)->isStandardOutput())
+            continue; // written below, once the files are complete
         if (!files.at(k)->stage()) {
             FileSetWrite result = setFailed(Status::StageFailed, k, *files.at(k));
             cancelAll(files);
@@ -474,6 +476,15 @@ FileSetWrite commitFileSet(const QVector<WholeFile *> &files, const QStringList 
         for (const QString &path : removals)
             QFile::remove(path);
         return FileSetWrite();
+    }
+    // One file alone is put in place by its own rename.
+    if (regular.size() == 1 && removals.isEmpty()) {
+        if (regular.first()->commit())
+            return FileSetWrite();
+        FileSetWrite result = setFailed(Status::CommitFailed, int(files.indexOf(regular.first())),
+                                        *regular.first());
+        regular.first()->cancel();
+        return result;
     }
     FileSetWrite result = commitStaged(regular, removals);
     if (result.index >= 0)
