@@ -72,7 +72,7 @@ struct Journal
 {
     struct Entry
     {
-        char kind; // 'P' or 'B'
+        char kind; // 'P', 'B' or 'D'
         QString from;
         QString to;
     };
