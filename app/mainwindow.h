@@ -145,11 +145,12 @@ private:
     struct OutputOrigin
     {
         ConversionRequest request;
-        int characters = 0;
-        int planned = 0; // more than characters: a cancel cut the file short
+        int characters = 0; // as the file's header counts them: each character once
+        int drawn = 0; // characters drawn into the file
+        int planned = 0; // more than drawn: a cancel cut the file short
         qint64 sourceBytes = 0;
 
-        bool partial() const { return characters < planned; }
+        bool partial() const { return drawn < planned; }
     };
     std::optional<OutputOrigin> m_outputOrigin; // none until a conversion fills the box
     bool m_inputEditedSinceOutput = false;

@@ -1,9 +1,11 @@
 // Font choice, copying and saving the generated text, and what the output box holds.
 #include "mainwindow.h"
 
+#include "fontsource/externalwriter.h"
 #include "fontsource/fonttype.h"
 #include "fontsource/groupednumber.h"
 #include "fontsource/sourcefonts.h"
+#include "fontsource/symbolsheader.h"
 #include "forms/mainwindowform.h"
 #include "settings/filepair.h"
 #include "settings/samefile.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 // The input box's font is the one the glyphs are drawn with; a cancelled dialog gives back the
 // font already set, which is applied the same way.
@@ -84,7 +87,9 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     OutputOrigin origin;
     origin.request = request;
     origin.request.text.clear(); // edits of the input are noted as they happen
-    origin.characters = result.drawn;
+    // As the file's header counts them: each character once.
+    origin.characters = result.glyphs > 0 ? result.glyphs : result.drawn;
+    origin.drawn = result.drawn;
     origin.planned = qMax(result.planned, result.drawn);
     origin.sourceBytes = sourceBytes;
     m_outputOrigin = origin;
@@ -168,7 +173,7 @@ bool MainWindow::partialSaveConfirmed()
 {
     if (!m_outputOrigin || !m_outputOrigin->partial())
         return true;
-    const int drawn = m_outputOrigin->characters;
+    const int drawn = m_outputOrigin->drawn;
     const int planned = m_outputOrigin->planned;
     QMessageBox question(QMessageBox::Question, tr("保存部分字体/Save a Partial Font"),
                          tr("转换被取消了：输出框中的字体只含%1个字符中的%2个。仍要保存吗？/The "
@@ -184,9 +189,9 @@ bool MainWindow::partialSaveConfirmed()
 
 // Each file is written whole or not at all: the text goes to a temporary file beside it, which
 // replaces the old file only once every byte is on disk. With a flash image (the external type)
-// the image goes beside the source as NAME.bin, and the two are saved as one (filepair.h): the
-// old pair or the new one, never one of each. The folder is remembered only when everything was
-// written.
+// the image goes beside the source as NAME.bin, and the icons' header as NAME_symbols.h; the
+// files are saved as one (filepair.h): the old ones or the new ones, never some of each. The
+// folder is remembered only when everything was written.
 void MainWindow::on_btn_save_clicked()
 {
     const QString text = ui->tb_output->toPlainText();
@@ -259,52 +264,70 @@ void MainWindow::on_btn_save_clicked()
             .arg(path, error.chinese, error.english);
     };
 
+    // The source, its flash image and its icons' header are put in place together, or none is.
+    // A header of icons this tool wrote for the font before goes when the font holds none now.
+    WholeFile sourceFile;
+    WholeFile imageFile;
+    WholeFile symbolsFile;
+    QVector<WholeFile *> files { &sourceFile };
+    QStringList names { fileName };
+    QStringList removals;
+    // The source's comments name the image NAME.bin; saved under another name, they name that.
+    const QString saved = withImage
+        ? withImageFileName(text, fontName, QFileInfo(imageName).fileName())
+        : text;
+    // A file that cannot be opened is reported by the commit, which takes them in this order.
+    sourceFile.open(fileName, WholeFile::Text) && sourceFile.write(saved.toUtf8());
     if (withImage) {
-        using Status = FilePairWrite::Status;
-        const FilePairWrite pair = writeFilePair(fileName, text.toUtf8(), imageName,
-                                                 m_outputBinary);
-        switch (pair.status) {
-        case Status::Written:
-            break;
-        case Status::SourceFailed:
-            report(tr("源文件未保存，字库映像保持原样/The source was not saved and the flash "
-                      "image was left as it was: %1")
-                       .arg(failureOf(fileName, pair.step, pair.error)));
-            return;
-        case Status::ImageFailed:
-        case Status::CommitFailed: // a rename failed: named by the source
-            report(tr("字库映像和源文件都未保存/Neither the flash image nor the source was "
-                      "saved: %1")
-                       .arg(failureOf(pair.status == Status::ImageFailed ? imageName : fileName,
-                                      pair.step, pair.error)));
-            return;
-        case Status::Mixed:
-            report(tr("源文件未保存，但字库映像%1已写入/The source was not saved, but the "
-                      "flash image %1 was written: %2")
-                       .arg(imageName, failureOf(fileName, pair.step, pair.error)));
-            return;
-        }
-    } else {
-        FileError error;
-        const WholeFileWrite written =
-            writeWholeFile(fileName, text.toUtf8(), &error, WholeFile::Text);
-        if (written != WholeFileWrite::Written) {
-            report(failureOf(fileName, written, error));
-            return;
-        }
+        files.append(&imageFile);
+        names.append(imageName);
+        imageFile.open(imageName, WholeFile::Binary) && imageFile.write(m_outputBinary);
+    }
+    const QString symbolsName = QFileInfo(fileName).dir().filePath(
+        m_outputSymbols.isEmpty() ? symbolsHeaderFileName(fontName) : m_outputSymbolsName);
+    if (!m_outputSymbols.isEmpty()) {
+        files.append(&symbolsFile);
+        names.append(symbolsName);
+        symbolsFile.open(symbolsName, WholeFile::Text) && symbolsFile.write(m_outputSymbols.toUtf8());
+    } else if (m_outputSymbols.isEmpty() && !fontName.isEmpty()
+               && isGeneratedSymbolsHeader(symbolsName)) {
+        removals << symbolsName;
     }
 
-    if (!m_outputSymbols.isEmpty()) {
-        const QString symbolsName = QFileInfo(fileName).dir().filePath(m_outputSymbolsName);
-        FileError error;
-        const WholeFileWrite written
-            = writeWholeFile(symbolsName, m_outputSymbols.toUtf8(), &error, WholeFile::Text);
-        if (written != WholeFileWrite::Written) {
-            report(tr("源文件已保存，但图标头文件未保存/The source was saved, but the icons' "
-                      "header was not: %1").arg(failureOf(symbolsName, written, error)));
-            return;
-        }
+    using Status = FileSetWrite::Status;
+    const FileSetWrite set = commitFileSet(files, removals);
+    const QString failedName = set.index >= 0 ? names.at(set.index) : symbolsName;
+    switch (set.status) {
+    case Status::Written:
+        break;
+    case Status::StageFailed:
+    case Status::CommitFailed:
+        if (files.size() == 1 && removals.isEmpty())
+            report(failureOf(failedName, set.step, set.error));
+        else if (files.size() == 2 && withImage && set.index == 0
+                 && set.status == Status::StageFailed)
+            report(tr("源文件未保存，字库映像保持原样/The source was not saved and the flash "
+                      "image was left as it was: %1")
+                       .arg(failureOf(fileName, set.step, set.error)));
+        else if (files.size() == 2 && withImage)
+            report(tr("字库映像和源文件都未保存/Neither the flash image nor the source was "
+                      "saved: %1")
+                       .arg(failureOf(failedName, set.step, set.error)));
+        else
+            report(tr("文件都未保存，已有的文件保持不变/None of the files was saved, and those "
+                      "already there were left as they were: %1")
+                       .arg(failureOf(failedName, set.step, set.error)));
+        return;
+    case Status::Mixed:
+        report(tr("%1未保存，但%2已写入/%1 was not saved, but %2 was written: %3")
+                   .arg(failedName, set.replaced.join(QStringLiteral(", ")),
+                        failureOf(failedName, set.step, set.error)));
+        return;
     }
+    if (!removals.isEmpty())
+        statusBar()->showMessage(tr("字体不含图标，已删除旧的图标头文件%1/The font holds no icons: "
+                                    "the old icons' header %1 was removed")
+                                     .arg(QDir::toNativeSeparators(removals.first())));
 
     m_settings.DirText = QFileInfo(fileName).absolutePath();
     saveSettings();

@@ -314,7 +314,9 @@ const std::vector<CliOption> &cliOptions()
                   QStringLiteral("where the icons' header goes: a macro with the UTF-8 text of\n"
                                  "each private-use character (U+E000..U+F8FF), named after its\n"
                                  "glyph (default: NAME_symbols.h beside --output, written when\n"
-                                 "the font holds such characters)")),
+                                 "the font holds such characters, and removed when it holds none\n"
+                                 "and the file there is one this tool wrote; \"-\": standard\n"
+                                 "output)")),
                 store(&CliOptions::symbolsHeader) },
             { valued({ QStringLiteral("inc-text") }, QStringLiteral("TEXT"),
                   QStringLiteral("external font: a line put after #include \"Quorva.h\", such as\n"
@@ -491,6 +493,10 @@ CliParseResult parseCliArguments(const QStringList &arguments)
     else if (o.depfile && (!o.output || *o.output == QLatin1String("-")))
         result.error = QStringLiteral("--depfile needs --output FILE: the rule names the files "
                                       "it describes");
+    else if (o.symbolsHeader && *o.symbolsHeader == QLatin1String("-")
+             && (!o.output || *o.output == QLatin1String("-")))
+        result.error = QStringLiteral("--symbols-header - needs --output FILE: the source and the "
+                                      "icons' header cannot both go to standard output");
     return result;
 }
 

@@ -277,7 +277,7 @@ QString outputClash(const CliOptions &options, const QString &image)
     if (options.depfile)
         outputs.append({ *options.depfile, NamedPath::Kind::File,
                          QStringLiteral("the dependency file (--depfile)"), QString() });
-    if (options.symbolsHeader)
+    if (options.symbolsHeader && *options.symbolsHeader != QLatin1String("-"))
         outputs.append({ *options.symbolsHeader, NamedPath::Kind::File,
                          QStringLiteral("the icons' header (--symbols-header)"), QString() });
     QVector<NamedPath> inputs;
@@ -302,38 +302,74 @@ QString outputClash(const CliOptions &options, const QString &image)
     return clash ? clash->english() + QStringLiteral("; nothing written") : QString();
 }
 
-// The source and its flash image as one: both are written, or the old files stay.
-bool writeSourceAndImage(WholeFile &source, const QString &sourceName, const QString &image,
-                         const QByteArray &binary, QString &problem)
+// One file of a run's outputs, with its name for the messages ("\"font.c\"", "to standard
+// output").
+struct Output
 {
-    using Status = FilePairWrite::Status;
-    const FilePairWrite pair = commitFilePair(source, image, binary);
-    switch (pair.status) {
+    WholeFile *file;
+    QString name;
+    bool image = false;
+};
+
+// The outputs of one run as one: all are written and the removals done, or the old files stay.
+bool writeOutputs(const QVector<Output> &outputs, const QStringList &removals, QString &problem)
+{
+    using Status = FileSetWrite::Status;
+    QVector<WholeFile *> files;
+    for (const Output &output : outputs)
+        files.append(output.file);
+    const FileSetWrite set = commitFileSet(files, removals);
+    const QString failed = set.index >= 0 ? outputs.at(set.index).name : QStringLiteral("a file");
+    switch (set.status) {
     case Status::Written:
         return true;
-    case Status::SourceFailed:
-        problem = QStringLiteral("cannot write %1: %2; the flash image was left as it was")
-                      .arg(sourceName, pair.error.english);
+    case Status::StageFailed:
+        problem = QStringLiteral("cannot write %1: %2").arg(failed, set.error.english);
+        if (outputs.size() == 2 && set.index == 0 && outputs.at(1).image)
+            problem += QStringLiteral("; the flash image was left as it was");
+        else if (outputs.size() > 1)
+            problem += QStringLiteral("; nothing written");
         break;
-    case Status::ImageFailed:
-        problem = QStringLiteral("cannot write %1: %2; nothing written")
-                      .arg(quoted(image), pair.error.english);
+    case Status::CommitFailed: {
+        if (outputs.size() == 1) {
+            problem = QStringLiteral("cannot write %1: %2").arg(failed, set.error.english);
+            break;
+        }
+        if (outputs.size() == 2 && set.index == 1 && outputs.at(1).image) {
+            // The image is put in place first: nothing was replaced.
+            problem = QStringLiteral("cannot write %1: %2; nothing written")
+                          .arg(failed, set.error.english);
+            break;
+        }
+        QStringList names;
+        for (const Output &output : outputs) {
+            if (!output.file->isStandardOutput())
+                names << output.name;
+        }
+        const QString last = names.takeLast();
+        problem = QStringLiteral("cannot put %1 in place: %2; the files already there were left "
+                                 "as they were")
+                      .arg(names.isEmpty() ? last
+                                           : names.join(QStringLiteral(", "))
+                                  + QStringLiteral(" and ") + last,
+                           set.error.english);
         break;
-    case Status::CommitFailed:
-        problem = QStringLiteral("cannot put %1 and %2 in place: %3; the files already there "
-                                 "were left as they were")
-                      .arg(sourceName, quoted(image), pair.error.english);
+    }
+    case Status::Mixed: {
+        QStringList replaced;
+        for (const QString &path : set.replaced)
+            replaced << quoted(path);
+        problem = QStringLiteral("cannot put %1 in place: %2; %3 %4 written")
+                      .arg(failed, set.error.english, replaced.join(QStringLiteral(", ")),
+                           replaced.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
         break;
-    case Status::Mixed:
-        problem = QStringLiteral("cannot put %1 in place: %2; the flash image %3 was written")
-                      .arg(sourceName, pair.error.english, quoted(image));
-        break;
+    }
     }
     return false;
 }
 
-// Where the icons' header goes: --symbols-header, else NAME_symbols.h beside the source; empty
-// when the source goes to standard output.
+// Where the icons' header goes: --symbols-header ("-": standard output), else NAME_symbols.h
+// beside the source; empty when the source goes to standard output.
 QString symbolsHeaderPath(const CliOptions &options, const QString &fontName)
 {
     if (options.symbolsHeader)
@@ -502,10 +538,11 @@ int listOutputs(const CliOptions &options, SettingsRecord record)
 }
 
 // --depfile: the rule naming the outputs and every file and folder the conversion read, written
-// before the outputs, so that a build never keeps an output whose inputs it does not know (that
-// it overwrites none of them was checked before drawing).
-QString writeDependencyFile(const CliOptions &options, const QStringList &outputs,
-                            const CharCollection &collection)
+// with the outputs, so that a build never keeps an output whose inputs it does not know (that it
+// overwrites none of them was checked before drawing). Empty with problem set when a path cannot
+// be named in it.
+QByteArray dependencyFileText(const CliOptions &options, const QStringList &outputs,
+                              const CharCollection &collection, QString &problem)
 {
     QStringList inputs;
     if (options.configFile)
@@ -519,15 +556,12 @@ QString writeDependencyFile(const CliOptions &options, const QStringList &output
         if (!source.file.isEmpty())
             inputs << source.file;
     }
-    QString problem;
-    const QByteArray rule = dependencyRule(outputs, inputs, &problem);
+    QString why;
+    const QByteArray rule = dependencyRule(outputs, inputs, &why);
     if (rule.isEmpty())
-        return QStringLiteral("cannot write the dependency file %1: %2")
-            .arg(quoted(*options.depfile), problem);
-    FileError error;
-    if (writeWholeFile(*options.depfile, rule, &error, WholeFile::Binary) != WholeFileWrite::Written)
-        return QStringLiteral("cannot write %1: %2").arg(quoted(*options.depfile), error.english);
-    return QString();
+        problem = QStringLiteral("cannot write the dependency file %1: %2")
+                      .arg(quoted(*options.depfile), why);
+    return rule;
 }
 
 int convert(const CliOptions &options, SettingsRecord record, QStringList notices)
@@ -586,7 +620,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
-    const ConversionRequest request = conversionRequestFor(record, text, font);
+    ConversionRequest request = conversionRequestFor(record, text, font);
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font),
@@ -598,6 +632,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         if (image.isEmpty())
             return fail(QStringLiteral("the flash image of an external font needs --bin-output "
                                        "when the source goes to standard output"));
+        // The source's comments name the image as it is saved.
+        request.imageFileName = QFileInfo(image).fileName();
     } else if (options.binOutput) {
         return fail(binOutputMisuse());
     }
@@ -646,6 +682,9 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         }
         notices << QStringLiteral("warning: ") + report;
     }
+    const QString cut = cutGlyphsReport(request, result, true);
+    if (!cut.isEmpty())
+        notices << QStringLiteral("warning: ") + cut;
     const QVector<uint> aboveBmp = charactersAboveBmp(text);
     if (!aboveBmp.isEmpty()) {
         const QString report = aboveBmpReport(aboveBmp);
@@ -654,44 +693,68 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("warning: ") + report;
     }
 
+    // Every output of the run is put in place together, or none is: the source (or standard
+    // output), the flash image, the icons' header and the dependency file.
+    QByteArray rule;
     if (options.depfile) {
         QStringList outputs { *options.output };
         if (!result.binary.isEmpty())
             outputs << imagePath(options);
-        const QString depfileProblem = writeDependencyFile(options, outputs, collection);
-        if (!depfileProblem.isEmpty())
-            return fail(depfileProblem);
+        QString problem;
+        rule = dependencyFileText(options, outputs, collection, problem);
+        if (rule.isEmpty())
+            return fail(problem);
     }
-
-    QString problem;
-    bool written = false;
-    if (result.binary.isEmpty()) {
-        written = standardOutput ? writeStandardOutput(outputText, problem)
-                                 : fileSink->commit(problem);
-    } else if (standardOutput) {
-        WholeFile out;
-        if (out.openStandardOutput())
-            out.write(outputText.toUtf8());
-        written = writeSourceAndImage(out, QStringLiteral("to standard output"), image,
-                                      result.binary, problem);
+    QVector<Output> outputs;
+    WholeFile standardOut;
+    if (standardOutput) {
+        if (standardOut.openStandardOutput())
+            standardOut.write(outputText.toUtf8());
+        outputs.append({ &standardOut, QStringLiteral("to standard output") });
     } else {
-        written = writeSourceAndImage(fileSink->file(), quoted(*options.output), image,
-                                      result.binary, problem);
+        outputs.append({ &fileSink->file(), quoted(*options.output) });
     }
-    if (!written)
-        return fail(problem);
+    // A file that cannot be opened or written ends the list: the commit reports the first file
+    // that could not be completed, in this order, and puts nothing in place.
+    const auto addFile = [&outputs](WholeFile &file, const QString &path, const QByteArray &bytes,
+                                    WholeFile::Mode mode, bool image) {
+        outputs.append({ &file, quoted(path), image });
+        return file.open(path, mode) && file.write(bytes);
+    };
+    WholeFile imageFile;
+    WholeFile symbolsFile;
+    WholeFile dependencyFile;
+    QStringList removals;
+    QString problem;
+    bool ready = true;
+    if (!result.binary.isEmpty())
+        ready = addFile(imageFile, image, result.binary, WholeFile::Binary, true);
     const QString symbols = symbolsHeaderPath(options, record.FontName);
-    if (!symbols.isEmpty() && (options.symbolsHeader || !result.symbols.isEmpty())) {
-        FileError error;
-        if (writeWholeFile(symbols, symbolsHeaderText(record.FontName, result.symbols).toUtf8(),
-                           &error)
-            != WholeFileWrite::Written)
-            return fail(QStringLiteral("cannot write %1: %2").arg(quoted(symbols), error.english));
+    if (ready && !symbols.isEmpty() && (options.symbolsHeader || !result.symbols.isEmpty())) {
+        const QByteArray header = symbolsHeaderText(record.FontName, result.symbols).toUtf8();
+        if (symbols == QLatin1String("-")) {
+            outputs.append({ &symbolsFile, QStringLiteral("to standard output") });
+            ready = symbolsFile.openStandardOutput() && symbolsFile.write(header);
+        } else {
+            ready = addFile(symbolsFile, symbols, header, WholeFile::Text, false);
+        }
+    } else if (!symbols.isEmpty() && result.symbols.isEmpty()) {
+        // A header of icons this tool wrote beside the source before would stay stale.
+        if (isGeneratedSymbolsHeader(symbols)) {
+            removals << symbols;
+            notices << QStringLiteral("note: the font holds no icons; %1 from an earlier run is "
+                                      "removed")
+                           .arg(quoted(symbols));
+        }
     } else if (!result.symbols.isEmpty()) {
         notices << QStringLiteral("note: %1 private-use characters; give --symbols-header to "
                                   "write their macros")
                        .arg(result.symbols.size());
     }
+    if (ready && options.depfile)
+        ready = addFile(dependencyFile, *options.depfile, rule, WholeFile::Binary, false);
+    if (!writeOutputs(outputs, removals, problem))
+        return fail(problem);
     for (const QString &notice : qAsConst(notices))
         printLine("", notice);
     printPlain(placeNotes);

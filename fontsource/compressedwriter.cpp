@@ -842,6 +842,7 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
         classes |= quint32(GlyphCodec::levelClass(level, bpp)) << (2 * level);
     piece.replace(QStringLiteral("@CLASSES@"),
         QStringLiteral("0x%1UL").arg(classes, bpp == 4 ? 8 : 2, 16, QLatin1Char('0')));
+    piece.replace(QStringLiteral("@NAME@.bin"), imageFileNameInComments(m_request));
     piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
     return piece;
 }
@@ -1152,9 +1153,9 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral("/*\n * %1: %2 glyphs, %3 distinct ink boxes, %4 pages of codes.\n")
                 .arg(fontTypeText(m_request.type), groupedNumber(layout.glyphs.size()),
                     groupedNumber(layout.boxes.size()), groupedNumber(layout.pages.size()));
-    text += QStringLiteral(" * %1.bin: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
+    text += QStringLiteral(" * %1: %2 bytes: coded ink boxes %3, entries %4 (%5 a glyph, "
                            "an offset per 32), header 16.\n")
-                .arg(m_request.fontName, groupedNumber(m_image.size()),
+                .arg(imageFileNameInComments(m_request), groupedNumber(m_image.size()),
                     groupedNumber(layout.blockOffsets.back()),
                     groupedNumber(m_image.size() - layout.blockOffsets.back() - 16))
                 .arg(entry);

@@ -53,7 +53,13 @@ struct ConversionRequest
     QString fontFile;
     // Extra source fonts in their order ("字体来源..."); empty: every character from the font.
     QVector<FontSource> sources;
+    // The file name the flash image is saved under, which the comments of the types with an
+    // image name (--bin-output); empty: NAME.bin, the name beside NAME.c.
+    QString imageFileName;
 };
+
+// How many of the glyphs cut by the glyph height a result names.
+constexpr int CutCharactersListed = 5;
 
 struct ConversionResult
 {
@@ -74,6 +80,9 @@ struct ConversionResult
     QByteArray binary; // data that goes with the source (the external type's flash image)
     int drawn = 0; // characters drawn into the file
     int planned = 0; // characters the conversion was to draw (drawn is fewer after a cancel)
+    // Distinct characters among them, each a glyph the file's lookup finds: the count the
+    // headers of the types that give one state ("97 glyphs"); a repeated character counts once.
+    int glyphs = 0;
     qint64 estimatedLength = 0; // about how many characters the whole file has (0: not planned)
     bool overLengthLimit = false; // TooLarge because the sink cannot hold that many characters
     QString message; // why a TooLarge or InvalidRequest conversion was refused
@@ -84,6 +93,11 @@ struct ConversionResult
     QString lastCharacter;
     int lastAdvance = 0;
     int fontHeight = 0;
+
+    // Glyphs whose ink the glyph height ("字模高度") or the vertical offset cut, and the first
+    // CutCharactersListed of them.
+    int cutGlyphs = 0;
+    QString cutCharacters;
 
     // Characters of the conversion that the font itself cannot draw (control characters and
     // surrogate halves aside).

@@ -59,7 +59,7 @@ QByteArray dependencyRule(const QStringList &targets, const QStringList &inputs,
             if (seen.contains(clean))
                 continue;
             seen.insert(clean);
-            const QString why = dependencyNameProblem(clean);
+            const QString why = dependencyNameProblem(path);
             if (!why.isEmpty()) {
                 if (problem)
                     *problem = QStringLiteral("\"%1\" cannot be named in a dependency file: it "
@@ -71,7 +71,7 @@ QByteArray dependencyRule(const QStringList &targets, const QStringList &inputs,
             if (!first)
                 rule += separator;
             first = false;
-            rule += escaped(clean);
+            rule += escaped(path);
         }
         return true;
     };

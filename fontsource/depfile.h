@@ -12,8 +12,10 @@
 // letter's), ';', '%' and '|' have no escape that make and CMake's reader agree on.
 QString dependencyNameProblem(const QString &path);
 
-// "TARGETS: INPUTS" with each path made absolute and clean, given once, and written as make reads
-// it: a space as "\ ", '#' as "\#", '$' as "$$". A path that cannot be written leaves the result
-// empty and problem naming the path and the reason.
+// "TARGETS: INPUTS" with each path as it was given (a relative one stays relative, so that it
+// matches the rules of a Makefile run in the same folder, as a compiler's -MD file does), given
+// once (two names of one file count once), and written as make reads it: a space as "\ ", '#'
+// as "\#", '$' as "$$". A path that cannot be written leaves the result empty and problem naming
+// the path and the reason.
 QByteArray dependencyRule(const QStringList &targets, const QStringList &inputs,
                           QString *problem = nullptr);

@@ -7,6 +7,7 @@
 #include "fonttype.h"
 #include "fontwriter.h"
 #include "glyph/glyphsampler.h"
+#include "requestcheck.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -22,8 +23,8 @@ namespace {
 const QChar LineFeed = QLatin1Char('\n');
 constexpr qint64 ImageLimit = 1024LL * 1024 * 1024; // bytes a QByteArray holds with room to spare
 
-// Substitution points of the fixed text: @NAME@ (the font name, replaced last), @BPP@,
-// @FORMAT@, @HEIGHT@, @GLYPHS@, @SIZE@, @CRC@, @BUFFER@.
+// Substitution points of the fixed text: @NAME@ (the font name, replaced last; @NAME@.bin is the
+// image's file name), @BPP@, @FORMAT@, @HEIGHT@, @GLYPHS@, @SIZE@, @CRC@, @BUFFER@.
 const QString sourceIntro = QStringLiteral(R"(#include <string.h>
 
 /* @NAME@ keeps its @GLYPHS@ glyphs (@BPP@ bpp, @HEIGHT@ px high) in @NAME@.bin, @SIZE@ bytes, which
@@ -740,6 +741,7 @@ QString ExternalWriter::sourceText(const FontModel &model) const
         piece.replace(
             QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
         piece.replace(QStringLiteral("@BUFFER@"), QString::number(buffer));
+        piece.replace(QStringLiteral("@NAME@.bin"), imageFileNameInComments(m_request));
         piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
         return piece;
     };
@@ -820,3 +822,40 @@ extern const FontTypeInfo externalFontType = {
     makeExternalWriter,
     externalFlashSize,
 };
+
+QString imageFileNameInComments(const ConversionRequest &request)
+{
+    const QString name = request.imageFileName.isEmpty()
+        ? request.fontName + QStringLiteral(".bin")
+        : request.imageFileName;
+    QString safe = printableText(name, 4096);
+    safe.replace(QLatin1String("*/"), QLatin1String("* /"));
+    return safe;
+}
+
+QString withImageFileName(const QString &text, const QString &fontName, const QString &fileName)
+{
+    const QString old = fontName + QStringLiteral(".bin");
+    if (fileName == old || fontName.isEmpty())
+        return text;
+    QString safe = printableText(fileName, 4096);
+    safe.replace(QLatin1String("*/"), QLatin1String("* /"));
+    const auto partOfName = [](QChar ch) {
+        return ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('-');
+    };
+    QString out;
+    out.reserve(text.size());
+    int from = 0;
+    for (int at = text.indexOf(old); at >= 0; at = text.indexOf(old, at + old.size())) {
+        const int end = at + old.size();
+        const bool alone = (at == 0 || !(partOfName(text.at(at - 1)) || text.at(at - 1) == QLatin1Char('.')))
+            && (end == text.size() || !partOfName(text.at(end)));
+        if (!alone)
+            continue;
+        out += text.midRef(from, at - from);
+        out += safe;
+        from = end;
+    }
+    out += text.midRef(from);
+    return out;
+}

@@ -41,5 +41,14 @@ QString imageHeaderTable(const QByteArray &image);
 // size ("__read_font(").
 QString imageCheckFunctions(const QString &buffer, const QString &readCall);
 
+// The flash image's file name as the comments of the types with an image give it: the request's
+// imageFileName, or NAME.bin; control characters escaped and never a comment's end.
+QString imageFileNameInComments(const ConversionRequest &request);
+
+// The text of such a type with its image named fileName where the comments named the default
+// NAME.bin (the window's save, when the source is saved under another name than NAME.c). Only
+// "NAME.bin" standing alone is replaced, not as a part of a longer name.
+QString withImageFileName(const QString &text, const QString &fontName, const QString &fileName);
+
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), worked out by zlib.
 quint32 crc32Of(const char *data, qint64 size);

@@ -99,6 +99,10 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
             writer->glyph(glyph, out);
             result.lastCharacter = QString(glyph.character);
             result.lastAdvance = glyph.advance;
+            if (glyph.inkCut) {
+                if (result.cutGlyphs++ < CutCharactersListed)
+                    result.cutCharacters += glyph.character;
+            }
         });
     model.finish(result.drawn);
     // After a whole glyph pass the writer's finishing is asked about too, so that a cancel there
@@ -114,6 +118,7 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
         result.lastAdvance = 0;
         return result;
     }
+    result.glyphs = model.foundCount();
     // A file cut short says so at the top: every type's file starts with the fixed header comment
     // and a line feed, which stay as they are, and the line follows them.
     if (result.drawn < total)

@@ -167,6 +167,9 @@ int runGlyphPass(const GlyphPlan &plan, int from, int count, const ConversionPro
             sampleShiftedLevels(drawer.image(), glyph.advance, plan.sourceHeights[s],
                                 glyph.advance > 0 ? plan.fontHeight : 0, plan.sourceShifts[s],
                                 plan.params, glyph.levels, glyph.coverage);
+            glyph.inkCut = inkOutsideWindow(drawer.image(), glyph.advance, plan.sourceHeights[s],
+                                            glyph.advance > 0 ? plan.fontHeight : 0,
+                                            plan.sourceShifts[s], plan.params);
             glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
             visit(glyph);
             continue;
@@ -174,6 +177,8 @@ int runGlyphPass(const GlyphPlan &plan, int from, int count, const ConversionPro
         renderer.render(QString(glyph.character), glyph.advance, plan.fontHeight);
         sampleLevels(renderer.image(), glyph.advance, glyph.advance > 0 ? plan.fontHeight : 0,
                      plan.params, glyph.levels, glyph.coverage);
+        glyph.inkCut = inkOutsideWindow(renderer.image(), glyph.advance, plan.fontHeight,
+                                        glyph.advance > 0 ? plan.fontHeight : 0, 0, plan.params);
         glyph.rows = glyph.advance > 0 ? glyph.levels.size() / glyph.advance : 0;
         visit(glyph);
     }

@@ -43,6 +43,7 @@ struct SampledGlyph
     QByteArray levels;    // rows x advance levels below 1 << bpp, row after row
     QByteArray coverage;  // the coverage value (0..255) of each of those pixels
     int source = MainFontSource; // the font it was drawn from (see GlyphPlan::sourceOf)
+    bool inkCut = false; // the glyph height or vertical offset left some of its ink out
 };
 
 // Collects the characters and measures them. Returns Done with the plan filled, or the

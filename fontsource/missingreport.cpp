@@ -145,6 +145,33 @@ QString charactersAboveBmpReport(const QVector<uint> &codes, int maxListed)
     return report;
 }
 
+QString cutGlyphsReport(const ConversionRequest &request, const ConversionResult &result,
+                        bool english)
+{
+    if (result.cutGlyphs <= 0)
+        return QString();
+    QString listed;
+    for (const QChar ch : result.cutCharacters) {
+        if (!listed.isEmpty())
+            listed += QStringLiteral(", ");
+        listed += listedMissingCharacters(QString(ch), 1);
+    }
+    if (result.cutGlyphs > result.cutCharacters.size())
+        listed += QStringLiteral(", ...");
+    const QString glyphs = result.cutGlyphs == 1 ? QStringLiteral("glyph") : QStringLiteral("glyphs");
+    const QString englishText = QStringLiteral("the glyph height %1 (vertical offset %2) cuts the "
+                                               "ink of %3 %4: %5")
+                                    .arg(QString::number(request.glyphHeight),
+                                         QString::number(request.vOffset),
+                                         QString::number(result.cutGlyphs), glyphs, listed);
+    if (english)
+        return englishText;
+    return QStringLiteral("字模高度%1（垂直偏移%2）裁掉了%3个字形的部分笔画：%4/The glyph height "
+                          "%1 (vertical offset %2) cuts the ink of %3 %5: %4")
+        .arg(QString::number(request.glyphHeight), QString::number(request.vOffset),
+             QString::number(result.cutGlyphs), listed, glyphs);
+}
+
 QString conversionNotice(const ConversionRequest &request, const ConversionResult &result)
 {
     QStringList paragraphs = result.sourceProblems;
@@ -156,5 +183,8 @@ QString conversionNotice(const ConversionRequest &request, const ConversionResul
     const QString aboveBmp = charactersAboveBmpReport(charactersAboveBmp(request.text));
     if (!aboveBmp.isEmpty())
         paragraphs << aboveBmp;
+    const QString cut = cutGlyphsReport(request, result);
+    if (!cut.isEmpty())
+        paragraphs << cut;
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -42,7 +42,13 @@ QString listedCharactersAboveBmp(const QVector<uint> &codes, int maxListed);
 // firmware looking a character up by its code point will not find; empty for none.
 QString charactersAboveBmpReport(const QVector<uint> &codes, int maxListed = 20);
 
+// The note that the glyph height ("字模高度") or the vertical offset of the request cut the ink of
+// result.cutGlyphs glyphs, naming the first of them; empty when none was cut. Chinese and English
+// after a slash, or (english) the English alone, for the command line.
+QString cutGlyphsReport(const ConversionRequest &request, const ConversionResult &result,
+                        bool english = false);
+
 // Everything the window says after a finished conversion, one paragraph each: the family drawn
-// by a substitute, the characters the font drawn lacks, the characters above U+FFFF. Empty when
-// there is nothing to say.
+// by a substitute, the characters the font drawn lacks, the characters above U+FFFF, the glyphs
+// the glyph height cuts. Empty when there is nothing to say.
 QString conversionNotice(const ConversionRequest &request, const ConversionResult &result);

@@ -1,12 +1,18 @@
 // Writing the icons' macro header.
 #include "symbolsheader.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
+
+// The header's first line: these around the font's name.
+const char FirstLineStart[] = "/* The icons of the font ";
+const char FirstLineEnd[] = ": the UTF-8 text of each private-use character it holds. */";
 
 QString hexCode(uint code)
 {
@@ -52,9 +58,8 @@ QString symbolsHeaderText(const QString &fontName, QVector<SymbolEntry> entries)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SymbolEntry &a, const SymbolEntry &b) { return a.code < b.code; });
     const QString guard = fontName + QStringLiteral("_SYMBOLS_H");
-    QString text = QStringLiteral("/* The icons of the font %1: the UTF-8 text of each private-use "
-                                  "character it holds. */\n")
-                       .arg(fontName);
+    QString text = QStringLiteral("%1%2%3\n").arg(QLatin1String(FirstLineStart), fontName,
+                                                 QLatin1String(FirstLineEnd));
     text += QStringLiteral("#ifndef ") + guard + QStringLiteral("\n#define ") + guard
             + QStringLiteral("\n\n");
     QSet<QString> taken;
@@ -80,4 +85,21 @@ QString symbolsHeaderText(const QString &fontName, QVector<SymbolEntry> entries)
 QString symbolsHeaderFileName(const QString &fontName)
 {
     return fontName + QStringLiteral("_symbols.h");
+}
+
+bool isGeneratedSymbolsHeader(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray line = file.readLine(4096);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!line.startsWith(FirstLineStart) || !line.endsWith(FirstLineEnd))
+        return false;
+    const QByteArray name = line.mid(int(sizeof FirstLineStart) - 1,
+                                     line.size() - int(sizeof FirstLineStart - 1 + sizeof FirstLineEnd - 1));
+    return !name.isEmpty() && !name.contains(' ');
 }

@@ -29,3 +29,7 @@ QString symbolsHeaderText(const QString &fontName, QVector<SymbolEntry> entries)
 
 // The header's file name: fontName + "_symbols.h".
 QString symbolsHeaderFileName(const QString &fontName);
+
+// Whether the file at path is a header that symbolsHeaderText() wrote, told by its first line; a
+// file that cannot be read, or another's, is not.
+bool isGeneratedSymbolsHeader(const QString &path);

@@ -139,6 +139,29 @@ void appendGlyphRows(QString &out, const QImage &image, int width, int height,
                    sampled.size() / width, params.bpp);
 }
 
+bool inkOutsideWindow(const QImage &image, int width, int imageHeight, int cellHeight, int shift,
+                      const SampleParams &params)
+{
+    if (width <= 0 || cellHeight <= 0)
+        return false;
+    const VerticalWindow window = verticalWindow(cellHeight, params.glyphHeight, params.vOffset);
+    const int top = topLevel(params.bpp);
+    const CoverageFunc coverageOf = params.coverage ? params.coverage : coverageAverage;
+    const int rows = qMin(imageHeight, image.height());
+    const int columns = qMin(width, image.width());
+    for (int y = 0; y < rows; ++y) {
+        const int row = y + shift; // the cell row this image row lands on
+        if (row >= window.firstRow && row < window.firstRow + window.rows)
+            continue;
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            if (levelFor(coverageOf(qRed(line[x]), qGreen(line[x]), qBlue(line[x])), top) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString sampleGlyph(const QImage &image, int width, int height, const SampleParams &params,
                     QByteArray *levels)
 {

@@ -50,6 +50,11 @@ void sampleLevels(const QImage &image, int width, int height, const SampleParams
 void sampleShiftedLevels(const QImage &image, int width, int imageHeight, int cellHeight, int shift,
                          const SampleParams &params, QByteArray &levels, QByteArray &coverage);
 
+// Whether the image holds ink (a pixel of a level above 0) in a row the same sampling leaves out:
+// the glyph height or the vertical offset cut the glyph.
+bool inkOutsideWindow(const QImage &image, int width, int imageHeight, int cellHeight, int shift,
+                      const SampleParams &params);
+
 // The rows text of sampled levels: bytes packed at bpp with the preview characters of the
 // coverage values, one line per row, no line feed after the last.
 void appendRowsText(QString &out, const uchar *levels, const uchar *coverage, int width, int rows,

@@ -49,15 +49,6 @@ FilePairWrite failed(FilePairWrite::Status status, const WholeFile &file)
     return result;
 }
 
-FilePairWrite failed(FilePairWrite::Status status, WholeFileWrite step, int code)
-{
-    FilePairWrite result;
-    result.status = status;
-    result.step = step;
-    result.error = fileErrorFromSystem(code);
-    return result;
-}
-
 #ifdef Q_OS_UNIX
 
 QByteArray encoded(const QString &path)
@@ -71,16 +62,17 @@ bool exists(const QString &path)
     return ::lstat(encoded(path).constData(), &status) == 0;
 }
 
-// What the lock file holds while a pair is put in place: a state letter on the first line ('L'
+// What the lock file holds while files are put in place: a state letter on the first line ('L'
 // while the new files get their pending names, 'C' once the renames may begin), then one line
-// per file ("P pending target" for a rename, "B backup target" for the old image kept until both
-// renames are done), names in base64 of their bytes, and a last line "end". A journal cut short
-// was being written when its process died: nothing had been named yet.
+// per file ("P pending target" for a rename, "B backup target" for an old file kept until every
+// rename is done, "D backup target" for a file the commit removes), names in base64 of their
+// bytes, and a last line "end". A journal cut short was being written when its process died:
+// nothing had been named yet.
 struct Journal
 {
     struct Entry
     {
-        char kind; // 'P' or 'B'
+        char kind; // 'P', 'B' or 'D'
         QString from;
         QString to;
     };
@@ -230,8 +222,10 @@ private:
             for (const Journal::Entry &entry : qAsConst(journal.entries)) {
                 if (entry.kind == 'P' && journal.state == 'C' && exists(entry.from))
                     ::rename(encoded(entry.from).constData(), encoded(entry.to).constData());
-                else if (entry.kind == 'P' || entry.kind == 'B')
+                else if (entry.kind == 'P' || entry.kind == 'B' || entry.kind == 'D')
                     ::unlink(encoded(entry.from).constData());
+                if (entry.kind == 'D' && journal.state == 'C')
+                    ::unlink(encoded(entry.to).constData());
             }
             for (const Journal::Entry &entry : qAsConst(journal.entries))
                 syncFolderOf(entry.to);
@@ -261,6 +255,243 @@ void setFilePairStepHook(FilePairStepHook hook)
     stepHook = hook;
 }
 
+namespace {
+
+FileSetWrite setFailed(FileSetWrite::Status status, int index, const WholeFile &file)
+{
+    FileSetWrite result;
+    result.status = status;
+    result.index = index;
+    result.step = file.state() == WholeFileWrite::Written ? WholeFileWrite::WriteFailed
+                                                          : file.state();
+    result.error = file.error();
+    return result;
+}
+
+FileSetWrite setFailed(FileSetWrite::Status status, int index, int code)
+{
+    FileSetWrite result;
+    result.status = status;
+    result.index = index;
+    result.step = WholeFileWrite::WriteFailed;
+    result.error = fileErrorFromSystem(code != 0 ? code : EIO);
+    return result;
+}
+
+void cancelAll(const QVector<WholeFile *> &files)
+{
+    for (WholeFile *file : files)
+        file->cancel();
+}
+
+// Puts staged regular files in place as one: files[0] holds the lock and is renamed last.
+FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &removals)
+{
+    using Status = FileSetWrite::Status;
+#ifdef Q_OS_UNIX
+    const QString mainTarget = files.first()->targetPath();
+    PairLock lock;
+    if (const int code = lock.acquire(lockPathFor(mainTarget))) {
+        cancelAll(files);
+        return setFailed(Status::CommitFailed, 0, code);
+    }
+
+    // The renames in order: every other file, the removals, the first file last.
+    struct Step
+    {
+        WholeFile *file; // nullptr for a removal
+        QString target;
+        QString pending;
+        QString kept;
+        bool had = false;  // an old file was there
+        bool keeps = false; // the old file is kept under the second name
+    };
+    QVector<Step> steps;
+    for (int k = 1; k < files.size(); ++k)
+        steps.append({ files.at(k), files.at(k)->targetPath(), QString(), QString() });
+    for (const QString &path : removals) {
+        if (exists(path))
+            steps.append({ nullptr, path, QString(), QString() });
+    }
+    steps.append({ files.first(), mainTarget, QString(), QString() });
+
+    Journal journal;
+    for (Step &step : steps) {
+        step.kept = companionOf(step.target, ".old");
+        step.had = exists(step.target);
+        if (step.file) {
+            step.pending = companionOf(step.target, ".new");
+            journal.entries.append({ 'P', step.pending, step.target });
+        } else {
+            journal.entries.append({ 'D', step.kept, step.target });
+        }
+    }
+    for (const Step &step : qAsConst(steps)) {
+        if (step.had && step.file)
+            journal.entries.append({ 'B', step.kept, step.target });
+    }
+
+    // Any step before the first rename that fails leaves the old files; the names given so far go.
+    const auto dropNamed = [&](int index, int code) {
+        cancelAll(files);
+        for (const Step &step : qAsConst(steps)) {
+            if (step.file)
+                ::unlink(encoded(step.pending).constData());
+            ::unlink(encoded(step.kept).constData());
+        }
+        lock.clear();
+        return setFailed(Status::CommitFailed, index, code);
+    };
+    const auto indexOf = [&files](const WholeFile *file) {
+        return file ? int(files.indexOf(const_cast<WholeFile *>(file))) : -1;
+    };
+    if (!lock.record(journal))
+        return dropNamed(0, errno);
+    for (const Step &step : qAsConst(steps)) {
+        if (step.file && !step.file->nameStaged(step.pending))
+            return dropNamed(indexOf(step.file), step.file->error().code);
+    }
+    // Each old file is kept under a second name until every new one is in place, so that a
+    // failed rename can put it back. A file system without hard links keeps none.
+    for (Step &step : steps) {
+        ::unlink(encoded(step.kept).constData());
+        step.keeps = step.had
+            && ::link(encoded(step.target).constData(), encoded(step.kept).constData()) == 0;
+        if (!step.file && !step.keeps)
+            return dropNamed(-1, errno); // a file to remove goes only when it can come back
+        syncFolderOf(step.file ? step.pending : step.kept);
+    }
+    if (!lock.markCommitting())
+        return dropNamed(0, errno);
+
+    for (int k = 0; k < steps.size(); ++k) {
+        Step &step = steps[k];
+        const bool placed = step.file ? step.file->putInPlace()
+                                      : ::unlink(encoded(step.target).constData()) == 0;
+        if (!placed) {
+            FileSetWrite result = step.file ? setFailed(Status::CommitFailed, indexOf(step.file),
+                                                        *step.file)
+                                            : setFailed(Status::CommitFailed, -1, errno);
+            // Those already renamed get their old file back, or go when there was none.
+            for (int back = 0; back < k; ++back) {
+                const Step &earlier = steps.at(back);
+                const bool restored = earlier.keeps
+                    ? ::rename(encoded(earlier.kept).constData(),
+                               encoded(earlier.target).constData()) == 0
+                    : !earlier.had && ::unlink(encoded(earlier.target).constData()) == 0;
+                if (!restored) {
+                    result.status = Status::Mixed;
+                    result.replaced << earlier.target;
+                }
+                syncFolderOf(earlier.target);
+            }
+            for (int later = k; later < steps.size(); ++later) {
+                if (steps.at(later).file)
+                    ::unlink(encoded(steps.at(later).pending).constData());
+            }
+            for (const Step &any : qAsConst(steps))
+                ::unlink(encoded(any.kept).constData());
+            cancelAll(files);
+            lock.clear();
+            return result;
+        }
+        if (!step.file)
+            syncFolderOf(step.target);
+        if (k == 0)
+            reach(FilePairStep::BetweenRenames);
+    }
+    for (const Step &step : qAsConst(steps))
+        ::unlink(encoded(step.kept).constData());
+    lock.clear();
+    return FileSetWrite();
+#else
+    for (int k = files.size() - 1; k >= 0; --k) {
+        const int index = (k + 1) % files.size(); // the first file last
+        if (!files.at(index)->commit()) {
+            FileSetWrite result = setFailed(k == files.size() - 1 ? Status::CommitFailed
+                                                                  : Status::Mixed,
+                                            index, *files.at(index));
+            cancelAll(files);
+            return result;
+        }
+    }
+    for (const QString &path : removals)
+        QFile::remove(path);
+    return FileSetWrite();
+#endif
+}
+
+} // namespace
+
+FileSetWrite commitFileSet(const QVector<WholeFile *> &files, const QStringList &removals)
+{
+    using Status = FileSetWrite::Status;
+    if (files.isEmpty())
+        return FileSetWrite();
+    // Each file is complete on the disk before anything is put in place, in the order given: the
+    // first that cannot be drops them all.
+    for (int k = 0; k < files.size(); ++k) {
+        if (files.at(k)->isStandardOutput())
+            continue; // written below, once the files are complete
+        if (!files.at(k)->stage()) {
+            FileSetWrite result = setFailed(Status::StageFailed, k, *files.at(k));
+            cancelAll(files);
+            return result;
+        }
+        for (int other = 0; other < k; ++other) {
+            if (files.at(k)->isStandardOutput() || files.at(other)->isStandardOutput()
+                || !isSameFile(files.at(k)->targetPath(), files.at(other)->targetPath()))
+                continue;
+            cancelAll(files);
+            FileSetWrite result;
+            result.status = Status::StageFailed;
+            result.index = k;
+            result.step = WholeFileWrite::OpenFailed;
+            result.error.english = QStringLiteral("it is the same file as %1")
+                                       .arg(other == 0 ? QStringLiteral("the source")
+                                                       : QStringLiteral("another output"));
+            result.error.chinese = other == 0 ? QStringLiteral("它与源文件是同一个文件")
+                                              : QStringLiteral("它与另一个输出是同一个文件");
+            return result;
+        }
+    }
+    reach(FilePairStep::Staged);
+
+    // Standard output cannot be taken back: once it took every byte the files follow it.
+    QVector<WholeFile *> regular;
+    for (int k = 0; k < files.size(); ++k) {
+        if (!files.at(k)->isStandardOutput()) {
+            regular.append(files.at(k));
+            continue;
+        }
+        if (!files.at(k)->commit()) {
+            FileSetWrite result = setFailed(Status::StageFailed, k, *files.at(k));
+            cancelAll(files);
+            return result;
+        }
+    }
+    if (regular.isEmpty() && removals.isEmpty())
+        return FileSetWrite();
+    if (regular.isEmpty()) {
+        for (const QString &path : removals)
+            QFile::remove(path);
+        return FileSetWrite();
+    }
+    // One file alone is put in place by its own rename.
+    if (regular.size() == 1 && removals.isEmpty()) {
+        if (regular.first()->commit())
+            return FileSetWrite();
+        FileSetWrite result = setFailed(Status::CommitFailed, int(files.indexOf(regular.first())),
+                                        *regular.first());
+        regular.first()->cancel();
+        return result;
+    }
+    FileSetWrite result = commitStaged(regular, removals);
+    if (result.index >= 0)
+        result.index = int(files.indexOf(regular.at(result.index)));
+    return result;
+}
+
 FilePairWrite commitFilePair(WholeFile &source, const QString &imagePath, const QByteArray &image)
 {
     using Status = FilePairWrite::Status;
@@ -280,100 +511,30 @@ FilePairWrite commitFilePair(WholeFile &source, const QString &imagePath, const 
         result.error.chinese = QStringLiteral("它与源文件是同一个文件");
         return result;
     }
-    if (!(imageFile.open(imagePath, WholeFile::Binary) && imageFile.write(image)
-          && imageFile.stage())) {
+    if (!(imageFile.open(imagePath, WholeFile::Binary) && imageFile.write(image))) {
         imageFile.cancel();
         source.cancel();
         return failed(Status::ImageFailed, imageFile);
     }
-    reach(FilePairStep::Staged);
-
-    // Standard output cannot be taken back: what it took stays, and the image follows it.
-    if (source.isStandardOutput()) {
-        if (!source.commit())
-            return failed(Status::SourceFailed, source);
-        if (!imageFile.commit())
-            return failed(Status::ImageFailed, imageFile);
-        return FilePairWrite();
+    const FileSetWrite set = commitFileSet({ &source, &imageFile });
+    FilePairWrite result;
+    result.step = set.step;
+    result.error = set.error;
+    switch (set.status) {
+    case FileSetWrite::Status::Written:
+        break;
+    case FileSetWrite::Status::StageFailed:
+        result.status = set.index == 0 ? Status::SourceFailed : Status::ImageFailed;
+        break;
+    case FileSetWrite::Status::CommitFailed:
+        // The image is renamed first: when that fails, nothing was put in place.
+        result.status = set.index == 1 ? Status::ImageFailed : Status::CommitFailed;
+        break;
+    case FileSetWrite::Status::Mixed:
+        result.status = Status::Mixed;
+        break;
     }
-
-#ifdef Q_OS_UNIX
-    const QString sourceTarget = source.targetPath();
-    const QString imageTarget = imageFile.targetPath();
-    PairLock lock;
-    if (const int code = lock.acquire(lockPathFor(sourceTarget))) {
-        imageFile.cancel();
-        source.cancel();
-        return failed(Status::CommitFailed, WholeFileWrite::WriteFailed, code);
-    }
-
-    Journal journal;
-    const QString pendingImage = companionOf(imageTarget, ".new");
-    const QString pendingSource = companionOf(sourceTarget, ".new");
-    const QString keptImage = companionOf(imageTarget, ".old");
-    const bool hadImage = exists(imageTarget);
-    journal.entries.append({ 'P', pendingImage, imageTarget });
-    journal.entries.append({ 'P', pendingSource, sourceTarget });
-    if (hadImage)
-        journal.entries.append({ 'B', keptImage, imageTarget });
-
-    // Any step before the first rename that fails leaves the old pair; the names given so far go.
-    const auto dropNamed = [&](int code) {
-        imageFile.cancel();
-        source.cancel();
-        ::unlink(encoded(pendingImage).constData());
-        ::unlink(encoded(pendingSource).constData());
-        ::unlink(encoded(keptImage).constData());
-        lock.clear();
-        return failed(Status::CommitFailed, WholeFileWrite::WriteFailed, code != 0 ? code : EIO);
-    };
-    if (!lock.record(journal))
-        return dropNamed(errno);
-    if (!imageFile.nameStaged(pendingImage))
-        return dropNamed(imageFile.error().code);
-    if (!source.nameStaged(pendingSource))
-        return dropNamed(source.error().code);
-    // The old image is kept under a second name until the source is in place too, so that a
-    // failed second rename can put it back. A file system without hard links keeps none.
-    ::unlink(encoded(keptImage).constData());
-    const bool kept = hadImage
-        && ::link(encoded(imageTarget).constData(), encoded(keptImage).constData()) == 0;
-    syncFolderOf(pendingImage);
-    syncFolderOf(pendingSource);
-    if (!lock.markCommitting())
-        return dropNamed(errno);
-
-    if (!imageFile.putInPlace()) {
-        const FilePairWrite result = failed(Status::ImageFailed, imageFile);
-        dropNamed(0);
-        return result;
-    }
-    reach(FilePairStep::BetweenRenames);
-    if (!source.putInPlace()) {
-        FilePairWrite result = failed(Status::CommitFailed, source);
-        const bool restored = kept
-            ? ::rename(encoded(keptImage).constData(), encoded(imageTarget).constData()) == 0
-            : !hadImage && ::unlink(encoded(imageTarget).constData()) == 0;
-        if (!restored)
-            result.status = Status::Mixed;
-        ::unlink(encoded(keptImage).constData());
-        syncFolderOf(imageTarget);
-        lock.clear();
-        return result;
-    }
-    ::unlink(encoded(keptImage).constData());
-    lock.clear();
-    return FilePairWrite();
-#else
-    if (!imageFile.commit()) {
-        source.cancel();
-        return failed(Status::ImageFailed, imageFile);
-    }
-    reach(FilePairStep::BetweenRenames);
-    if (!source.commit())
-        return failed(Status::Mixed, source);
-    return FilePairWrite();
-#endif
+    return result;
 }
 
 FilePairWrite writeFilePair(const QString &sourcePath, const QByteArray &source,

@@ -1,10 +1,14 @@
-// A C source and the flash image that goes with it (the external type), saved as one: after a
-// failure, or a process killed at any point, the two files on disk are the old pair or the new
-// pair, never one of each, and no temporary file is left. The window's save and the command line
-// both save through commitFilePair().
+// The files of one conversion (a C source, the flash image of the external types, the icons'
+// header, a dependency file) saved as one: after a failure, or a process killed at any point, the
+// files on disk are the old ones or the new ones, never some of each, and no temporary file is
+// left. The window's save and the command line both save through commitFileSet();
+// commitFilePair() is the source and its image alone.
 #pragma once
 
 #include "wholefile.h"
+
+#include <QStringList>
+#include <QVector>
 
 // The image's file name for a source: the source's path with ".bin" in place of its last
 // extension, or added when it has none ("font.c" -> "font.bin", "v1.2/font" -> "v1.2/font.bin").
@@ -27,6 +31,35 @@ struct FilePairWrite
     bool written() const { return status == Status::Written; }
 };
 
+struct FileSetWrite
+{
+    enum class Status {
+        Written,
+        StageFailed,  // file index could not be written whole: nothing was put in place
+        CommitFailed, // putting file index in place failed (-1: a removal); the old files are back
+        Mixed,        // as CommitFailed, but the old files of replaced could not be put back
+    };
+    Status status = Status::Written;
+    int index = -1;  // the file whose step failed, in the order given
+    WholeFileWrite step = WholeFileWrite::Written; // OpenFailed or WriteFailed for that file
+    FileError error; // the system's reason
+    QStringList replaced; // with Mixed: the files left new
+
+    bool written() const { return status == Status::Written; }
+};
+
+// Puts files (each opened on its path and written by the caller, not committed) in place together,
+// and removes the files of removals that exist. Each file is synced to the disk in the order given;
+// the first that fails drops them all and nothing else is done. Only when all are complete do they
+// replace the old files, by renames back to back (every other file first, files[0] last), under a
+// lock on ".NAME.lock" beside files[0] (so two savers of one set take turns) that also records the
+// renames until all are done: a commit that a killed process left half done is finished by the
+// next one (see completeInterruptedPair()). A rename that fails puts back the old files of those
+// before it. Two files of the set must not be one file. A file on standard output (one at most)
+// is written once all are complete; the others follow it.
+FileSetWrite commitFileSet(const QVector<WholeFile *> &files,
+                           const QStringList &removals = QStringList());
+
 // Puts the source (opened on its path and written by the caller, not committed) and the image
 // bytes in place together. First the source is synced to the disk; when that fails it is dropped
 // and nothing else is done. Then the image is written and synced beside imagePath. Only when both
@@ -48,8 +81,8 @@ bool completeInterruptedPair(const QString &sourcePath);
 // Steps of commitFilePair(), for tests that stop a child process at one of them; no hook is set
 // in the programs.
 enum class FilePairStep {
-    Staged,         // both files complete on the disk, nothing renamed
-    BetweenRenames, // the image is in place, the source not yet
+    Staged,         // every file complete on the disk, nothing renamed
+    BetweenRenames, // the first rename done (a pair's image), the source not yet in place
 };
 using FilePairStepHook = void (*)(FilePairStep step);
 void setFilePairStepHook(FilePairStepHook hook);

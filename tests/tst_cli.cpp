@@ -23,6 +23,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <optional>
+
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
@@ -274,6 +276,17 @@ private slots:
     void listOutputs();
     void symbolsHeader_data();
     void symbolsHeader();
+    void staleSymbolsHeader();
+    void symbolsHeaderToStandardOutput();
+    void runOutputsWholeOrNothing_data();
+    void runOutputsWholeOrNothing();
+    void dependencyFileRebuildsWithMake_data();
+    void dependencyFileRebuildsWithMake();
+    void imageNamedAsSaved_data();
+    void imageNamedAsSaved();
+    void controlCharacterComments();
+    void cutGlyphsReported_data();
+    void cutGlyphsReported();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1234,7 +1247,11 @@ void TestCli::externalImageBesideSource()
         argument.replace(QLatin1Char('@'), m_dir->path());
     const CliRun run = runCli(common + arguments);
     QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(source == "-" ? run.out : readAll(path(source)), referenceSource);
+    // The same source but for the image's file name, which its comments give.
+    QByteArray expectedSource = referenceSource;
+    expectedSource.replace("reference.bin", QFileInfo(image).fileName().toUtf8());
+    QVERIFY(expectedSource.contains(" in " + QFileInfo(image).fileName().toUtf8()));
+    QCOMPARE(source == "-" ? run.out : readAll(path(source)), expectedSource);
     QCOMPARE(readAll(path(image)), referenceImage);
     QStringList written = QDir(m_dir->path()).entryList(QDir::Files)
         + QDir(path("v1.2")).entryList(QDir::Files).replaceInStrings(QRegularExpression("^"), "v1.2/");
@@ -1848,16 +1865,17 @@ void TestCli::dependencyFile_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("targets"); // "@" stands for the test's folder
 
-    QTest::newRow("internal type: the source") << QStringList() << "@/out.c";
+    QTest::newRow("internal type: the source") << QStringList() << "out.c";
     QTest::newRow("external type: the source and the flash image")
         << QStringList { "--type", "external", "--fun-text",
                "memcpy(g_font_buf,pFontAddr+offset,size);" }
-        << "@/out.c @/out.bin";
+        << "out.c out.bin";
 }
 
 // The rule names every file read (the settings file, the text file, each file looked at and each
-// folder searched, the font file), absolute, once, with a space, '#' and '$' escaped as make
-// reads them; the folders make a new file in them count.
+// folder searched, the font file), as given or as found (relative stays relative, as a
+// compiler's -MD file names them), once, with a space, '#' and '$' escaped as make reads them;
+// the folders make a new file in them count.
 void TestCli::dependencyFile()
 {
     QFETCH(QStringList, options);
@@ -1881,11 +1899,10 @@ void TestCli::dependencyFile()
             + options,
         m_dir->path());
     QCOMPARE(run.exitCode, 0);
-    const QString root = m_dir->path();
-    const QString expected = targets.replace(QLatin1Char('@'), root)
-        + QStringLiteral(": \\\n  %1/c.ini \\\n  %1/t.txt \\\n  %1/src[1] \\\n  %1/src[1]/sub "
-                         "\\\n  %1/src[1]/a\\ b\\#$$.txt \\\n  %1/src[1]/sub/x.c \\\n  %2\n")
-              .arg(root, fontFile);
+    const QString expected = targets
+        + QStringLiteral(": \\\n  c.ini \\\n  t.txt \\\n  src[1] \\\n  src[1]/sub "
+                         "\\\n  src[1]/a\\ b\\#$$.txt \\\n  src[1]/sub/x.c \\\n  %1\n")
+              .arg(fontFile);
     QCOMPARE(QString::fromUtf8(readAll(path("out.d"))), expected);
 }
 
@@ -2035,6 +2052,306 @@ void TestCli::symbolsHeader()
             found << line;
     }
     QCOMPARE(found, defines);
+}
+
+// A header of icons written beside the source goes when a later run of the same name writes a
+// font without icons, and that run says so; a file of that name that this tool did not write
+// stays.
+void TestCli::staleSymbolsHeader()
+{
+    const QString awesome = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
+    if (!QFile::exists(awesome))
+        QSKIP("Font Awesome is not installed");
+    const QStringList icons { "--dpi", "96", "--family", dejaVu, "--text", "A\uf015", "--add-font",
+                              "file=" + awesome + ",chars=U+F015", "-o", "st.c", "--name", "st" };
+    const QStringList plain { "--dpi", "96", "--family", dejaVu, "--text", "A", "-o", "st.c",
+                              "--name", "st" };
+    const CliRun first = runCli(icons, m_dir->path());
+    QVERIFY2(first.exitCode == 0, first.err.constData());
+    QVERIFY(QFile::exists(path("st_symbols.h")));
+
+    const CliRun second = runCli(plain, m_dir->path());
+    QVERIFY2(second.exitCode == 0, second.err.constData());
+    QVERIFY2(!QFile::exists(path("st_symbols.h")), "the stale icons' header stays");
+    QVERIFY2(second.err.contains("st_symbols.h") && second.err.contains("removed"),
+             second.err.constData());
+
+    const QByteArray own = "/* my own header */\n#define ST_SYM 1\n";
+    writeFile(path("st_symbols.h"), own);
+    const CliRun third = runCli(plain, m_dir->path());
+    QVERIFY2(third.exitCode == 0, third.err.constData());
+    QCOMPARE(readAll(path("st_symbols.h")), own);
+    QVERIFY2(third.err.isEmpty(), third.err.constData());
+}
+
+// "--symbols-header -" writes the header to standard output, as "-o -" does the source; both on
+// standard output are refused.
+void TestCli::symbolsHeaderToStandardOutput()
+{
+    const CliRun run = runCli({ "--dpi", "96", "--family", dejaVu, "--text", "A", "-o", "s.c",
+                                "--name", "sf", "--symbols-header", "-" },
+                              m_dir->path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.out.startsWith("/* The icons of the font sf:") && run.out.contains("#ifndef sf_SYMBOLS_H"),
+             run.out.constData());
+    QVERIFY(QFile::exists(path("s.c")));
+    QVERIFY(!QFile::exists(path("-")));
+
+    const CliRun both = runCli({ "--family", dejaVu, "--text", "A", "-o", "-", "--symbols-header",
+                                 "-" },
+                               m_dir->path());
+    QCOMPARE(both.exitCode, 2);
+    QVERIFY2(both.err.contains("standard output"), both.err.constData());
+    QVERIFY(both.out.isEmpty());
+}
+
+void TestCli::runOutputsWholeOrNothing_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("symbols"); // --symbols-header, "@" for the test's folder
+    QTest::addColumn<QString>("depfile");
+    QTest::addColumn<bool>("fullDisk");   // the output folder is a full disk
+    QTest::addColumn<QString>("failed");  // the file the error line names
+
+    const QString external = QStringLiteral("external-compressed");
+    QTest::newRow("icons' header in a folder that is not there")
+        << external << "@/gone/pf_symbols.h" << "@/pf.d" << false << "@/gone/pf_symbols.h";
+    QTest::newRow("dependency file in a folder that is not there")
+        << external << "@/out/pf_symbols.h" << "@/gone/pf.d" << false << "@/gone/pf.d";
+    QTest::newRow("full disk: the dependency file elsewhere stays")
+        << external << "@/out/pf_symbols.h" << "@/pf.d" << true << "@/out/pf.c";
+    QTest::newRow("internal type: the header cannot be written")
+        << "internal" << "@/gone/pf_symbols.h" << "@/pf.d" << false << "@/gone/pf_symbols.h";
+}
+
+// Every output of a run (source, flash image, icons' header, dependency file) is put in place
+// together or not at all: when any cannot be written, the old files all stay, with no temporary
+// or lock file beside them.
+void TestCli::runOutputsWholeOrNothing()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, type);
+    QFETCH(QString, symbols);
+    QFETCH(QString, depfile);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, failed);
+    symbols.replace(QLatin1Char('@'), m_dir->path());
+    depfile.replace(QLatin1Char('@'), m_dir->path());
+    failed.replace(QLatin1Char('@'), m_dir->path());
+
+    const QString folder = path("out");
+    QVERIFY(QDir().mkdir(folder));
+    std::optional<FaultyFolder> faulty;
+    if (fullDisk) {
+        faulty.emplace(folder, WriteFault::FullDisk);
+        if (!faulty->skipReason().isEmpty())
+            QSKIP(qPrintable(faulty->skipReason()));
+    }
+    const bool image = type != QLatin1String("internal");
+    QMap<QString, QByteArray> old { { folder + "/pf.c", "/* old source */\n" },
+                                    { symbols, "/* old header */\n" },
+                                    { depfile, "old: rule\n" } };
+    if (image)
+        old.insert(folder + "/pf.bin", "QVEC old image");
+    for (auto file = old.cbegin(); file != old.cend(); ++file) {
+        if (QFileInfo(file.key()).dir().exists())
+            writeFile(file.key(), file.value());
+    }
+
+    QString text;
+    for (ushort code = 0x4e00; code < 0x4e00 + 200; ++code)
+        text.append(QChar(code));
+    const QStringList arguments { "--dpi", "96", "--family", wenQuanYi, "--bpp", "4", "--type",
+        type, "--fun-text", "rd(g_font_buf, offset, size);", "--text", text, "--name", "pf",
+        "-o", folder + "/pf.c", "--symbols-header", symbols, "--depfile", depfile };
+    if (fullDisk)
+        QVERIFY(faulty->arm(4096));
+    const CliRun run = runCli(image ? arguments
+                                    : QStringList(arguments.mid(0, 8) + arguments.mid(10)),
+                              QString());
+    if (fullDisk)
+        faulty->disarm();
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count('\n') == 1 && run.err.contains("cannot write \"" + failed.toUtf8() + "\""),
+             run.err.constData());
+    for (auto file = old.cbegin(); file != old.cend(); ++file) {
+        if (QFileInfo(file.key()).dir().exists())
+            QCOMPARE(readAll(file.key()), file.value());
+    }
+    QStringList expected { "pf.c" };
+    if (image)
+        expected << "pf.bin";
+    if (symbols.startsWith(folder))
+        expected << "pf_symbols.h";
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             expected);
+#else
+    QSKIP("needs Linux to make writes fail");
+#endif
+}
+
+void TestCli::dependencyFileRebuildsWithMake_data()
+{
+    QTest::addColumn<QString>("output");   // -o, relative to the folder make runs in
+    QTest::addColumn<QString>("textFile"); // --text-file, likewise
+
+    QTest::newRow("plain names") << "out.c" << "t.txt";
+    QTest::newRow("in a sub-folder, a space in the input") << "gen/font.c" << "in put/a b.txt";
+    QTest::newRow("odd characters") << "o#u$t.c" << "t#1$.txt";
+}
+
+// A Makefile's rule for the source as it names it, with the dependency file included, finds the
+// source up to date after the run and out of date once an input is newer: the rule names the
+// targets as the command line gave them.
+void TestCli::dependencyFileRebuildsWithMake()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, textFile);
+    if (QStandardPaths::findExecutable(QStringLiteral("make")).isEmpty())
+        QSKIP("make is not installed");
+    const QString dir = m_dir->path();
+    QVERIFY(QDir(dir).mkpath(QFileInfo(path(output)).path()));
+    QVERIFY(QDir(dir).mkpath(QFileInfo(path(textFile)).path()));
+    writeFile(path(textFile), "AB");
+    const auto makeName = [](QString name) {
+        return name.replace(QLatin1Char(' '), QLatin1String("\\ "))
+            .replace(QLatin1Char('#'), QLatin1String("\\#"))
+            .replace(QLatin1Char('$'), QLatin1String("$$"));
+    };
+    const auto shellName = [](QString name) {
+        return QLatin1Char('\'') + name.replace(QLatin1Char('$'), QLatin1String("$$"))
+            + QLatin1Char('\'');
+    };
+    writeFile(path("Makefile"),
+              (makeName(output) + ":\n\t'" + QStringLiteral(FONTGEN_CLI) + "' --dpi 96 --family '"
+               + dejaVu + "' --no-ascii --text-file " + shellName(textFile) + " -o "
+               + shellName(output) + " --depfile deps.d\n-include deps.d\n")
+                  .toUtf8());
+
+    const auto make = [&dir](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir);
+        process.start(QStringLiteral("make"), arguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
+    };
+    QCOMPARE(make({}), 0);
+    QVERIFY(QFile::exists(path(output)));
+    const QDateTime made = QFileInfo(path(output)).lastModified();
+    // The input older than the source: up to date. Then the input newer: out of date. Every time
+    // is in the past, so that make sees no clock skew.
+    const auto setTime = [](const QString &file, const QDateTime &time) {
+        QFile f(file);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(setTime(path(textFile), made.addSecs(-200)));
+    QCOMPARE(make({ "-q" }), 0);
+    QVERIFY(setTime(path(output), made.addSecs(-300)));
+    QCOMPARE(make({ "-q" }), 1);
+    QCOMPARE(make({}), 0);
+    QVERIFY(QFileInfo(path(output)).lastModified() > made.addSecs(-200));
+    QCOMPARE(make({ "-q" }), 0);
+}
+
+void TestCli::imageNamedAsSaved_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("image"); // the file name the comments give
+
+    for (const char *type : { "external", "external-compressed" }) {
+        QTest::addRow("%s: source saved under another name", type)
+            << type << QStringList { "-o", "uiFont16_external.c" } << "uiFont16_external.bin";
+        QTest::addRow("%s: --bin-output", type)
+            << type << QStringList { "-o", "uiFont16.c", "--bin-output", "flash/part1.img" }
+            << "part1.img";
+        QTest::addRow("%s: the default name", type)
+            << type << QStringList { "-o", "uiFont16.c" } << "uiFont16.bin";
+    }
+}
+
+// The external types' comments and the NAME_ADDR note name the image file saved with the
+// source, never another.
+void TestCli::imageNamedAsSaved()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, image);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("flash")));
+    const CliRun run = runCli(QStringList { "--dpi", "96", "--family", dejaVu, "--text", "AB",
+                                            "--name", "uiFont16", "--type", type, "--fun-text",
+                                            "rd(g_font_buf, offset, size);" }
+                                  + arguments,
+                              m_dir->path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString source = QString::fromUtf8(readAll(path(arguments.at(1))));
+    QVERIFY2(source.contains("#define uiFont16_ADDR 0 /* where " + image + " starts"),
+             qPrintable(source.left(3000)));
+    QVERIFY2(source.contains(" in " + image), qPrintable(source.left(3000)));
+    if (image != QLatin1String("uiFont16.bin"))
+        QVERIFY2(!source.contains("uiFont16.bin"), qPrintable(source.left(3000)));
+}
+
+// The internal type's comments show a control character by its code, never as a raw byte; the
+// file holds no byte below 0x20 but the line feed, and none of 0x7F.
+void TestCli::controlCharacterComments()
+{
+    // The tool's own types show a control character by its code; the internal type keeps its
+    // fixed form, the character itself between "/* " and " */".
+    for (const char *type : { "internal", "compact", "compressed" }) {
+        const CliRun run = runCli({ "--dpi", "96", "--family", dejaVu, "--type", type, "--text",
+                                    QStringLiteral("A\u0001B") , "-o", "-" });
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        if (qstrcmp(type, "internal") == 0) {
+            QVERIFY(run.out.contains("/* \x7f */\nstatic const unsigned char myFont_007f[] = {"));
+            QVERIFY(run.out.contains("},  /* 95:\x7f */\n"));
+            QVERIFY(run.out.contains("},  /* 96:\x01 */\n"));
+            continue;
+        }
+        for (const char byte : run.out)
+            QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && uchar(byte) != 0x7f),
+                     qPrintable(QStringLiteral("%1: byte 0x%2").arg(type).arg(uchar(byte), 0, 16)));
+    }
+}
+
+void TestCli::cutGlyphsReported_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("warning"); // empty: none
+
+    const QStringList font { "--family", dejaVu, "--point-size", "16", "--no-ascii", "--text",
+                             "agÉ" };
+    QTest::newRow("glyph height that cuts descender and accent")
+        << (font + QStringList { "--height", "16" })
+        << "warning: the glyph height 16 (vertical offset 0) cuts the ink of 2 glyphs: g U+0067, "
+           "É U+00C9\n";
+    QTest::newRow("vertical offset that moves the ink out")
+        << (font + QStringList { "--offset", "8" })
+        << "warning: the glyph height 999 (vertical offset 8) cuts the ink of";
+    QTest::newRow("the whole font height") << font << QString();
+    QTest::newRow("compressed type, glyph height that cuts")
+        << (font + QStringList { "--height", "16", "--type", "compressed" })
+        << "cuts the ink of 2 glyphs";
+}
+
+// A glyph height (or vertical offset) that leaves ink of some glyphs out is said once, with how
+// many glyphs lost ink.
+void TestCli::cutGlyphsReported()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, warning);
+    const CliRun run = runCli(QStringList { "--dpi", "96", "-o", "cut.c" } + arguments,
+                              m_dir->path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    if (warning.isEmpty()) {
+        QVERIFY2(!run.err.contains("cuts"), run.err.constData());
+        return;
+    }
+    QCOMPARE(run.err.count("cuts the ink"), 1);
+    QVERIFY2(run.err.contains(warning.toUtf8()), run.err.constData());
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

@@ -1,5 +1,6 @@
 // The window's conversion command: output box, preview label, progress, refusals and cancel.
 #include "app/mainwindow.h"
+#include "fontsource/externalwriter.h"
 #include "fontsource/fontsourcewriter.h"
 #include "testsupport.h"
 
@@ -430,8 +431,13 @@ void TestConvertWindow::copyAndSaveAroundCancel()
     };
     const auto checkSaved = [&](const QString &name, const ConversionResult &file) {
         QCOMPARE(clipboard->text(), file.text);
+        // The saved source's comments name the image saved beside it.
+        const QString savedText = file.binary.isEmpty()
+            ? file.text
+            : withImageFileName(file.text, m_window->conversionRequest().fontName,
+                                name + QStringLiteral(".bin"));
         QCOMPARE(QString::fromUtf8(readAll(m_folder->filePath(name + QStringLiteral(".c")))),
-                 file.text);
+                 savedText);
         const QString image = m_folder->filePath(name + QStringLiteral(".bin"));
         QCOMPARE(QFileInfo::exists(image), !file.binary.isEmpty());
         QCOMPARE(readAll(image), file.binary);

@@ -2,6 +2,8 @@
 // image for the external type).
 #include "app/mainwindow.h"
 #include "settings/settingsrecord.h"
+#include "fontsource/fonttype.h"
+#include "fontsource/symbolsheader.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -15,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -83,6 +87,9 @@ private slots:
     void refusedSave_data();
     void refusedSave();
     void saveProposesTheBoxFont();
+    void saveRemovesStaleSymbolsHeader();
+    void titleCountsAsTheHeader();
+    void cutGlyphsNoticed();
     void titleSaysWhatTheBoxHolds_data();
     void titleSaysWhatTheBoxHolds();
     void copy_data();
@@ -344,16 +351,35 @@ void TestOutput::externalSaveMatchesCommandLine()
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 
     // The settings file the conversion saved holds the type and both texts; the command line
-    // started from it writes the same two files.
+    // started from it writes the same two files (of the same names, which the source's comments
+    // give).
+    QVERIFY(QDir(m_folder->path()).mkdir("cli"));
     QProcess cli;
     cli.start(QStringLiteral(FONTGEN_CLI),
-        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o", path("cli.c") });
+        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o",
+          path("cli/myFont.c") });
     QVERIFY(cli.waitForFinished(120000));
     QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
-    QCOMPARE(readAll(path("cli.c")), readAll(path("out/myFont.c")));
+    QCOMPARE(readAll(path("cli/myFont.c")), readAll(path("out/myFont.c")));
     const QByteArray image = readAll(path("out/myFont.bin"));
     QVERIFY(image.startsWith("QVEF"));
-    QCOMPARE(readAll(path("cli.bin")), image);
+    QCOMPARE(readAll(path("cli/myFont.bin")), image);
+
+    // Saved under another name, the source's comments name the image saved beside it, as the
+    // command line's do for the same name.
+    saveTo(path("out/uiFont16_external.c"));
+    QVERIFY(m_messages.isEmpty());
+    const QByteArray renamed = readAll(path("out/uiFont16_external.c"));
+    QVERIFY2(renamed.contains("#define myFont_ADDR 0 /* where uiFont16_external.bin starts")
+                 && !renamed.contains("myFont.bin"),
+             renamed.left(3000).constData());
+    QCOMPARE(readAll(path("out/uiFont16_external.bin")), image);
+    cli.start(QStringLiteral(FONTGEN_CLI),
+        { "--dpi", "96", "--config", path("config.ini"), "--text", text, "-o",
+          path("cli/uiFont16_external.c") });
+    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QCOMPARE(readAll(path("cli/uiFont16_external.c")), renamed);
 
     // A conversion of another type leaves no image to save with its text.
     child<QComboBox>(m_window.get(), "combo_type")->setCurrentIndex(0);
@@ -569,6 +595,64 @@ void TestOutput::saveProposesTheBoxFont()
     child<QPushButton>(m_window.get(), "btn_save")->click();
     QCOMPARE(m_proposals, (QStringList { working + "/boxFont.c", working + "/boxFont.c",
                                          out + "/boxFont.c", working + "/boxFont.c" }));
+}
+
+// Saving a font without icons removes the icons' header of that name that this tool wrote
+// before, and says so; a header of that name the tool did not write stays.
+void TestOutput::saveRemovesStaleSymbolsHeader()
+{
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText("AB");
+    child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("st");
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    m_messages.clear();
+    const QByteArray stale = symbolsHeaderText("st", { { 0xf015, "home" } }).toUtf8();
+    QVERIFY(writeAll(path("st_symbols.h"), stale));
+
+    saveTo(path("st.c"));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(readAll(path("st.c")).endsWith("//end font"));
+    QVERIFY(!QFile::exists(path("st_symbols.h")));
+    QVERIFY2(m_window->statusBar()->currentMessage().contains("st_symbols.h"),
+             qPrintable(m_window->statusBar()->currentMessage()));
+
+    const QByteArray own = "/* my own macros */\n";
+    QVERIFY(writeAll(path("st_symbols.h"), own));
+    saveTo(path("st.c"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(readAll(path("st_symbols.h")), own);
+}
+
+// The title's count of characters is the file header's count of glyphs: a control character,
+// which the file holds no glyph of, is not counted.
+void TestOutput::titleCountsAsTheHeader()
+{
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(QStringLiteral("A\u0001中"));
+    child<QComboBox>(m_window.get(), "combo_type")
+        ->setCurrentIndex(fontTypeIndex(FontType::Compact));
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    const QString text = child<QPlainTextEdit>(m_window.get(), "tb_output")->toPlainText();
+    const QRegularExpressionMatch header
+        = QRegularExpression(QStringLiteral(": (\\d+) glyphs in ")).match(text);
+    QVERIFY2(header.hasMatch(), qPrintable(text.left(1000)));
+    QVERIFY2(m_window->windowTitle().contains(
+                 QStringLiteral(" | %1个字符/characters | ").arg(header.captured(1))),
+             qPrintable(m_window->windowTitle() + " / " + header.captured(0)));
+}
+
+// A glyph height that cuts the ink of glyphs is said once after the conversion, with how many.
+void TestOutput::cutGlyphsNoticed()
+{
+    child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText(QStringLiteral("gÉ"));
+    child<QCheckBox>(m_window.get(), "check_ascii")->setChecked(false);
+    child<QSpinBox>(m_window.get(), "spin_fontH")->setValue(8);
+    m_messages.clear();
+    child<QPushButton>(m_window.get(), "btn_convert")->click();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].text.contains(QStringLiteral("字模高度8（垂直偏移0）裁掉了2个字形"))
+                 && m_messages[0].text.contains(
+                     "The glyph height 8 (vertical offset 0) cuts the ink of 2 glyphs: g U+0067, "
+                     "É U+00C9"),
+             qPrintable(m_messages[0].text));
 }
 
 void TestOutput::titleSaysWhatTheBoxHolds_data()

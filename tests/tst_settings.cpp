@@ -124,6 +124,9 @@ private slots:
     void pairKilledAtStep_data();
     void pairKilledAtStep();
     void pairSaversTakeTurns();
+    void fileSetFailsWhole_data();
+    void fileSetFailsWhole();
+    void fileSetKilledBetweenRenames();
 };
 
 void TestSettings::parse_data()
@@ -1060,6 +1063,138 @@ void TestSettings::pairSaversTakeTurns()
     QCOMPARE(everyEntry(dir.path()), (QStringList { "font.bin", "font.c" }));
 #else
     QSKIP("needs Linux to run two savers");
+#endif
+}
+
+namespace {
+
+// Three files and one to remove, saved as one set in folder.
+struct SetFixture
+{
+    QStringList paths;
+    QByteArrayList oldBytes;
+    QByteArrayList newBytes;
+    QString removed; // an old file the set removes
+    QByteArray removedBytes = "/* the removed file */\n";
+};
+
+SetFixture setOfSizes(const QString &folder, const QVector<int> &sizes)
+{
+    SetFixture set;
+    const QStringList names { "font.c", "font.bin", "font_symbols.h" };
+    for (int k = 0; k < names.size(); ++k) {
+        set.paths << folder + QLatin1Char('/') + names.at(k);
+        set.oldBytes << "old " + names.at(k).toUtf8();
+        set.newBytes << QByteArray(sizes.at(k), char('a' + k));
+    }
+    set.removed = folder + QStringLiteral("/font.d");
+    return set;
+}
+
+FileSetWrite writeSet(const SetFixture &set)
+{
+    WholeFile files[3];
+    QVector<WholeFile *> list;
+    for (int k = 0; k < 3; ++k) {
+        if (files[k].open(set.paths.at(k), WholeFile::Binary))
+            files[k].write(set.newBytes.at(k));
+        list << &files[k];
+    }
+    return commitFileSet(list, { set.removed });
+}
+
+bool writeOldSet(const SetFixture &set)
+{
+    bool written = writeAll(set.removed, set.removedBytes);
+    for (int k = 0; k < 3; ++k)
+        written = writeAll(set.paths.at(k), set.oldBytes.at(k)) && written;
+    return written;
+}
+
+} // namespace
+
+void TestSettings::fileSetFailsWhole_data()
+{
+    QTest::addColumn<QVector<int>>("sizes");
+    QTest::addColumn<int>("failed"); // the file the full disk stops
+
+    QTest::newRow("the last file does not fit") << QVector<int> { 2048, 2048, 200 * 1024 } << 2;
+    QTest::newRow("the middle file does not fit") << QVector<int> { 2048, 200 * 1024, 2048 } << 1;
+    QTest::newRow("the first file does not fit") << QVector<int> { 200 * 1024, 2048, 2048 } << 0;
+}
+
+// Any number of files put in place as one: when one cannot be written every old file stays,
+// the file to remove too, with nothing else left; once it can, all are new and the removed
+// file is gone.
+void TestSettings::fileSetFailsWhole()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QVector<int>, sizes);
+    QFETCH(int, failed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    FaultyFolder faulty(folder, WriteFault::FullDisk);
+    if (!faulty.skipReason().isEmpty())
+        QSKIP(qPrintable(faulty.skipReason()));
+    const SetFixture set = setOfSizes(folder, sizes);
+    QVERIFY(writeOldSet(set));
+    const QStringList entries = everyEntry(folder);
+
+    QVERIFY(faulty.arm(32 * 1024));
+    const FileSetWrite written = writeSet(set);
+    faulty.disarm();
+
+    QCOMPARE(written.status, FileSetWrite::Status::StageFailed);
+    QCOMPARE(written.index, failed);
+    QCOMPARE(written.error.english, faulty.reason());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(readAll(set.paths.at(k)), set.oldBytes.at(k));
+    QCOMPARE(readAll(set.removed), set.removedBytes);
+    QCOMPARE(everyEntry(folder), entries);
+
+    QVERIFY(writeSet(set).written());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(readAll(set.paths.at(k)), set.newBytes.at(k));
+    QVERIFY(!QFile::exists(set.removed));
+    QCOMPARE(everyEntry(folder), (QStringList { "font.bin", "font.c", "font_symbols.h" }));
+#else
+    QSKIP("needs Linux to make writes fail");
+#endif
+}
+
+// A saver of three files killed after its first rename leaves a commit that the next one
+// finishes: every file new and the removed file gone, nothing else left.
+void TestSettings::fileSetKilledBetweenRenames()
+{
+#ifdef Q_OS_LINUX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const SetFixture set = setOfSizes(dir.path(), { 3000, 5000, 700 });
+    QVERIFY(writeOldSet(set));
+
+    stopAt = FilePairStep::BetweenRenames;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        setFilePairStepHook(killAtStep);
+        writeSet(set);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child was not stopped");
+    QCOMPARE(readAll(set.paths.at(0)), set.oldBytes.at(0));
+
+    QVERIFY(completeInterruptedPair(set.paths.at(0)));
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(readAll(set.paths.at(k)), set.newBytes.at(k));
+    QVERIFY(!QFile::exists(set.removed));
+    QCOMPARE(everyEntry(dir.path()), (QStringList { "font.bin", "font.c", "font_symbols.h" }));
+#else
+    QSKIP("needs Linux to stop a child process");
 #endif
 }
 
