@@ -553,14 +553,22 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         QString problem;
         if (!readFile(path, bytes, problem))
             return fail(QStringLiteral("cannot read font file %1%2: %3").arg(quoted(path), from, problem));
-        const QStringList families = loadFontFile(path, &problem);
-        if (families.isEmpty())
+        // --font-file without --family or --style takes the file's first face, as the window's
+        // "从文件加载字体..." does; a settings file's FontFile keeps its family and style where the
+        // file has them.
+        const FontFileFace face = fontFileFace(path,
+            options.fontFile && !options.family ? QString() : record.FontFamily,
+            options.fontFile && !options.style ? QString() : record.FontStyle);
+        if (!face.problem.isEmpty())
             return fail(QStringLiteral("font file %1%2 holds no font that can be loaded "
                                        "(TTF, OTF, TTC, PCF or BDF)")
                             .arg(quoted(path), from));
-        if (options.fontFile ? !options.family
-                             : !families.contains(record.FontFamily, Qt::CaseInsensitive))
-            record.FontFamily = families.first();
+        // A --family the file does not hold is an installed one, drawn as it is named.
+        if (!options.fontFile || !options.family
+            || face.family.compare(record.FontFamily, Qt::CaseInsensitive) == 0) {
+            record.FontFamily = face.family;
+            record.FontStyle = face.style;
+        }
     }
 
     if (conversionCharacters(text, record.Ansi).isEmpty())
@@ -579,7 +587,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
-    const ConversionRequest request = conversionRequestFor(record, text, font);
+    ConversionRequest request = conversionRequestFor(record, text, font);
+    request.dpi = conversionDpi(options, record); // --dpi wins over the file's
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font));

@@ -86,6 +86,27 @@ bool installedFontFile(const QString &family, const QString &style, QString &fil
 #endif
 }
 
+QVector<FileFace> fileFaces(const QString &file)
+{
+    QVector<FileFace> faces;
+    const Face first(file, 0);
+    if (!first.face())
+        return faces;
+    const int count = int(first.face()->num_faces);
+    for (int index = 0; index < count; ++index) {
+        const Face face(file, index);
+        if (!face.face())
+            continue;
+        FileFace named;
+        if (face.face()->family_name)
+            named.family = QString::fromUtf8(face.face()->family_name);
+        if (face.face()->style_name)
+            named.style = QString::fromUtf8(face.face()->style_name);
+        faces.append(named);
+    }
+    return faces;
+}
+
 int faceIndexOfFamily(const QString &file, const QString &family)
 {
     if (family.isEmpty())
