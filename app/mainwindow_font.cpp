@@ -1,4 +1,4 @@
-// The main font's size in pixels beside "选择字体", and the line that says which font a conversion
+// The main font's size in pixels below "选择字体", and the line that says which font a conversion
 // draws with: family and style, size in points and pixels, and the DPI that turns one into the
 // other. The settings' DPI, not the screen's, makes the pixels: the screen only scales the window.
 #include "mainwindow.h"
@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
-#include <QStatusBar>
 
 int MainWindow::conversionDpi() const
 {
@@ -36,8 +35,6 @@ void MainWindow::setUpFontControls()
     pixels->setToolTip(tr("主字体的像素大小；“点数”：由字体的点数按DPI换算/The main font's size "
                           "in pixels; \"pt\": the font's point size at the DPI"));
     pixels->setValue(m_settings.FontPixel);
-    // Beside "选择字体" and "清空文字", before the row's spacer: nothing else moves.
-    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->btn_clrText) + 1, pixels);
     connect(pixels, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
         m_settings.FontPixel = value;
         showFontInUse();
@@ -45,11 +42,20 @@ void MainWindow::setUpFontControls()
         showOutputSummary();
     });
 
-    auto *inUse = new QLabel(this);
+    auto *inUse = new QLabel(ui->layoutWidget);
     inUse->setObjectName(QStringLiteral("label_fontInUse"));
     inUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    inUse->setMinimumWidth(1); // a long family name does not widen the window
-    statusBar()->addPermanentWidget(inUse);
+    // A long family name wraps rather than widen the pane.
+    inUse->setWordWrap(true);
+    inUse->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    // A row of their own below the input box's buttons: nothing else moves sideways, and the
+    // pane keeps its width.
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout_fontInUse"));
+    row->addWidget(pixels);
+    row->addWidget(inUse, 1);
+    ui->verticalLayout->addLayout(row);
     showFontInUse();
 }
 
@@ -66,7 +72,7 @@ void MainWindow::showFontInUse()
     QString family = font.family();
     const QString substitute = substitutedFamily(font);
     if (!substitute.isEmpty())
-        family = tr("%1（“%2”未安装）/%1 (\"%2\" is not installed)").arg(substitute, font.family());
+        family = tr("%1（“%2”未安装/not installed）").arg(substitute, font.family());
     QString size;
     if (font.pixelSize() > 0) {
         size = tr("%1 px").arg(font.pixelSize());

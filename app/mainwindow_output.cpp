@@ -196,8 +196,6 @@ void MainWindow::on_btn_save_clicked()
     const QString text = ui->tb_output->toPlainText();
     if (text.isEmpty())
         return;
-    if (!confirmSaveOfEarlierSettings())
-        return;
 
     // The name of the font in the box; the typed one when no conversion filled it.
     const QString fontName =
@@ -224,6 +222,8 @@ void MainWindow::on_btn_save_clicked()
         report(refused);
         return;
     }
+    if (!confirmSaveOfEarlierSettings())
+        return;
 
     if (withImage) {
         QStringList existing;
