@@ -120,7 +120,7 @@ private:
     void noteOutputMade(const ConversionRequest &request, const ConversionResult &result,
                         qint64 sourceBytes);
     void showOutputSummary();
-    bool outputSettingsChanged() const;
+    bool outputSettingsChanged(bool countInputEdits = true) const;
     bool confirmSaveOfEarlierSettings();
     QString saveFolder() const;
     QString refusedSaveReason(const QString &fileName, const QString &imageName) const;

@@ -92,10 +92,10 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     showOutputSummary();
 }
 
-bool MainWindow::outputSettingsChanged() const
+bool MainWindow::outputSettingsChanged(bool countInputEdits) const
 {
     const ConversionRequest &made = m_outputOrigin->request;
-    return m_inputEditedSinceOutput || made.includeAscii != ui->check_ascii->isChecked()
+    return (countInputEdits && m_inputEditedSinceOutput) || made.includeAscii != ui->check_ascii->isChecked()
         || made.fontName != ui->lineEdit_fontName->text() || made.font != conversionFont()
         || made.bppIndex != ui->combo_bpp->currentIndex()
         || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
@@ -127,11 +127,12 @@ void MainWindow::showOutputSummary()
     setWindowTitle(m_baseTitle + QStringLiteral(" — ") + parts.join(QStringLiteral(" | ")));
 }
 
-// A file the settings have changed since (the title says "设置已更改") is saved only once the user
-// says so: the question names what the file in the box was made with.
+// A file made before a change of the settings that shape it (type, font, bit depth, heights, name,
+// read function; the title says "设置已更改") is saved only once the user says so: the question
+// names what the file in the box was made with. Edits of the input alone ask nothing.
 bool MainWindow::confirmSaveOfEarlierSettings()
 {
-    if (!m_outputOrigin || !outputSettingsChanged())
+    if (!m_outputOrigin || !outputSettingsChanged(false))
         return true;
     const ConversionRequest &made = m_outputOrigin->request;
     QString size = made.font.pixelSize() > 0 ? tr("%1 px").arg(made.font.pixelSize())

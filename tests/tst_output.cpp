@@ -648,14 +648,15 @@ void TestOutput::titleSaysWhatTheBoxHolds()
     QCOMPARE(m_window->windowTitle(),
              changed ? summary + QStringLiteral(" | 设置已更改/settings changed since") : summary);
 
-    // "保存" writes a file made before a change only once the user says so; the question names
-    // what the file was made with.
+    // "保存" writes a file made before a change of its settings only once the user says so; the
+    // question names what the file was made with. An edit of the input alone asks nothing.
+    const bool asked = changed && change != "text";
     const QString saved = path("saved.c");
     m_replace = false;
     saveTo(saved);
-    QCOMPARE(m_questions.size(), changed ? 1 : 0);
-    QCOMPARE(QFile::exists(saved), !changed);
-    if (changed) {
+    QCOMPARE(m_questions.size(), asked ? 1 : 0);
+    QCOMPARE(QFile::exists(saved), !asked);
+    if (asked) {
         QVERIFY2(m_questions.first().contains(QStringLiteral("boxFont | 内部字体")),
                  qPrintable(m_questions.first()));
         m_replace = true;
