@@ -328,6 +328,18 @@ void TestWindowSettings::mainFontFileDrawsItsFace()
     QCOMPARE(drawn.styleName(), style);
     QVERIFY(!drawn.italic());
 
+    // The sources dialog names the face on the main font's row.
+    QStringList mainRow;
+    ModalCloser closer([&mainRow](QWidget *dialog) {
+        auto *table = child<QTableWidget>(dialog, "table_sources");
+        for (int column = 0; table && column < 2; ++column)
+            mainRow << (table->item(0, column) ? table->item(0, column)->text() : QString());
+        dialog->close();
+    });
+    m_window->findChild<QAction *>("action_fontSources")->trigger();
+    QCOMPARE(closer.seen, QStringLiteral("FontSourcesWin"));
+    QCOMPARE(mainRow, (QStringList { QStringLiteral("主字体：") + family, style }));
+
     const QString text = QStringLiteral("AgÉ");
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
