@@ -115,7 +115,7 @@ void TestWindowSettings::firstStartWithoutFile()
     QVERIFY(!QFile::exists(configPath()));
 
     // Only a conversion creates the file; it holds what the window started with and the DPI the
-    // window drew with. The start family is not installed here, which the window says.
+    // window converted at (96: the start holds none). The start family is not installed here, which the window says.
     convert();
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text,
