@@ -116,10 +116,19 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         m_coverageTable[mode] = coverageTable[mode];
     m_settings = SettingsRecord();
     loadSettings();
-    if (!m_settings.FontFile.isEmpty())
-        loadFontFile(m_settings.FontFile); // before the font is set; a failure is said below
+    // Before the font is set, with the face of the file the command line takes for the same
+    // settings; a failure is said below.
+    if (!m_settings.FontFile.isEmpty()) {
+        const FontFileFace face
+            = fontFileFace(m_settings.FontFile, m_settings.FontFamily, m_settings.FontStyle);
+        if (face.problem.isEmpty()) {
+            m_settings.FontFamily = face.family;
+            m_settings.FontStyle = face.style;
+        }
+    }
     setCoverageMode(m_settings.FunSel);
     pushSettingsToControls();
+    setUpFontControls();
     setUpPreview();
     setUpOutputSummary();
     // A main font file or a source font that is gone is said once the window is up.
@@ -204,11 +213,11 @@ void MainWindow::captureControls()
 }
 
 // The request the command line makes for the same settings; the conversion font is the input
-// box's.
+// box's (in pixels when a pixel size is set), converted at the settings' DPI.
 ConversionRequest MainWindow::conversionRequest() const
 {
     return conversionRequestFor(
-        controlsRecord(), ui->pte_input->document()->toPlainText(), ui->pte_input->font());
+        controlsRecord(), ui->pte_input->document()->toPlainText(), conversionFont());
 }
 
 void MainWindow::on_btn_convert_clicked()

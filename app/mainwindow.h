@@ -41,8 +41,9 @@ public:
     using SaveNameProvider = std::function<QString(const QString &proposedPath)>;
     void setSaveNameProvider(SaveNameProvider provider);
 
-    // Where the save command asks whether to replace a source and flash image that exist; by
-    // default a question box. Given the question, returns true to replace them.
+    // Where the save command asks whether to replace a source and flash image that exist, or
+    // whether to save a file made with settings changed since; by default a question box. Given
+    // the question, returns true to go on.
     using ReplaceQuestion = std::function<bool(const QString &question)>;
     void setReplaceQuestion(ReplaceQuestion question);
 
@@ -102,6 +103,12 @@ private:
     // Font files and extra source fonts (mainwindow_fontsources.cpp).
     void reportFontProblems();
 
+    // The main font's pixel size and the line naming the font in use (mainwindow_font.cpp).
+    void setUpFontControls();
+    void showFontInUse();
+    int conversionDpi() const;   // the settings' Dpi, DefaultDpi without one
+    QFont conversionFont() const; // the input box's font, in pixels when FontPixel is set
+
     // Conversion (mainwindow.cpp).
     void writeFontSource();
     void keepSymbols(const ConversionRequest &request, const ConversionResult &result);
@@ -114,7 +121,8 @@ private:
     void noteOutputMade(const ConversionRequest &request, const ConversionResult &result,
                         qint64 sourceBytes);
     void showOutputSummary();
-    bool outputSettingsChanged() const;
+    bool outputSettingsChanged(bool countInputEdits = true) const;
+    bool confirmSaveOfEarlierSettings();
     QString saveFolder() const;
     QString refusedSaveReason(const QString &fileName, const QString &imageName) const;
     bool partialSaveConfirmed();

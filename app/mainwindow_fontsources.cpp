@@ -11,22 +11,22 @@
 
 bool MainWindow::loadMainFontFile(const QString &path)
 {
-    QString problem;
-    const QStringList families = loadFontFile(path, &problem);
-    if (families.isEmpty()) {
-        showMessage(QMessageBox::Warning, tr("错误提示/Error"), problem);
+    // The file's first face, whatever else of its family is installed (the command line's
+    // --font-file takes the same).
+    const FontFileFace face = fontFileFace(path);
+    if (!face.problem.isEmpty()) {
+        showMessage(QMessageBox::Warning, tr("错误提示/Error"), face.problem);
         return false;
     }
-    const QString family = families.first();
-    const QStringList styles = QFontDatabase().styles(family);
+    const QString &family = face.family;
     QFont font = ui->pte_input->font();
     font.setFamily(family);
     font.setFamilies({ family }); // a families list would be matched before the family
-    font.setStyleName(styles.value(0));
+    font.setStyleName(face.style);
     // A bitmap font keeps its point size only when it has a strike there: the nearest one is
     // taken otherwise.
-    if (!QFontDatabase().isSmoothlyScalable(family, styles.value(0))) {
-        const QList<int> sizes = QFontDatabase().pointSizes(family, styles.value(0));
+    if (!QFontDatabase().isSmoothlyScalable(family, face.style)) {
+        const QList<int> sizes = QFontDatabase().pointSizes(family, face.style);
         if (!sizes.isEmpty() && !sizes.contains(font.pointSize())) {
             int nearest = sizes.first();
             for (int size : sizes) {
@@ -45,6 +45,8 @@ bool MainWindow::loadMainFontFile(const QString &path)
     if (ui->combo_bpp->currentIndex() == 0)
         drawn.setStyleStrategy(QFont::NoAntialias);
     ui->label_img->setFont(drawn);
+    showFontInUse();
+    showOutputSummary(); // the box's file was drawn with another font
     return true;
 }
 

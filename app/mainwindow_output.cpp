@@ -38,6 +38,7 @@ void MainWindow::on_btn_font_clicked()
     if (ui->combo_bpp->currentIndex() == 0)
         font.setStyleStrategy(QFont::NoAntialias);
     ui->label_img->setFont(font);
+    showFontInUse();
     showOutputSummary();
 }
 
@@ -97,11 +98,11 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     showOutputSummary();
 }
 
-bool MainWindow::outputSettingsChanged() const
+bool MainWindow::outputSettingsChanged(bool countInputEdits) const
 {
     const ConversionRequest &made = m_outputOrigin->request;
-    return m_inputEditedSinceOutput || made.includeAscii != ui->check_ascii->isChecked()
-        || made.fontName != ui->lineEdit_fontName->text() || made.font != ui->pte_input->font()
+    return (countInputEdits && m_inputEditedSinceOutput) || made.includeAscii != ui->check_ascii->isChecked()
+        || made.fontName != ui->lineEdit_fontName->text() || made.font != conversionFont()
         || made.bppIndex != ui->combo_bpp->currentIndex()
         || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
         || made.coverage != m_coverage
@@ -119,7 +120,9 @@ void MainWindow::showOutputSummary()
     const ConversionRequest &made = m_outputOrigin->request;
     QStringList parts { made.fontName, fontTypeText(made.type),
                         tr("%1 bpp").arg(bppForIndex(made.bppIndex)) };
-    if (made.font.pointSize() > 0)
+    if (made.font.pixelSize() > 0)
+        parts << tr("%1 px").arg(made.font.pixelSize());
+    else if (made.font.pointSize() > 0)
         parts << tr("%1 pt").arg(made.font.pointSize());
     parts << tr("%1个字符/characters").arg(groupedNumber(m_outputOrigin->characters));
     if (m_outputOrigin->partial())
@@ -131,6 +134,31 @@ void MainWindow::showOutputSummary()
     if (outputSettingsChanged())
         parts << tr("设置已更改/settings changed since");
     setWindowTitle(m_baseTitle + QStringLiteral(" — ") + parts.join(QStringLiteral(" | ")));
+}
+
+// A file made before a change of the settings that shape it (type, font, bit depth, heights, name,
+// read function; the title says "设置已更改") is saved only once the user says so: the question
+// names what the file in the box was made with. Edits of the input alone ask nothing.
+bool MainWindow::confirmSaveOfEarlierSettings()
+{
+    if (!m_outputOrigin || !outputSettingsChanged(false))
+        return true;
+    const ConversionRequest &made = m_outputOrigin->request;
+    QString size = made.font.pixelSize() > 0 ? tr("%1 px").arg(made.font.pixelSize())
+                                             : tr("%1 pt").arg(made.font.pointSize());
+    const QString what = QStringLiteral("%1 | %2 | %3 | %4 bpp | %5")
+                             .arg(made.fontName, fontTypeText(made.type), made.font.family(),
+                                  QString::number(bppForIndex(made.bppIndex)), size);
+    const QString question
+        = tr("输出框中的文件是按更改前的设置生成的（%1），不是按现在的设置。仍要保存它吗？/The file in "
+             "the output box was made with the settings before the change (%1), not with the "
+             "current ones. Save it anyway?")
+              .arg(what);
+    if (m_replaceQuestion)
+        return m_replaceQuestion(question);
+    return QMessageBox::question(this, tr("确认保存/Confirm Save"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 // The folder of the last save while it is there, else the working folder (where config.ini is).
@@ -225,6 +253,8 @@ void MainWindow::on_btn_save_clicked()
         report(refused);
         return;
     }
+    if (!confirmSaveOfEarlierSettings())
+        return;
 
     if (withImage) {
         QStringList existing;

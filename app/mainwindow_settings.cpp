@@ -17,6 +17,10 @@ void MainWindow::loadSettings()
         m_settings.FontStyle = start.FontStyle;
     if (m_settings.FontPoint > MaxPointSize)
         m_settings.FontPoint = 0; // like a size below 1: the input box keeps its own
+    if (m_settings.FontPixel < 0 || m_settings.FontPixel > MaxPixelSize)
+        m_settings.FontPixel = 0; // the points apply
+    if (m_settings.Dpi < MinDpi || m_settings.Dpi > MaxDpi)
+        m_settings.Dpi = 0; // DefaultDpi
 }
 
 // Failures stay silent: the tool goes on, and the next start falls back to what it can read. A
@@ -28,7 +32,9 @@ void MainWindow::saveSettings()
             return;
         m_backUpSettingsFile = false;
     }
-    m_settings.Dpi = logicalFontDpi();
+    // The DPI the window converted at, so that the command line (and the window on any other
+    // screen) draws the same pixels.
+    m_settings.Dpi = conversionDpi();
     capturePreviewState();
     saveSettingsFile(settingsFileName, m_settings);
 }

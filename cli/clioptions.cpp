@@ -292,8 +292,9 @@ const std::vector<CliOption> &cliOptions()
                 setAscii(true), QStringLiteral("--ascii, --no-ascii") },
             { noAscii, setAscii(false) },
             { valued({ QStringLiteral("dpi") }, QStringLiteral("N"),
-                  QStringLiteral("logical DPI for point sizes (default: the DPI of the window\n"
-                                 "that saved the settings file, else 96: 12 pt is 16 px)")),
+                  QStringLiteral("logical DPI for point sizes (default: the settings file's\n"
+                                 "Dpi, which the window converts at too, else 96: 12 pt is\n"
+                                 "16 px)")),
                 storeInt(&CliOptions::dpi, { MinDpi, MaxDpi }) },
             { flag({ QStringLiteral("strict") },
                   QStringLiteral("a character the font lacks is an error; characters from files\n"

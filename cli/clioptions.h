@@ -46,8 +46,6 @@ struct CliOptions
     std::optional<QString> symbolsHeader; // where the icons' header goes
 };
 
-constexpr int DefaultDpi = 96;
-
 struct CliParseResult
 {
     CliOptions options;

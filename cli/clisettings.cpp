@@ -31,6 +31,8 @@ QString applyControlLimits(SettingsRecord &record)
 {
     record.FontHeight = qBound(0, record.FontHeight, GlyphHeightMax);
     record.FontVS = qBound(-VerticalOffsetLimit, record.FontVS, VerticalOffsetLimit);
+    if (record.FontPixel < 0 || record.FontPixel > MaxPixelSize)
+        record.FontPixel = 0; // as the window ignores it: the points apply
     if (record.Bpp < 0 || record.Bpp >= BppChoices)
         record.Bpp = 0;
     if (!isValidCoverageMode(record.FunSel))
@@ -76,8 +78,10 @@ void applyCliOptions(const CliOptions &options, SettingsRecord &record)
         record.FontFamily = *options.family;
     if (options.style)
         record.FontStyle = *options.style;
-    if (options.pointSize)
+    if (options.pointSize) {
         record.FontPoint = *options.pointSize;
+        record.FontPixel = 0; // the size given here, not the file's pixels
+    }
     if (options.glyphHeight)
         record.FontHeight = *options.glyphHeight;
     if (options.vOffset)
@@ -108,6 +112,8 @@ QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont)
     font.setFamily(record.FontFamily);
     font.setStyleName(record.FontStyle);
     font.setPointSize(record.FontPoint);
+    if (record.FontPixel > 0) // a size in pixels wins over the points
+        font.setPixelSize(record.FontPixel);
     return font;
 }
 

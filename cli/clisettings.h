@@ -35,7 +35,7 @@ int conversionDpi(const CliOptions &options, const SettingsRecord &record);
 void applyCliOptions(const CliOptions &options, SettingsRecord &record);
 
 // The conversion font as the window's input box holds it: the box's font with the family, style
-// and point size of the record.
+// and point size of the record, or its pixel size when it gives one (FontPixel).
 QFont conversionFont(const SettingsRecord &record, const QFont &inputBoxFont);
 
 

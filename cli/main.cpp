@@ -595,13 +595,21 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         const QString from = options.fontFile ? QString()
                                               : QStringLiteral(" (the settings file's FontFile)");
         QString problem;
-        const QStringList families = loadFontFile(path, nullptr, &problem);
-        if (families.isEmpty())
+        if (loadFontFile(path, nullptr, &problem).isEmpty())
             return fail(QStringLiteral("font file %1%2 cannot be loaded: %3")
                             .arg(quoted(path), from, problem));
-        if (options.fontFile ? !options.family
-                             : !families.contains(record.FontFamily, Qt::CaseInsensitive))
-            record.FontFamily = families.first();
+        // --font-file without --family or --style takes the file's first face, as the window's
+        // "从文件加载字体..." does; a settings file's FontFile keeps its family and style where the
+        // file has them.
+        const FontFileFace face = fontFileFace(path,
+            options.fontFile && !options.family ? QString() : record.FontFamily,
+            options.fontFile && !options.style ? QString() : record.FontStyle);
+        // A --family the file does not hold is an installed one, drawn as it is named.
+        if (!options.fontFile || !options.family
+            || face.family.compare(record.FontFamily, Qt::CaseInsensitive) == 0) {
+            record.FontFamily = face.family;
+            record.FontStyle = face.style;
+        }
     }
 
     if (conversionCharacters(text, record.Ansi).isEmpty())
@@ -621,6 +629,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
     ConversionRequest request = conversionRequestFor(record, text, font);
+    request.dpi = conversionDpi(options, record); // --dpi wins over the file's
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font),

@@ -39,6 +39,9 @@ struct ConversionRequest
     bool includeAscii = true; // put U+0020..U+007F in front ("自动加入英文和数字")
     QString fontName = QStringLiteral("myFont");
     QFont font; // the conversion font
+    // The DPI its point sizes (and those of the sources) become pixels at, whatever the screen's;
+    // 0: the DPI Qt converts at in this process (logicalFontDpi()).
+    int dpi = 0;
     int bppIndex = 0; // 0: 1 bpp, 1: 2 bpp, 2: 4 bpp
     int glyphHeight = GlyphHeightMax; // "字模高度"
     int vOffset = 0; // "垂直偏移"

@@ -3,7 +3,9 @@
 #include "fixedtext.h"
 
 #include "fonttype.h"
+#include "missingreport.h"
 
+#include <QFontInfo>
 #include <QStringList>
 
 namespace FixedText {
@@ -73,9 +75,20 @@ QString bitmapFormat(int bppIndex)
 QString settingsLines(const ConversionRequest &request)
 {
     const QFont &font = request.font;
+    // A family that is not installed names the font drawn in its place.
+    QString family = font.family();
+    QString style = font.styleName();
+    const QString substitute = substitutedFamily(font);
+    if (!substitute.isEmpty()) {
+        family = substitute;
+        style = QFontInfo(font).styleName();
+    }
     return QStringLiteral("//字体类型：") + fontTypeText(request.type) + QLatin1Char('\n')
-        + QStringLiteral("//") + font.family() + QLatin1Char(',') + font.styleName()
-        + QLatin1Char(',') + QString::number(font.pointSize()) + QLatin1Char('\n')
+        + QStringLiteral("//") + family + QLatin1Char(',') + style
+        + QLatin1Char(',')
+        + (font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
+                                : QString::number(font.pointSize()))
+        + QLatin1Char('\n')
         + QStringLiteral("//字模高度：%1,垂直偏移：%2\n")
               .arg(request.glyphHeight)
               .arg(request.vOffset);

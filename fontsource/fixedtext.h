@@ -23,7 +23,9 @@ QString headerComment();
 QString bitmapFormat(int bppIndex);
 
 // The three lines before the font descriptor, each ending in a line feed: the type's selector
-// text, the family, style and point size, the glyph height and vertical offset.
+// text, the family, style and point size (a font given in pixels: the pixel size and "px"; a
+// family that is not installed: the family and style drawn in its place), the glyph height and
+// vertical offset.
 QString settingsLines(const ConversionRequest &request);
 
 // What a type passes in to the font operations.

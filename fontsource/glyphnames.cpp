@@ -30,6 +30,17 @@ public:
         if (FT_New_Face(m_library, path.constData(), faceIndex, &m_face) != 0)
             m_face = nullptr;
     }
+    // A face of a font held in memory; data must outlive the face.
+    Face(const QByteArray &data, int faceIndex)
+    {
+        if (FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return;
+        }
+        if (FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte *>(data.constData()),
+                               FT_Long(data.size()), faceIndex, &m_face) != 0)
+            m_face = nullptr;
+    }
     ~Face()
     {
         if (m_face)
@@ -129,6 +140,41 @@ bool installedFontFile(const QString &family, const QString &style, QString &fil
     Q_UNUSED(faceIndex);
     return false;
 #endif
+}
+
+namespace {
+
+template<typename Source> QVector<FileFace> facesOf(const Source &source)
+{
+    QVector<FileFace> faces;
+    const Face first(source, 0);
+    if (!first.face())
+        return faces;
+    const int count = int(first.face()->num_faces);
+    for (int index = 0; index < count; ++index) {
+        const Face face(source, index);
+        if (!face.face())
+            continue;
+        FileFace named;
+        if (face.face()->family_name)
+            named.family = QString::fromUtf8(face.face()->family_name);
+        if (face.face()->style_name)
+            named.style = QString::fromUtf8(face.face()->style_name);
+        faces.append(named);
+    }
+    return faces;
+}
+
+} // namespace
+
+QVector<FileFace> fileFaces(const QString &file)
+{
+    return facesOf(file);
+}
+
+QVector<FileFace> fileFaces(const QByteArray &data)
+{
+    return facesOf(data);
 }
 
 int faceIndexOfFamily(const QString &file, const QString &family)

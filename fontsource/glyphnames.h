@@ -11,6 +11,17 @@
 // no file is found (or fontconfig is not available).
 bool installedFontFile(const QString &family, const QString &style, QString &file, int &faceIndex);
 
+// The family and style names of a face of a font file, as FreeType reads them.
+struct FileFace
+{
+    QString family;
+    QString style;
+};
+// Every face of a font file in its order; empty when FreeType cannot open the file.
+QVector<FileFace> fileFaces(const QString &file);
+// The same of a font file's bytes.
+QVector<FileFace> fileFaces(const QByteArray &data);
+
 // The face of a font file that holds family (any case; the first face when family is empty or no
 // face holds it).
 int faceIndexOfFamily(const QString &file, const QString &family);

@@ -36,10 +36,11 @@ QString commentSafe(const QString &text, int maxLength = 200)
 }
 
 // The fonts of the extra sources and the font of each character.
-void planSources(const ConversionRequest &request, const QFontMetrics &mainMetrics, GlyphPlan &plan)
+void planSources(const ConversionRequest &request, const QFont &mainFont,
+                 const QFontMetrics &mainMetrics, GlyphPlan &plan)
 {
-    plan.sources = loadFontSources(request.sources, request.font);
-    plan.sourceOf = assignCharacterSources(plan.characters, request.font, plan.sources);
+    plan.sources = loadFontSources(request.sources, mainFont, request.dpi);
+    plan.sourceOf = assignCharacterSources(plan.characters, mainFont, plan.sources);
     plan.sourceHeights.fill(0, plan.sources.size());
     plan.sourceShifts.fill(0, plan.sources.size());
     for (int s = 0; s < plan.sources.size(); ++s) {
@@ -92,8 +93,9 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
 {
     using Status = ConversionResult::Status;
     plan.bpp = bppForIndex(request.bppIndex);
-    plan.drawFont = drawingFont(request.font, plan.bpp);
-    const QFontMetrics metrics(request.font);
+    const QFont mainFont = fontAtDpi(request.font, request.dpi);
+    plan.drawFont = drawingFont(mainFont, plan.bpp);
+    const QFontMetrics metrics(mainFont);
     plan.fontHeight = metrics.height();
     plan.ySize = qMin(request.glyphHeight, plan.fontHeight);
     plan.params.bpp = plan.bpp;
@@ -113,7 +115,7 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
     plan.sourceHeights.clear();
     plan.sourceShifts.clear();
     if (!request.sources.isEmpty())
-        planSources(request, metrics, plan);
+        planSources(request, mainFont, metrics, plan);
     std::vector<std::unique_ptr<QFontMetrics>> sourceMetrics(plan.sources.size());
     for (int s = 0; s < plan.sources.size(); ++s) {
         if (plan.sources.at(s).usable())
@@ -222,8 +224,14 @@ QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont)
         return QString::number(n) + (n == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
     };
     QString text = QStringLiteral("/* 字体来源/Font sources:\n");
-    text += QStringLiteral(" * main: ") + commentSafe(mainFont.family()) + QStringLiteral(", ")
-            + commentSafe(mainFont.styleName()) + QStringLiteral(", ")
+    // A family that is not installed: the one drawn in its place.
+    const QString substitute = substitutedFamily(mainFont);
+    text += QStringLiteral(" * main: ")
+            + commentSafe(substitute.isEmpty() ? mainFont.family() : substitute)
+            + QStringLiteral(", ")
+            + commentSafe(substitute.isEmpty() ? mainFont.styleName()
+                                               : QFontInfo(mainFont).styleName())
+            + QStringLiteral(", ")
             + (mainFont.pixelSize() > 0 ? QString::number(mainFont.pixelSize()) + QStringLiteral("px")
                                         : QString::number(mainFont.pointSize()) + QStringLiteral("pt"))
             + QStringLiteral(": ") + count(shares.mainCount) + QLatin1Char('\n');
@@ -232,9 +240,9 @@ QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont)
         FontSource shown = source.source;
         if (source.usable() && shown.style.isEmpty())
             shown.style = source.raw.styleName();
-        if (source.usable() && shown.size <= 0) {
-            shown.pixels = source.font.pixelSize() > 0;
-            shown.size = shown.pixels ? source.font.pixelSize() : source.font.pointSize();
+        if (source.usable() && shown.size <= 0) { // the main font's size
+            shown.pixels = mainFont.pixelSize() > 0;
+            shown.size = shown.pixels ? mainFont.pixelSize() : mainFont.pointSize();
         }
         text += QStringLiteral(" * %1: ").arg(s + 1) + commentSafe(fontSourceDescription(shown))
                 + QStringLiteral(": ")

@@ -172,6 +172,18 @@ qint64 fontPixelSize(const QFont &font, int dpi)
     return qint64(std::floor(font.pointSizeF() * dpi / 72.0 + 0.5));
 }
 
+QFont fontAtDpi(const QFont &font, int dpi)
+{
+    if (dpi <= 0 || font.pixelSize() > 0 || font.pointSizeF() <= 0)
+        return font;
+    const int screen = logicalFontDpi();
+    if (screen == dpi || screen <= 0)
+        return font;
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * dpi / screen);
+    return scaled;
+}
+
 std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)
 {
     const QString nameProblem = fontNameProblem(request.fontName, request.type);
@@ -188,7 +200,7 @@ std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)
                                       "holds a line break or another control character")
                            .arg(printableText(style)));
 
-    const int dpi = logicalFontDpi();
+    const int dpi = request.dpi > 0 ? request.dpi : logicalFontDpi();
     const qint64 pixels = fontPixelSize(request.font, dpi);
     if (pixels < 1 || pixels > MaxPixelSize) {
         const QString size = request.font.pixelSize() > 0

@@ -42,3 +42,9 @@ int logicalFontDpi();
 
 // The pixel size a font is drawn at, from its pixel size or its point size at the given DPI.
 qint64 fontPixelSize(const QFont &font, int dpi);
+
+// The font that Qt draws at the pixel size that font's point size has at dpi: its point size
+// scaled by dpi over logicalFontDpi(). A font given in pixels, a dpi of 0 or the DPI Qt already
+// converts at leave it as it is. Drawing and measuring take this font; texts that name the font
+// take the one given.
+QFont fontAtDpi(const QFont &font, int dpi);

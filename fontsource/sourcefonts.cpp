@@ -1,6 +1,9 @@
 // Loading the fonts of the extra sources and choosing a font for each character.
 #include "sourcefonts.h"
 
+#include "glyphnames.h"
+#include "requestcheck.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -11,6 +14,7 @@ namespace {
 struct LoadedFile
 {
     QStringList families;
+    QVector<FileFace> faces; // as FreeType reads them from the same bytes
     QString problem; // Chinese, then English after a slash
     QString english; // the English alone
 };
@@ -60,9 +64,8 @@ bool readFontBytes(const QString &path, QByteArray &bytes, LoadedFile &file)
     return true;
 }
 
-} // namespace
-
-QStringList loadFontFile(const QString &path, QString *problem, QString *englishProblem)
+// The font file at path, loaded once (a failed load is tried again).
+LoadedFile loadedFontFile(const QString &path)
 {
     static QHash<QString, LoadedFile> loaded;
     const QFileInfo info(path);
@@ -81,6 +84,7 @@ QStringList loadFontFile(const QString &path, QString *problem, QString *english
             // Loaded from the bytes read, so that a stream is read only once.
             const int id = QFontDatabase::addApplicationFontFromData(bytes);
             file.families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            file.faces = fileFaces(bytes);
             if (file.families.isEmpty())
                 setProblem(file,
                            QStringLiteral("“%1”中没有可以加载的字体（TTF、OTF、TTC、PCF、BDF）").arg(path),
@@ -90,11 +94,48 @@ QStringList loadFontFile(const QString &path, QString *problem, QString *english
         }
         it = loaded.insert(key, file);
     }
+    return *it;
+}
+
+} // namespace
+
+QStringList loadFontFile(const QString &path, QString *problem, QString *englishProblem)
+{
+    const LoadedFile file = loadedFontFile(path);
     if (problem)
-        *problem = it->problem;
+        *problem = file.problem;
     if (englishProblem)
-        *englishProblem = it->english;
-    return it->families;
+        *englishProblem = file.english;
+    return file.families;
+}
+
+FontFileFace fontFileFace(const QString &path, const QString &family, const QString &style)
+{
+    FontFileFace face;
+    const QStringList families = loadFontFile(path, &face.problem);
+    if (families.isEmpty())
+        return face;
+    face.family = families.first();
+    for (const QString &held : families) {
+        if (!family.isEmpty() && held.compare(family, Qt::CaseInsensitive) == 0)
+            face.family = held;
+    }
+    // The styles of the family's faces in the file, first face first. A family name that FreeType
+    // spells otherwise than the font database leaves the file's faces in their order.
+    QStringList styles;
+    QStringList allStyles;
+    for (const FileFace &fileFace : loadedFontFile(path).faces) {
+        allStyles << fileFace.style;
+        if (fileFace.family.compare(face.family, Qt::CaseInsensitive) == 0)
+            styles << fileFace.style;
+    }
+    if (styles.isEmpty())
+        styles = allStyles;
+    if (!style.isEmpty() && (styles.isEmpty() || styles.contains(style, Qt::CaseInsensitive)))
+        face.style = style;
+    else
+        face.style = styles.value(0, style);
+    return face;
 }
 
 bool fontHasCharacter(const QRawFont &raw, QChar ch)
@@ -108,7 +149,7 @@ bool LoadedFontSource::has(QChar ch) const
     return usable() && fontHasCharacter(raw, ch);
 }
 
-LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont)
+LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont, int dpi)
 {
     LoadedFontSource loaded;
     loaded.source = source;
@@ -149,7 +190,10 @@ LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont)
     QFont font = mainFont;
     font.setFamily(family);
     font.setFamilies({ family }); // a families list of the main font would be matched first
-    font.setStyleName(source.style);
+    // A file's source without a style draws with the file's own face of the family.
+    font.setStyleName(source.isFile() && source.style.isEmpty()
+                          ? fontFileFace(source.file, family).style
+                          : source.style);
     if (source.size <= 0) {
         if (mainFont.pixelSize() > 0)
             font.setPixelSize(mainFont.pixelSize());
@@ -159,18 +203,20 @@ LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont)
         font.setPixelSize(source.size);
     } else {
         font.setPointSize(source.size);
+        font = fontAtDpi(font, dpi);
     }
     loaded.font = font;
     loaded.raw = QRawFont::fromFont(font);
     return loaded;
 }
 
-QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont)
+QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont,
+                                          int dpi)
 {
     QVector<LoadedFontSource> loaded;
     loaded.reserve(sources.size());
     for (const FontSource &source : sources)
-        loaded.append(loadFontSource(source, mainFont));
+        loaded.append(loadFontSource(source, mainFont, dpi));
     return loaded;
 }
 

@@ -23,6 +23,21 @@ constexpr qint64 MaxFontFileBytes = 256 * 1024 * 1024;
 QStringList loadFontFile(const QString &path, QString *problem = nullptr,
                          QString *englishProblem = nullptr);
 
+// The face of a font file that draws the main font: the family asked for when the file holds it,
+// else the file's first family; the style asked for when the file has a face of that family with
+// it, else the style of that family's first face in the file. The window ("从文件加载字体...", a
+// settings file's FontFile) and the command line (--font-file, FontFile) both take the main font
+// from here, so that a file of one face is drawn with that face whatever else of its family is
+// installed. problem is set (and the names empty) when the file cannot be loaded.
+struct FontFileFace
+{
+    QString family;
+    QString style;
+    QString problem;
+};
+FontFileFace fontFileFace(const QString &path, const QString &family = QString(),
+                          const QString &style = QString());
+
 // An extra source made ready to draw.
 struct LoadedFontSource
 {
@@ -39,9 +54,11 @@ struct LoadedFontSource
 };
 
 // The source's font: its family and style (or the file's family) at its size, or at the main
-// font's size when it gives none; the main font's other properties are kept.
-LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont);
-QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont);
+// font's size when it gives none; the main font's other properties are kept. A size in points
+// draws at dpi (fontAtDpi); the main font is given as it draws.
+LoadedFontSource loadFontSource(const FontSource &source, const QFont &mainFont, int dpi = 0);
+QVector<LoadedFontSource> loadFontSources(const QVector<FontSource> &sources, const QFont &mainFont,
+                                          int dpi = 0);
 
 // What becomes of a conversion with a source that cannot be used: it goes on without the source
 // (its characters come from the other fonts), or it is refused and nothing is written.

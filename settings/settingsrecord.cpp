@@ -72,6 +72,7 @@ void setFallbackSettings(SettingsRecord &record)
     record.Ansi = true;
     record.FontName = QStringLiteral("myFont");
     record.Dpi = 0;
+    record.FontPixel = 0;
     record.PreviewOpen = false;
     record.PreviewGeometry.clear();
     record.PreviewDpi = 0;
@@ -113,6 +114,7 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     if (point != object.constEnd() && point.value().isDouble())
         record.FontPoint = wholeInt(point.value().toDouble());
     takeNumber(object, "Dpi", record.Dpi);
+    takeNumber(object, "FontPixel", record.FontPixel);
     const auto open = object.constFind(QLatin1String("PreviewOpen"));
     if (open != object.constEnd() && open.value().isBool())
         record.PreviewOpen = open.value().toBool();
@@ -153,6 +155,8 @@ QByteArray serializeSettings(const SettingsRecord &record)
     object.insert(QStringLiteral("FontPoint"), record.FontPoint);
     if (record.Dpi > 0)
         object.insert(QStringLiteral("Dpi"), record.Dpi);
+    if (record.FontPixel > 0)
+        object.insert(QStringLiteral("FontPixel"), record.FontPixel);
     if (record.PreviewZoom > 0) {
         object.insert(QStringLiteral("PreviewOpen"), record.PreviewOpen);
         object.insert(QStringLiteral("PreviewGeometry"), record.PreviewGeometry);

@@ -13,6 +13,10 @@ inline QString defaultFontFamily()
     return QStringLiteral("微软雅黑");
 }
 
+// The DPI at which a settings file's point sizes become pixels when it holds no "Dpi": 12 pt is
+// 16 px, as on a standard screen.
+constexpr int DefaultDpi = 96;
+
 // Field names are the keys of the settings file. The values here are those of a first start;
 // setFallbackSettings() gives those of a file that cannot be read (a glyph height of 999, the
 // font's own, instead of 24).
@@ -32,9 +36,13 @@ struct SettingsRecord
     QString FontFamily = defaultFontFamily();
     QString FontStyle = QStringLiteral("Regular");
     int FontPoint = 12;
-    // The window's logical DPI at its last save, so that the command line draws point sizes as the
-    // window did; 0 when the file does not hold it. The window itself does not read it.
+    // The DPI at which the window and the command line turn the point sizes into pixels, whatever
+    // the screen's; 0 when the file does not hold it, which converts at DefaultDpi. The window
+    // saves the DPI it converted at.
     int Dpi = 0;
+    // The main font's size in pixels; 0 when it is given in points (FontPoint at Dpi). Written
+    // only when set.
+    int FontPixel = 0;
     // The preview window's own state. PreviewZoom stays 0 until the preview has been opened, and
     // while it is 0 none of these keys is written, so files of users who never open it stay as
     // they were.

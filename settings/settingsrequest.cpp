@@ -12,6 +12,7 @@ ConversionRequest conversionRequestFor(
     request.includeAscii = record.Ansi;
     request.fontName = record.FontName;
     request.font = font;
+    request.dpi = record.Dpi > 0 ? record.Dpi : DefaultDpi;
     request.bppIndex = record.Bpp;
     request.glyphHeight = record.FontHeight;
     request.vOffset = record.FontVS;

@@ -10,7 +10,7 @@
 #include <QString>
 
 // The request for the record, the input box's text and the conversion font (the record's
-// family, style and size already in it). A record's Type that no output type has gives the
+// family, style and size already in it), converted at the record's Dpi (DefaultDpi without one). A record's Type that no output type has gives the
 // first type; the type's line of the file is the type table's text, never a translation.
 ConversionRequest conversionRequestFor(
     const SettingsRecord &record, const QString &text, const QFont &font);

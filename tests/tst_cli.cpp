@@ -1143,10 +1143,14 @@ void TestCli::substitutedFamilyIsNamed()
     const CliRun run = runCli(
         { "--dpi", "96", "--family", "No Such Family", "--text", "A", "-o", path("out.c") });
     QCOMPARE(run.exitCode, 0);
-    const QString used = QFontInfo(QFont(QStringLiteral("No Such Family"))).family();
+    const QFontInfo drawn(QFont(QStringLiteral("No Such Family")));
+    const QString used = drawn.family();
     QVERIFY2(run.err.contains("\"No Such Family\"") && run.err.contains(used.toUtf8()),
         run.err.constData());
-    QVERIFY(readAll(path("out.c")).contains("\n//No Such Family,Regular,12\n"));
+    // Said once, and the file names the font that drew its glyphs.
+    QCOMPARE(run.err.count("is not installed"), 1);
+    QVERIFY(readAll(path("out.c"))
+                .contains(QStringLiteral("\n//%1,%2,12\n").arg(used, drawn.styleName()).toUtf8()));
 }
 
 void TestCli::identicalToWindow_data()
@@ -1304,7 +1308,12 @@ void TestCli::firstStartIdenticalToWindow()
     const CliRun run = runCli({ "--dpi", "96", "--text", text });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, windowOutput(m_dir->path(), QByteArray(), text));
-    QVERIFY(run.out.contains("\n//微软雅黑,Regular,12\n//字模高度：999,垂直偏移：0\n"));
+    // The start family is not installed here: the comment names the font drawn in its place.
+    const QFontInfo drawn(QFont(QStringLiteral("微软雅黑")));
+    QVERIFY(drawn.family() != QStringLiteral("微软雅黑"));
+    QVERIFY(run.out.contains(QStringLiteral("\n//%1,%2,12\n//字模高度：999,垂直偏移：0\n")
+                                 .arg(drawn.family(), drawn.styleName())
+                                 .toUtf8()));
 }
 
 void TestCli::refusedBeforeWriting_data()

@@ -670,6 +670,8 @@ void TestOutput::titleSaysWhatTheBoxHolds_data()
     QTest::newRow("ASCII block") << "ascii" << true;
     QTest::newRow("input text") << "text" << true;
     QTest::newRow("conversion font") << "font" << true;
+    QTest::newRow("main font from a file") << "font file" << true;
+    QTest::newRow("pixel size") << "pixels" << true;
     QTest::newRow("read-function text") << "read function" << true;
 }
 
@@ -714,6 +716,11 @@ void TestOutput::titleSaysWhatTheBoxHolds()
     } else if (change == "font") {
         answerFontDialog(QFont("DejaVu Serif", 15));
         child<QPushButton>(m_window.get(), "btn_font")->click();
+    } else if (change == "font file") {
+        QVERIFY(m_window->loadMainFontFile(
+            QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")));
+    } else if (change == "pixels") {
+        child<QSpinBox>(m_window.get(), "spin_fontPixel")->setValue(20);
     } else if (change == "read function") {
         ModalCloser closer([](QWidget *dialog) {
             child<QLineEdit>(dialog, "edit_fun")->setText("rd(g_font_buf, offset, size);");
@@ -724,6 +731,22 @@ void TestOutput::titleSaysWhatTheBoxHolds()
     }
     QCOMPARE(m_window->windowTitle(),
              changed ? summary + QStringLiteral(" | 设置已更改/settings changed since") : summary);
+
+    // "保存" writes a file made before a change of its settings only once the user says so; the
+    // question names what the file was made with. An edit of the input alone asks nothing.
+    const bool asked = changed && change != "text";
+    const QString saved = path("saved.c");
+    m_replace = false;
+    saveTo(saved);
+    QCOMPARE(m_questions.size(), asked ? 1 : 0);
+    QCOMPARE(QFile::exists(saved), !asked);
+    if (asked) {
+        QVERIFY2(m_questions.first().contains(QStringLiteral("boxFont | 内部字体")),
+                 qPrintable(m_questions.first()));
+        m_replace = true;
+        saveTo(saved);
+        QVERIFY(QFile::exists(saved));
+    }
 }
 
 // "复制" puts the box's text on the clipboard; with nothing in the box, what the user copied

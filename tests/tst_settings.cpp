@@ -113,6 +113,8 @@ private slots:
     void unreadBytesAreKept();
     void dpiKey_data();
     void dpiKey();
+    void fontPixelKey_data();
+    void fontPixelKey();
     void replacedFileKeepsLinkAndMode_data();
     void replacedFileKeepsLinkAndMode();
     void outputClash_data();
@@ -671,6 +673,40 @@ void TestSettings::dpiKey()
     SettingsRecord again;
     parseSettings(saved, again);
     QCOMPARE(again.Dpi, dpi);
+}
+
+void TestSettings::fontPixelKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("absent: the points apply") << QByteArray("{\"FontPoint\": 12}") << 0;
+    QTest::newRow("20 px") << QByteArray("{\"FontPixel\": 20}") << 20;
+    QTest::newRow("rounded") << QByteArray("{\"FontPixel\": 15.5}") << 16;
+    QTest::newRow("text is ignored") << QByteArray("{\"FontPixel\": \"20\"}") << 0;
+}
+
+// "FontPixel" is read like the other numbers and written only when set: a file without it loads
+// and saves as before.
+void TestSettings::fontPixelKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, pixels);
+
+    SettingsRecord record;
+    QCOMPARE(parseSettings(bytes, record), SettingsParse::Object);
+    QCOMPARE(record.FontPixel, pixels);
+    const QByteArray saved = serializeSettings(record);
+    QCOMPARE(saved.contains("\"FontPixel\""), pixels != 0);
+    SettingsRecord again;
+    parseSettings(saved, again);
+    QCOMPARE(again.FontPixel, pixels);
+    if (pixels == 0) {
+        SettingsRecord plain;
+        parseSettings(bytes, plain);
+        plain.FontPixel = 0;
+        QCOMPARE(saved, serializeSettings(plain));
+    }
 }
 
 void TestSettings::replacedFileKeepsLinkAndMode_data()

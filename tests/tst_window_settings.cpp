@@ -23,6 +23,9 @@ private slots:
     void startFromFile();
     void unreadableFileIsSilent();
     void conversionFontFromFile();
+    void substitutedFamilyIsNamed();
+    void mainFontFileDrawsItsFace_data();
+    void mainFontFileDrawsItsFace();
     void conversionStoresControlsOnly();
     void closingSavesNothing_data();
     void closingSavesNothing();
@@ -112,7 +115,7 @@ void TestWindowSettings::firstStartWithoutFile()
     QVERIFY(!QFile::exists(configPath()));
 
     // Only a conversion creates the file; it holds what the window started with and the DPI the
-    // window drew with. The start family is not installed here, which the window says.
+    // window converted at (96: the start holds none). The start family is not installed here, which the window says.
     convert();
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text,
@@ -249,6 +252,112 @@ void TestWindowSettings::conversionFontFromFile()
     QCOMPARE(font.pointSize(), 15);
     QCOMPARE(QFontInfo(m_window->conversionRequest().font).family(),
         QStringLiteral("WenQuanYi Micro Hei"));
+}
+
+// The start family is not installed here: the window names the font drawn in its place on the
+// line of the font in use, in one notice at the conversion, and in the file's comment.
+void TestWindowSettings::substitutedFamilyIsNamed()
+{
+    startWindow("{}");
+    const QFontInfo drawn(QFont(QStringLiteral("微软雅黑")));
+    QVERIFY(drawn.family() != QStringLiteral("微软雅黑"));
+    const QString inUse = child<QLabel>(m_window, "label_fontInUse")->text();
+    QVERIFY2(inUse.contains(drawn.family()) && inUse.contains(QStringLiteral("微软雅黑")),
+             qPrintable(inUse));
+
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
+    convert();
+    const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
+    QVERIFY2(output.contains(
+                 QStringLiteral("\n//%1,%2,12\n").arg(drawn.family(), drawn.styleName())),
+             qPrintable(output.left(800)));
+    int said = 0;
+    for (const CapturedMessage &m : m_messages)
+        said += m.text.count(QStringLiteral("is not installed"));
+    QCOMPARE(said, 1);
+}
+
+void TestWindowSettings::mainFontFileDrawsItsFace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fromSettings"); // the file in FontFile, else "从文件加载字体..."
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+
+    const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    const struct
+    {
+        const char *file;
+        const char *family;
+        const char *style;
+    } faces[] = {
+        { "DejaVuSerif.ttf", "DejaVu Serif", "Book" },
+        { "DejaVuSans.ttf", "DejaVu Sans", "Book" },
+        { "DejaVuSans-Bold.ttf", "DejaVu Sans", "Bold" },
+    };
+    for (const auto &face : faces) {
+        for (const bool fromSettings : { false, true }) {
+            QTest::addRow("%s, %s", face.file, fromSettings ? "settings" : "menu")
+                << dejaVu + QLatin1String(face.file) << fromSettings
+                << QString::fromLatin1(face.family) << QString::fromLatin1(face.style);
+        }
+    }
+}
+
+// A font file of one face draws with that face although its family has other faces installed
+// (condensed, italic), and the window's file equals the command line's for the same file.
+void TestWindowSettings::mainFontFileDrawsItsFace()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fromSettings);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    if (!QFile::exists(file))
+        QSKIP("the DejaVu fonts are not installed");
+
+    const QByteArray config = fromSettings
+        ? QByteArray("{\"FontFile\": \"") + file.toUtf8() + "\"}"
+        : QByteArray("{}");
+    startWindow(config);
+    if (!fromSettings)
+        QVERIFY(m_window->loadMainFontFile(file));
+    const QFont font = m_window->conversionRequest().font;
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.styleName(), style);
+    const QFontInfo drawn(font);
+    QCOMPARE(drawn.styleName(), style);
+    QVERIFY(!drawn.italic());
+
+    // The sources dialog names the face on the main font's row.
+    QStringList mainRow;
+    ModalCloser closer([&mainRow](QWidget *dialog) {
+        auto *table = child<QTableWidget>(dialog, "table_sources");
+        for (int column = 0; table && column < 2; ++column)
+            mainRow << (table->item(0, column) ? table->item(0, column)->text() : QString());
+        dialog->close();
+    });
+    m_window->findChild<QAction *>("action_fontSources")->trigger();
+    QCOMPARE(closer.seen, QStringLiteral("FontSourcesWin"));
+    QCOMPARE(mainRow, (QStringList { QStringLiteral("主字体：") + family, style }));
+
+    const QString text = QStringLiteral("AgÉ");
+    child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
+    convert();
+    const QString windowText = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
+    QVERIFY(windowText.contains(QStringLiteral("\n//%1,%2,12\n").arg(family, style)));
+
+    // The command line given the same file, by --font-file or by the settings.
+    const QString cliConfig = m_folder->filePath(QStringLiteral("cli-config.ini"));
+    QVERIFY(writeAll(cliConfig, "{}"));
+    const QStringList fontArguments = fromSettings
+        ? QStringList { QStringLiteral("--config"), configPath() }
+        : QStringList { QStringLiteral("--config"), cliConfig, QStringLiteral("--font-file"), file };
+    QProcess cli;
+    cli.start(QStringLiteral(FONTGEN_CLI),
+        fontArguments + QStringList { QStringLiteral("--text"), text });
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), windowText);
 }
 
 // The conversion captures the seven control fields; the font, the coverage mode and the texts
@@ -399,7 +508,9 @@ void TestWindowSettings::unusableStoredFontIsIgnored()
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(QStringLiteral("AB"));
     convert();
     const QString output = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
-    QVERIFY(output.contains(QStringLiteral("\n//微软雅黑,Regular,12\n")));
+    const QFontInfo drawn(font); // the start family is not installed here
+    QVERIFY(output.contains(
+        QStringLiteral("\n//%1,%2,12\n").arg(drawn.family(), drawn.styleName())));
     QVERIFY(!output.contains(QStringLiteral("#error")));
     QCOMPARE(errorMessages(), QStringList());
     const SettingsRecord stored = storedRecord();
@@ -470,9 +581,20 @@ void TestWindowSettings::unreadFileIsKeptBeforeSave()
 void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont_data()
 {
     QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<QByteArray>("sizeKeys"); // the settings' DPI and pixel size
+    QTest::addColumn<int>("dpi");             // what the window converts at and saves
+    QTest::addColumn<QString>("size");        // on the line that names the font in use
 
-    QTest::newRow("1 bpp") << 0;
-    QTest::newRow("4 bpp") << 2;
+    for (const int bpp : { 0, 2 }) {
+        const char *name = bpp == 0 ? "1 bpp" : "4 bpp";
+        QTest::addRow("%s, no DPI in the file", name)
+            << bpp << QByteArray() << 96 << QStringLiteral("11 pt = 14.67 px, 96 DPI");
+        QTest::addRow("%s, the file's 144 DPI", name)
+            << bpp << QByteArray(", \"Dpi\": 144") << 144
+            << QStringLiteral("11 pt = 22 px, 144 DPI");
+        QTest::addRow("%s, 20 px", name)
+            << bpp << QByteArray(", \"FontPixel\": 20") << 96 << QStringLiteral(", 20 px, 96 DPI");
+    }
 }
 
 // The file the window saves carries the DPI it drew with, and the command line given that file
@@ -481,27 +603,44 @@ void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont_data()
 void TestWindowSettings::savedFileGivesTheCommandLineTheWindowsFont()
 {
     QFETCH(int, bppIndex);
+    QFETCH(QByteArray, sizeKeys);
+    QFETCH(int, dpi);
+    QFETCH(QString, size);
 
-    startWindow("{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 11, \"Bpp\": "
-        + QByteArray::number(bppIndex) + "}");
+    const QByteArray config = "{\"FontFamily\": \"WenQuanYi Micro Hei\", \"FontPoint\": 11, "
+                              "\"Bpp\": " + QByteArray::number(bppIndex) + sizeKeys + "}";
+    const QString original = m_folder->filePath(QStringLiteral("original.ini"));
+    QVERIFY(writeAll(original, config));
+    startWindow(config);
+    const QString inUse = child<QLabel>(m_window, "label_fontInUse")->text();
+    QVERIFY2(inUse.contains(QStringLiteral("WenQuanYi Micro Hei, Regular")) && inUse.endsWith(size),
+             qPrintable(inUse));
     const QString text = QStringLiteral("Ag中");
     child<QPlainTextEdit>(m_window, "pte_input")->setPlainText(text);
     convert();
     const QString windowText = child<QPlainTextEdit>(m_window, "tb_output")->toPlainText();
-    QCOMPARE(storedRecord().Dpi, QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 72)).pixelSize());
+    // The settings' DPI, not the screen's, whatever the screen is.
+    QCOMPARE(storedRecord().Dpi, dpi);
+    QCOMPARE(storedRecord().FontPixel, sizeKeys.contains("FontPixel") ? 20 : 0);
+    QVERIFY(windowText.contains(sizeKeys.contains("FontPixel")
+                                    ? QStringLiteral("\n//WenQuanYi Micro Hei,Regular,20px\n")
+                                    : QStringLiteral("\n//WenQuanYi Micro Hei,Regular,11\n")));
 
     // The command line as a build runs it: without the screen's scaling.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING" })
         environment.remove(QString::fromLatin1(name));
-    QProcess cli;
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(FONTGEN_CLI), { QStringLiteral("--config"), configPath(),
-                                               QStringLiteral("--text"), text });
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), windowText);
+    // The file as the window saved it and as it was before, each gives the window's font.
+    for (const QString &file : { configPath(), original }) {
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(FONTGEN_CLI),
+                  { QStringLiteral("--config"), file, QStringLiteral("--text"), text });
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), windowText);
+    }
 }
 
 QTEST_MAIN(TestWindowSettings)
