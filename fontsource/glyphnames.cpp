@@ -2,6 +2,7 @@
 #include "glyphnames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
 #include <ft2build.h>
@@ -17,28 +18,30 @@
 namespace {
 
 // A FreeType library and one face, released together.
+// The bytes of font files read once from a stream, by absolute path.
+QHash<QString, QByteArray> &rememberedBytes()
+{
+    static QHash<QString, QByteArray> bytes;
+    return bytes;
+}
+
 class Face
 {
 public:
+    // A face of a font file; a file whose bytes were remembered (one read from a stream, say) is
+    // opened from them.
     Face(const QString &file, int faceIndex)
     {
         if (FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
             return;
         }
-        const QByteArray path = QFile::encodeName(file);
-        if (FT_New_Face(m_library, path.constData(), faceIndex, &m_face) != 0)
-            m_face = nullptr;
-    }
-    // A face of a font held in memory; data must outlive the face.
-    Face(const QByteArray &data, int faceIndex)
-    {
-        if (FT_Init_FreeType(&m_library) != 0) {
-            m_library = nullptr;
-            return;
-        }
-        if (FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte *>(data.constData()),
-                               FT_Long(data.size()), faceIndex, &m_face) != 0)
+        m_data = rememberedBytes().value(QFileInfo(file).absoluteFilePath());
+        const FT_Error error = m_data.isNull()
+            ? FT_New_Face(m_library, QFile::encodeName(file).constData(), faceIndex, &m_face)
+            : FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte *>(m_data.constData()),
+                                 FT_Long(m_data.size()), faceIndex, &m_face);
+        if (error != 0)
             m_face = nullptr;
     }
     ~Face()
@@ -56,6 +59,7 @@ public:
 private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
+    QByteArray m_data; // the bytes a face opened from memory reads
 };
 
 // The text of a naming-table entry; null for an encoding that is not read (the legacy East Asian
@@ -142,17 +146,15 @@ bool installedFontFile(const QString &family, const QString &style, QString &fil
 #endif
 }
 
-namespace {
-
-template<typename Source> QVector<FileFace> facesOf(const Source &source)
+QVector<FileFace> fileFaces(const QString &file)
 {
     QVector<FileFace> faces;
-    const Face first(source, 0);
+    const Face first(file, 0);
     if (!first.face())
         return faces;
     const int count = int(first.face()->num_faces);
     for (int index = 0; index < count; ++index) {
-        const Face face(source, index);
+        const Face face(file, index);
         if (!face.face())
             continue;
         FileFace named;
@@ -165,16 +167,9 @@ template<typename Source> QVector<FileFace> facesOf(const Source &source)
     return faces;
 }
 
-} // namespace
-
-QVector<FileFace> fileFaces(const QString &file)
+void rememberFontFileBytes(const QString &file, const QByteArray &bytes)
 {
-    return facesOf(file);
-}
-
-QVector<FileFace> fileFaces(const QByteArray &data)
-{
-    return facesOf(data);
+    rememberedBytes().insert(QFileInfo(file).absoluteFilePath(), bytes);
 }
 
 int faceIndexOfFamily(const QString &file, const QString &family)

@@ -19,8 +19,10 @@ struct FileFace
 };
 // Every face of a font file in its order; empty when FreeType cannot open the file.
 QVector<FileFace> fileFaces(const QString &file);
-// The same of a font file's bytes.
-QVector<FileFace> fileFaces(const QByteArray &data);
+
+// Makes every later reading of file through FreeType here (faces, glyph names, licence entries)
+// use bytes, read from it once: a pipe or a FIFO cannot be read again.
+void rememberFontFileBytes(const QString &file, const QByteArray &bytes);
 
 // The face of a font file that holds family (any case; the first face when family is empty or no
 // face holds it).

@@ -14,7 +14,6 @@ namespace {
 struct LoadedFile
 {
     QStringList families;
-    QVector<FileFace> faces; // as FreeType reads them from the same bytes
     QString problem; // Chinese, then English after a slash
     QString english; // the English alone
 };
@@ -84,7 +83,7 @@ LoadedFile loadedFontFile(const QString &path)
             // Loaded from the bytes read, so that a stream is read only once.
             const int id = QFontDatabase::addApplicationFontFromData(bytes);
             file.families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-            file.faces = fileFaces(bytes);
+            rememberFontFileBytes(path, bytes);
             if (file.families.isEmpty())
                 setProblem(file,
                            QStringLiteral("“%1”中没有可以加载的字体（TTF、OTF、TTC、PCF、BDF）").arg(path),
@@ -124,7 +123,7 @@ FontFileFace fontFileFace(const QString &path, const QString &family, const QStr
     // spells otherwise than the font database leaves the file's faces in their order.
     QStringList styles;
     QStringList allStyles;
-    for (const FileFace &fileFace : loadedFontFile(path).faces) {
+    for (const FileFace &fileFace : fileFaces(path)) {
         allStyles << fileFace.style;
         if (fileFace.family.compare(face.family, Qt::CaseInsensitive) == 0)
             styles << fileFace.style;
