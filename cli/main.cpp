@@ -261,9 +261,17 @@ QString imagePath(const CliOptions &options)
     return imagePathForSource(*options.output);
 }
 
+// The glyph edits file of the conversion: --glyph-edits, else none.
+QString glyphEditsPath(const CliOptions &options, const SettingsRecord &record)
+{
+    Q_UNUSED(record);
+    return options.glyphEdits ? *options.glyphEdits : QString();
+}
+
 // An output that is the same file as an input or as the other output, or that a --chars-from
 // folder's search would read; empty when none is.
-QString outputClash(const CliOptions &options, const QString &image)
+QString outputClash(const CliOptions &options, const QString &image,
+                    const QString &glyphEdits = QString())
 {
     QVector<NamedPath> outputs;
     if (options.output && *options.output != QLatin1String("-"))
@@ -288,6 +296,11 @@ QString outputClash(const CliOptions &options, const QString &image)
     input(options.configFile, "the settings file (--config)");
     input(options.textFile, "the text file (--text-file)");
     input(options.fontFile, "the font file (--font-file)");
+    if (!glyphEdits.isEmpty())
+        inputs.append({ glyphEdits, NamedPath::Kind::File,
+                        options.glyphEdits ? QStringLiteral("the glyph edits file (--glyph-edits)")
+                                           : QStringLiteral("the glyph edits file (GlyphEdits)"),
+                        QString() });
     for (const FontSource &source : options.fontSources) {
         if (!source.file.isEmpty())
             inputs.append({ source.file, NamedPath::Kind::File,
@@ -505,7 +518,7 @@ int listOutputs(const CliOptions &options, SettingsRecord record)
 // before the outputs, so that a build never keeps an output whose inputs it does not know (that
 // it overwrites none of them was checked before drawing).
 QString writeDependencyFile(const CliOptions &options, const QStringList &outputs,
-                            const CharCollection &collection)
+                            const CharCollection &collection, const QString &glyphEdits = QString())
 {
     QStringList inputs;
     if (options.configFile)
@@ -519,6 +532,8 @@ QString writeDependencyFile(const CliOptions &options, const QStringList &output
         if (!source.file.isEmpty())
             inputs << source.file;
     }
+    if (!glyphEdits.isEmpty())
+        inputs << glyphEdits;
     QString problem;
     const QByteArray rule = dependencyRule(outputs, inputs, &problem);
     if (rule.isEmpty())
@@ -586,7 +601,16 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         notices << QStringLiteral("note: font family %1 is not installed; %2 is used instead")
                        .arg(quoted(record.FontFamily), quoted(usedFamily));
 
-    const ConversionRequest request = conversionRequestFor(record, text, font);
+    ConversionRequest request = conversionRequestFor(record, text, font);
+    const QString editsPath = glyphEditsPath(options, record);
+    if (!editsPath.isEmpty()) {
+        auto edits = std::make_shared<GlyphEdits>();
+        QString problem;
+        if (!readGlyphEditsFile(editsPath, *edits, problem))
+            return fail(problem + QStringLiteral("; nothing written"));
+        request.glyphEdits = std::move(edits);
+        request.glyphEditsFile = editsPath;
+    }
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font),
@@ -602,7 +626,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
-    const QString clash = outputClash(options, image);
+    const QString clash = outputClash(options, image, editsPath);
     if (!clash.isEmpty())
         return fail(clash);
 
@@ -646,6 +670,12 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         }
         notices << QStringLiteral("warning: ") + report;
     }
+    if (!result.glyphEditsNotApplied.isEmpty()) {
+        const QString report = quoted(editsPath) + QStringLiteral(": ") + result.glyphEditsNotApplied;
+        if (options.strict)
+            return fail(report + QStringLiteral("; nothing written (--strict)"));
+        notices << QStringLiteral("warning: ") + report;
+    }
     const QVector<uint> aboveBmp = charactersAboveBmp(text);
     if (!aboveBmp.isEmpty()) {
         const QString report = aboveBmpReport(aboveBmp);
@@ -658,7 +688,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         QStringList outputs { *options.output };
         if (!result.binary.isEmpty())
             outputs << imagePath(options);
-        const QString depfileProblem = writeDependencyFile(options, outputs, collection);
+        const QString depfileProblem
+            = writeDependencyFile(options, outputs, collection, editsPath);
         if (!depfileProblem.isEmpty())
             return fail(depfileProblem);
     }
