@@ -261,11 +261,18 @@ QString imagePath(const CliOptions &options)
     return imagePathForSource(*options.output);
 }
 
-// The glyph edits file of the conversion: --glyph-edits, else none.
+// The glyph edits file of the conversion: --glyph-edits, else the settings file's GlyphEdits
+// (a relative one taken from the settings file's folder), else none.
 QString glyphEditsPath(const CliOptions &options, const SettingsRecord &record)
 {
-    Q_UNUSED(record);
-    return options.glyphEdits ? *options.glyphEdits : QString();
+    if (options.glyphEdits)
+        return *options.glyphEdits;
+    if (record.GlyphEdits.isEmpty())
+        return QString();
+    const QString settings = options.configFile && *options.configFile != QLatin1String("-")
+        ? *options.configFile
+        : QDir::current().filePath(QStringLiteral("config.ini"));
+    return glyphEditsPathOf(record.GlyphEdits, settings);
 }
 
 // An output that is the same file as an input or as the other output, or that a --chars-from

@@ -277,6 +277,7 @@ private slots:
     void glyphEdits();
     void glyphEditsNotForThisConversion_data();
     void glyphEditsNotForThisConversion();
+    void glyphEditsFromSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -2143,6 +2144,44 @@ void TestCli::glyphEditsNotForThisConversion()
                  + QStringLiteral("; nothing written (--strict)")),
         strict.err.constData());
     QVERIFY(!QFile::exists(path("strict.c")));
+}
+
+// A settings file's GlyphEdits is taken from the settings file's folder, wherever the command
+// line runs, and is an input of the dependency file; --glyph-edits wins over it.
+void TestCli::glyphEditsFromSettings()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("project/fonts"));
+    QVERIFY(QDir(m_dir->path()).mkdir("elsewhere"));
+    writeFile(path("project/fonts/ui.glyphs"), cliEdits);
+    QByteArray other = cliEdits;
+    other.replace("U+E900", "U+E901");
+    writeFile(path("other.glyphs"), other);
+    writeFile(path("project/config.ini"),
+        R"({"FontFamily": "DejaVu Sans", "FontHeight": 12, "GlyphEdits": "fonts/ui.glyphs"})");
+    const QStringList common { "--dpi", "96", "--config", path("project/config.ini"), "--text",
+        "AB" };
+    const CliRun fromKey = runCli(common
+        + QStringList { "-o", path("key.c"), "--depfile", path("key.d"), "--strict" },
+        path("elsewhere"));
+    QVERIFY2(fromKey.exitCode == 0 && fromKey.err.isEmpty(), fromKey.err.constData());
+    const QByteArray file = readAll(path("key.c"));
+    QVERIFY(file.contains("/* 字模编辑/Glyph edits: ui.glyphs: 2 glyphs (1 added) */\n"));
+    QVERIFY(file.contains("myFont_e900[]"));
+    QVERIFY(readAll(path("key.d")).contains(QFile::encodeName(path("project/fonts/ui.glyphs"))));
+
+    const CliRun fromOption = runCli(common
+        + QStringList { "--glyph-edits", path("other.glyphs"), "-o", path("option.c") });
+    QVERIFY2(fromOption.exitCode == 0, fromOption.err.constData());
+    const QByteArray optionFile = readAll(path("option.c"));
+    QVERIFY(optionFile.contains("/* 字模编辑/Glyph edits: other.glyphs: 2 glyphs (1 added) */\n"));
+    QVERIFY(optionFile.contains("myFont_e901[]") && !optionFile.contains("myFont_e900[]"));
+
+    // The key's file as an output is refused like --glyph-edits'.
+    const CliRun clash = runCli(common + QStringList { "-o", path("project/fonts/ui.glyphs") });
+    QCOMPARE(clash.exitCode, 1);
+    QVERIFY2(clash.err.contains("is the same file as the glyph edits file (GlyphEdits)"),
+        clash.err.constData());
+    QCOMPARE(readAll(path("project/fonts/ui.glyphs")), cliEdits);
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so
