@@ -328,6 +328,11 @@ const std::vector<CliOption> &cliOptions()
                                  "the image into g_font_buf; pFontAddr is where the image starts,\n"
                                  "e.g. 'memcpy(g_font_buf,pFontAddr+offset,size);' (key FunText)")),
                 store(&CliOptions::funText) },
+            { valued({ QStringLiteral("glyph-edits") }, QStringLiteral("FILE"),
+                  QStringLiteral("glyphs edited by hand that replace the drawn ones and add\n"
+                                 "characters no font has, for one glyph height and bpp (settings\n"
+                                 "key GlyphEdits; this option wins over it)")),
+                store(&CliOptions::glyphEdits) },
             { valued({ QStringLiteral("depfile") }, QStringLiteral("FILE"),
                   QStringLiteral("write a dependency file for make, Ninja or CMake's DEPFILE: the\n"
                                  "outputs and every file and folder the conversion read")),

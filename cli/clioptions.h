@@ -32,6 +32,7 @@ struct CliOptions
     std::optional<QString> depfile;   // where the rule naming every file read goes
     std::optional<QString> incText;   // the external type's header line ("IncText")
     std::optional<QString> funText;   // the external type's read statement ("FunText")
+    std::optional<QString> glyphEdits; // the glyph edits file ("GlyphEdits")
     std::optional<int> pointSize;
     std::optional<int> glyphHeight;
     std::optional<int> vOffset;

@@ -261,9 +261,24 @@ QString imagePath(const CliOptions &options)
     return imagePathForSource(*options.output);
 }
 
+// The glyph edits file of the conversion: --glyph-edits, else the settings file's GlyphEdits
+// (a relative one taken from the settings file's folder), else none.
+QString glyphEditsPath(const CliOptions &options, const SettingsRecord &record)
+{
+    if (options.glyphEdits)
+        return *options.glyphEdits;
+    if (record.GlyphEdits.isEmpty())
+        return QString();
+    const QString settings = options.configFile && *options.configFile != QLatin1String("-")
+        ? *options.configFile
+        : QDir::current().filePath(QStringLiteral("config.ini"));
+    return glyphEditsPathOf(record.GlyphEdits, settings);
+}
+
 // An output that is the same file as an input or as the other output, or that a --chars-from
 // folder's search would read; empty when none is.
-QString outputClash(const CliOptions &options, const QString &image)
+QString outputClash(const CliOptions &options, const QString &image,
+                    const QString &glyphEdits = QString())
 {
     QVector<NamedPath> outputs;
     if (options.output && *options.output != QLatin1String("-"))
@@ -288,6 +303,11 @@ QString outputClash(const CliOptions &options, const QString &image)
     input(options.configFile, "the settings file (--config)");
     input(options.textFile, "the text file (--text-file)");
     input(options.fontFile, "the font file (--font-file)");
+    if (!glyphEdits.isEmpty())
+        inputs.append({ glyphEdits, NamedPath::Kind::File,
+                        options.glyphEdits ? QStringLiteral("the glyph edits file (--glyph-edits)")
+                                           : QStringLiteral("the glyph edits file (GlyphEdits)"),
+                        QString() });
     for (const FontSource &source : options.fontSources) {
         if (!source.file.isEmpty())
             inputs.append({ source.file, NamedPath::Kind::File,
@@ -542,7 +562,8 @@ int listOutputs(const CliOptions &options, SettingsRecord record)
 // overwrites none of them was checked before drawing). Empty with problem set when a path cannot
 // be named in it.
 QByteArray dependencyFileText(const CliOptions &options, const QStringList &outputs,
-                              const CharCollection &collection, QString &problem)
+                              const CharCollection &collection, const QString &glyphEdits,
+                              QString &problem)
 {
     QStringList inputs;
     if (options.configFile)
@@ -556,6 +577,8 @@ QByteArray dependencyFileText(const CliOptions &options, const QStringList &outp
         if (!source.file.isEmpty())
             inputs << source.file;
     }
+    if (!glyphEdits.isEmpty())
+        inputs << glyphEdits;
     QString why;
     const QByteArray rule = dependencyRule(outputs, inputs, &why);
     if (rule.isEmpty())
@@ -630,6 +653,15 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
 
     ConversionRequest request = conversionRequestFor(record, text, font);
     request.dpi = conversionDpi(options, record); // --dpi wins over the file's
+    const QString editsPath = glyphEditsPath(options, record);
+    if (!editsPath.isEmpty()) {
+        auto edits = std::make_shared<GlyphEdits>();
+        QString problem;
+        if (!readGlyphEditsFile(editsPath, *edits, problem))
+            return fail(problem + QStringLiteral("; nothing written"));
+        request.glyphEdits = std::move(edits);
+        request.glyphEditsFile = editsPath;
+    }
     // A source whose font is not there is an error here: a firmware build must not lose its
     // icons or its Latin letters without failing.
     const QStringList sourceProblems = fontSourceProblems(loadFontSources(request.sources, font),
@@ -647,7 +679,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
-    const QString clash = outputClash(options, image);
+    const QString clash = outputClash(options, image, editsPath);
     if (!clash.isEmpty())
         return fail(clash);
 
@@ -694,6 +726,12 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     const QString cut = cutGlyphsReport(request, result, true);
     if (!cut.isEmpty())
         notices << QStringLiteral("warning: ") + cut;
+    if (!result.glyphEditsNotApplied.isEmpty()) {
+        const QString report = quoted(editsPath) + QStringLiteral(": ") + result.glyphEditsNotApplied;
+        if (options.strict)
+            return fail(report + QStringLiteral("; nothing written (--strict)"));
+        notices << QStringLiteral("warning: ") + report;
+    }
     const QVector<uint> aboveBmp = charactersAboveBmp(text);
     if (!aboveBmp.isEmpty()) {
         const QString report = aboveBmpReport(aboveBmp);
@@ -710,7 +748,7 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         if (!result.binary.isEmpty())
             outputs << imagePath(options);
         QString problem;
-        rule = dependencyFileText(options, outputs, collection, problem);
+        rule = dependencyFileText(options, outputs, collection, editsPath, problem);
         if (rule.isEmpty())
             return fail(problem);
     }

@@ -12,6 +12,8 @@
 #                                    "family=DejaVu Sans,chars=U+0020-U+007E,rule=override" or
 #                                    "file=icons.ttf,size=12,chars=U+F000-U+F2E0"; a relative
 #                                    file= is taken from the current source folder
+#       [GLYPH_EDITS <file>]         glyphs edited by hand (--glyph-edits); wins over the
+#                                    settings file's GlyphEdits
 #       [FAMILY <family>]            font family; several words are joined with blanks
 #       [POINT_SIZE <n>]
 #       [BPP 1|2|4]
@@ -211,7 +213,7 @@ function(quorva_add_font target)
     # The FONT_SOURCES values as written: ARGV<n> holds each argument whole, where the parsed
     # values below are split at ";" already.
     set(keywords ALLOW_MISSING NAME CONFIG FONT_FILE POINT_SIZE BPP TYPE OUTPUT_DIR TEXT_FILE
-        CHARS_FROM CHARSET FAMILY FONT_SOURCES OPTIONS)
+        CHARS_FROM CHARSET FAMILY FONT_SOURCES OPTIONS GLYPH_EDITS)
     set(in_sources FALSE)
     set(i 1)
     while(i LESS ARGC)
@@ -224,7 +226,7 @@ function(quorva_add_font target)
         endif()
     endwhile()
     cmake_parse_arguments(PARSE_ARGV 1 arg "ALLOW_MISSING"
-        "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR"
+        "NAME;CONFIG;FONT_FILE;POINT_SIZE;BPP;TYPE;OUTPUT_DIR;GLYPH_EDITS"
         "TEXT_FILE;CHARS_FROM;CHARSET;FAMILY;FONT_SOURCES;OPTIONS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quorva_add_font: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -300,6 +302,12 @@ function(quorva_add_font target)
     if(DEFINED arg_FONT_FILE)
         _quorva_absolute_input(FONT_FILE "${arg_FONT_FILE}" file)
         list(APPEND arguments --font-file "${file}")
+        list(APPEND inputs "${file}")
+    endif()
+    # Editing the file makes the font again.
+    if(DEFINED arg_GLYPH_EDITS)
+        _quorva_absolute_input(GLYPH_EDITS "${arg_GLYPH_EDITS}" file)
+        list(APPEND arguments --glyph-edits "${file}")
         list(APPEND inputs "${file}")
     endif()
     if(arg_FAMILY)

@@ -265,6 +265,7 @@ void CompactWriter::appendBitmaps(QString &text, const FontModel &model, TextSin
         if (!model.plan().sources.isEmpty())
             text += QStringLiteral(" from ")
                 + glyphSourceNote(model.plan(), model.byCode()[size_t(i)]);
+        text += glyphEditNote(model.plan(), glyph.code);
         if (box.isEmpty()) {
             text += QStringLiteral(": no ink */\n");
             continue;

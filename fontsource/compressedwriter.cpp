@@ -863,7 +863,7 @@ QString CompressedWriter::commonTables(
             if (!keepGoing())
                 return text;
             const CodedGlyph &g = layout.glyphs[i];
-            text += QStringLiteral("/* ") + glyphName(g.code);
+            text += QStringLiteral("/* ") + glyphName(g.code) + glyphEditNote(*m_plan, g.code);
             if (g.box.isEmpty()) {
                 text += QStringLiteral(": no ink */\n");
                 continue;

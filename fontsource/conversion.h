@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fontsources.h"
+#include "glyphedits.h"
 #include "glyph/coverage.h"
 #include "symbolsheader.h"
 
@@ -14,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // An output type by its settings value (the settings file's "Type"). The types themselves, with
 // their order in the type selector, are the rows of the type table (fonttype.h); a value that no
@@ -59,6 +61,11 @@ struct ConversionRequest
     // The file name the flash image is saved under, which the comments of the types with an
     // image name (--bin-output); empty: NAME.bin, the name beside NAME.c.
     QString imageFileName;
+    // Cells drawn by hand that replace the drawn glyphs of their characters (and add the ones
+    // the text lacks), applied when made for the conversion's glyph height and bpp; none when
+    // null. glyphEditsFile names the file they were read from in the file's header.
+    std::shared_ptr<const GlyphEdits> glyphEdits;
+    QString glyphEditsFile;
 };
 
 // How many of the glyphs cut by the glyph height a result names.
@@ -114,6 +121,11 @@ struct ConversionResult
     // The private-use characters drawn (U+E000..U+F8FF) with their glyph names, for the icons'
     // header; empty when there are none.
     QVector<SymbolEntry> symbols;
+    // Glyph edits: how many replaced or added a glyph, how many of those the text lacked, and
+    // why edits given were not applied (made for another height or bpp; empty when applied).
+    int glyphEditsApplied = 0;
+    int glyphEditsAdded = 0;
+    QString glyphEditsNotApplied;
 };
 
 // Called before each glyph is drawn with its position and the number of characters, then, once

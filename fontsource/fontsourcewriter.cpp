@@ -134,6 +134,13 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
                   .counts;
     }
     result.symbols = symbolEntriesOf(request, plan, result.drawn);
+    result.glyphEditsNotApplied = plan.editsNotApplied;
+    if (plan.edits) {
+        for (int k = 0; k < result.drawn; ++k)
+            if (glyphEditOf(plan, plan.characters.at(k).unicode()))
+                ++result.glyphEditsApplied;
+        result.glyphEditsAdded = qBound(0, result.drawn - (total - plan.editsAdded), plan.editsAdded);
+    }
     result.status = result.drawn < total ? Status::Cancelled : Status::Done;
     return result;
 }

@@ -54,7 +54,55 @@ void planSources(const ConversionRequest &request, const QFont &mainFont,
 }
 
 
+// The edits of the request that apply to the plan's height and bpp, with the characters they
+// add to the plan's end in code order; or why they do not apply.
+void planGlyphEdits(const ConversionRequest &request, GlyphPlan &plan)
+{
+    if (plan.edits && plan.editsAdded > 0)
+        plan.characters.chop(plan.editsAdded);
+    plan.edits.reset();
+    plan.editsFile.clear();
+    plan.editsAdded = 0;
+    plan.editsNotApplied.clear();
+    const std::shared_ptr<const GlyphEdits> &edits = request.glyphEdits;
+    if (!edits || edits->isEmpty())
+        return;
+    if (edits->height != plan.ySize || edits->bpp != plan.bpp) {
+        const int count = edits->count();
+        plan.editsNotApplied
+            = QStringLiteral("%1 glyph edit%2 %3 for %4 px, %5 bpp; this conversion is %6 px, "
+                             "%7 bpp: not applied")
+                  .arg(count)
+                  .arg(count == 1 ? QString() : QStringLiteral("s"))
+                  .arg(count == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                  .arg(edits->height)
+                  .arg(edits->bpp)
+                  .arg(plan.ySize)
+                  .arg(plan.bpp);
+        return;
+    }
+    plan.edits = edits;
+    plan.editsFile = request.glyphEditsFile;
+    for (const GlyphEdit &edit : edits->glyphs) {
+        const QChar ch(edit.code);
+        if (!plan.characters.contains(ch)) {
+            plan.characters.append(ch);
+            ++plan.editsAdded;
+        }
+    }
+}
+
 } // namespace
+
+const GlyphEdit *glyphEditOf(const GlyphPlan &plan, ushort code)
+{
+    return plan.edits ? plan.edits->find(code) : nullptr;
+}
+
+QString glyphEditNote(const GlyphPlan &plan, ushort code)
+{
+    return glyphEditOf(plan, code) ? QStringLiteral(" (edited)") : QString();
+}
 
 void appendHex4(QString &out, ushort code)
 {
@@ -109,6 +157,7 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
         message = QStringLiteral("字模高度%1超过255/The glyph height %1 is above 255").arg(plan.ySize);
         return Status::TooLarge;
     }
+    planGlyphEdits(request, plan);
     const int total = plan.characters.size();
     plan.sources.clear();
     plan.sourceOf.clear();
@@ -126,6 +175,10 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
         const QChar ch = plan.characters.at(k);
         const int source = sourceOfCharacter(plan, k);
         const QFontMetrics &drawn = source >= 0 ? *sourceMetrics[source] : metrics;
+        if (const GlyphEdit *edit = glyphEditOf(plan, ch.unicode())) {
+            plan.advances[k] = edit->advance;
+            continue;
+        }
         const int advance = drawn.horizontalAdvance(QString(ch));
         if (advance > U8Max) {
             message = widthTooLargeMessage(ch, advance);
@@ -159,6 +212,18 @@ int runGlyphPass(const GlyphPlan &plan, int from, int count, const ConversionPro
         glyph.character = plan.characters.at(k);
         glyph.advance = plan.advances[k];
         glyph.source = sourceOfCharacter(plan, k);
+        if (const GlyphEdit *edit = glyphEditOf(plan, glyph.character.unicode())) {
+            // The cell as edited: no drawing, and neither the offset nor the height moves it.
+            const int top = topLevel(plan.bpp);
+            glyph.advance = edit->advance;
+            glyph.rows = plan.ySize;
+            glyph.levels = edit->levels;
+            glyph.coverage.resize(glyph.levels.size());
+            for (int p = 0; p < glyph.levels.size(); ++p)
+                glyph.coverage[p] = char(uchar(qBound(0, int(glyph.levels.at(p)), top) * 255 / top));
+            visit(glyph);
+            continue;
+        }
         if (glyph.source >= 0) {
             const int s = glyph.source;
             if (!sourceRenderers[s])
@@ -198,10 +263,19 @@ int sourceOfCharacter(const GlyphPlan &plan, int position)
 QString missingCharactersOf(const GlyphPlan &plan, int count)
 {
     count = qBound(0, count, int(plan.characters.size()));
-    if (plan.sources.isEmpty())
-        return charactersMissingFrom(plan.drawFont, plan.characters.leftRef(count));
-    return sourceShares(plan.characters.left(count), plan.sourceOf.mid(0, count), plan.sources)
-        .missing;
+    QString missing = plan.sources.isEmpty()
+        ? charactersMissingFrom(plan.drawFont, plan.characters.leftRef(count))
+        : sourceShares(plan.characters.left(count), plan.sourceOf.mid(0, count), plan.sources)
+              .missing;
+    // An edited character has the cell its edit gives, whatever the fonts hold.
+    if (plan.edits) {
+        QString kept;
+        for (const QChar ch : qAsConst(missing))
+            if (!glyphEditOf(plan, ch.unicode()))
+                kept += ch;
+        missing = kept;
+    }
+    return missing;
 }
 
 QString glyphSourceNote(const GlyphPlan &plan, int position)
@@ -217,13 +291,22 @@ QString glyphSourceNote(const GlyphPlan &plan, int position)
 
 QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont)
 {
+    QString edits;
+    if (plan.edits) {
+        const int count = plan.edits->count();
+        edits = QStringLiteral("/* 字模编辑/Glyph edits: ")
+            + commentSafe(QFileInfo(plan.editsFile).fileName()) + QStringLiteral(": ")
+            + QString::number(count) + (count == 1 ? QStringLiteral(" glyph") : QStringLiteral(" glyphs"))
+            + (plan.editsAdded > 0 ? QStringLiteral(" (%1 added)").arg(plan.editsAdded) : QString())
+            + QStringLiteral(" */\n\n");
+    }
     if (plan.sources.isEmpty())
-        return QString();
+        return edits;
     const SourceShares shares = sourceShares(plan.characters, plan.sourceOf, plan.sources);
     const auto count = [](int n) {
         return QString::number(n) + (n == 1 ? QStringLiteral(" character") : QStringLiteral(" characters"));
     };
-    QString text = QStringLiteral("/* 字体来源/Font sources:\n");
+    QString text = edits + QStringLiteral("/* 字体来源/Font sources:\n");
     // A family that is not installed: the one drawn in its place.
     const QString substitute = substitutedFamily(mainFont);
     text += QStringLiteral(" * main: ")

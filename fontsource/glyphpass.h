@@ -31,6 +31,14 @@ struct GlyphPlan
     QVector<int> sourceOf;
     QVector<int> sourceHeights;
     QVector<int> sourceShifts;
+
+    // The glyph edits that apply (made for ySize and bpp); null without. The pass hands an
+    // edited character's cell instead of its drawn one; editsAdded of the characters, at the
+    // end, are there for their edits only. editsNotApplied says why edits given do not apply.
+    std::shared_ptr<const GlyphEdits> edits;
+    QString editsFile;
+    int editsAdded = 0;
+    QString editsNotApplied;
 };
 
 // One character after drawing. A glyph with no advance has no rows.
@@ -57,6 +65,11 @@ ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan 
 ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan &plan,
                                      QString &message);
 
+// The edit that replaces the glyph of code, or null.
+const GlyphEdit *glyphEditOf(const GlyphPlan &plan, ushort code);
+// What a glyph's comment adds for an edited glyph (" (edited)"), empty for a drawn one.
+QString glyphEditNote(const GlyphPlan &plan, ushort code);
+
 // Draws and samples the plan's characters in order and hands each to visit. progress is asked
 // before each glyph and stops the pass when it returns false. Returns how many were drawn.
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
@@ -80,9 +93,10 @@ QString missingCharactersOf(const GlyphPlan &plan, int count);
 // extra sources. Never holds a comment's end.
 QString glyphSourceNote(const GlyphPlan &plan, int position);
 
-// With extra sources, the lines of a C comment that name every font of the file (family or file
+// With glyph edits applied, and with extra sources, the lines of a C comment that name the edits
+// file and how many glyphs it gave, then every font of the file (family or file
 // name, style, size, offset, rule) and how many characters each gave, and the characters that no
-// font has; empty without extra sources.
+// font has; empty without either.
 QString fontSourcesComment(const GlyphPlan &plan, const QFont &mainFont);
 
 // The licence comment of the types this tool defines itself: that the code it writes is the

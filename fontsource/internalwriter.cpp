@@ -179,6 +179,8 @@ void InternalWriter::glyph(const SampledGlyph &glyph, TextSink &out)
     m_pending += ch;
     if (!m_plan->sources.isEmpty())
         m_pending += QStringLiteral(" from ") + glyphSourceNote(*m_plan, glyph.position);
+    if (m_plan->edits)
+        m_pending += glyphEditNote(*m_plan, ch.unicode());
     m_pending += QLatin1String(" */\nstatic const unsigned char ");
     m_pending += m_request.fontName;
     m_pending += QLatin1Char('_');

@@ -124,6 +124,7 @@ SettingsParse parseSettings(const QByteArray &bytes, SettingsRecord &record)
     takeNumber(object, "PreviewZoom", record.PreviewZoom);
     takeNumber(object, "PreviewColors", record.PreviewColors);
     takeString(object, "FontFile", record.FontFile);
+    takeString(object, "GlyphEdits", record.GlyphEdits);
     const auto sources = object.constFind(QLatin1String("FontSources"));
     if (sources != object.constEnd() && sources.value().isArray()) {
         record.FontSources.clear();
@@ -174,6 +175,8 @@ QByteArray serializeSettings(const SettingsRecord &record)
             sources.append(fontSourceToJson(source));
         object.insert(QStringLiteral("FontSources"), sources);
     }
+    if (!record.GlyphEdits.isEmpty())
+        object.insert(QStringLiteral("GlyphEdits"), record.GlyphEdits);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

@@ -59,6 +59,9 @@ struct SettingsRecord
     QString FontFile;
     // The extra source fonts in their order ("字体来源..."); written only when there are any.
     QVector<FontSource> FontSources;
+    // The glyph edits file: relative to the settings file's folder when it lies inside it
+    // (glyphEditsSettingsValue), else absolute; empty without edits. Written only when set.
+    QString GlyphEdits;
 };
 
 enum class SettingsParse {

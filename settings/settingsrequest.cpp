@@ -4,6 +4,9 @@
 #include "fontsource/fonttype.h"
 #include "glyph/coverage.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 ConversionRequest conversionRequestFor(
     const SettingsRecord &record, const QString &text, const QFont &font)
 {
@@ -24,4 +27,24 @@ ConversionRequest conversionRequestFor(
     request.fontFile = record.FontFile;
     request.sources = record.FontSources;
     return request;
+}
+
+QString glyphEditsSettingsValue(const QString &editsPath, const QString &settingsPath)
+{
+    if (editsPath.isEmpty())
+        return QString();
+    const QString absolute = QDir::cleanPath(QFileInfo(editsPath).absoluteFilePath());
+    const QDir folder(QFileInfo(settingsPath).absolutePath());
+    const QString relative = folder.relativeFilePath(absolute);
+    if (!relative.startsWith(QLatin1String("../")) && relative != QLatin1String("..")
+        && !QDir::isAbsolutePath(relative))
+        return relative;
+    return absolute;
+}
+
+QString glyphEditsPathOf(const QString &value, const QString &settingsPath)
+{
+    if (value.isEmpty() || QDir::isAbsolutePath(value))
+        return value;
+    return QDir::cleanPath(QFileInfo(settingsPath).absoluteDir().filePath(value));
 }

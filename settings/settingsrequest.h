@@ -14,3 +14,11 @@
 // first type; the type's line of the file is the type table's text, never a translation.
 ConversionRequest conversionRequestFor(
     const SettingsRecord &record, const QString &text, const QFont &font);
+
+// The GlyphEdits value for the edits file at editsPath in the settings file at settingsPath: the
+// path from the settings file's folder when the file lies inside it (a project keeps its
+// settings and its edits together), else the absolute path; empty for an empty path.
+QString glyphEditsSettingsValue(const QString &editsPath, const QString &settingsPath);
+// The edits file a GlyphEdits value of the settings file at settingsPath names: a relative value
+// is taken from the settings file's folder. Empty for an empty value.
+QString glyphEditsPathOf(const QString &value, const QString &settingsPath);

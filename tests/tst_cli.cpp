@@ -287,6 +287,10 @@ private slots:
     void controlCharacterComments();
     void cutGlyphsReported_data();
     void cutGlyphsReported();
+    void glyphEdits();
+    void glyphEditsNotForThisConversion_data();
+    void glyphEditsNotForThisConversion();
+    void glyphEditsFromSettings();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1706,6 +1710,14 @@ void TestCli::refusedOutputs_data()
     QTest::newRow("-o a new source in a --chars-from folder")
         << QStringList { "--chars-from", "@/src", "-o", "@/src/font.c" }
         << "\"@/src/font.c\" lies in the folder (--chars-from)" << "src/strings.c";
+    QTest::newRow("-o the glyph edits file")
+        << QStringList { "--glyph-edits", "@/edits.txt", "-o", "@/edits.txt" }
+        << "\"@/edits.txt\" is the same file as the glyph edits file (--glyph-edits)"
+        << "edits.txt";
+    QTest::newRow("--depfile the glyph edits file")
+        << QStringList { "--glyph-edits", "@/edits.txt", "-o", "@/out.c", "--depfile",
+               "@/edits.txt" }
+        << "is the same file as the glyph edits file (--glyph-edits)" << "edits.txt";
     QTest::newRow("--bin-output a symbolic link to -o")
         << QStringList { "-o", "@/out.c", "--bin-output", "@/outlink.bin" } + external
         << "\"@/outlink.bin\" is the same file as the source (-o) \"@/out.c\"" << "out.c";
@@ -1725,6 +1737,7 @@ void TestCli::refusedOutputs()
 
     writeFile(path("c.ini"), R"({"FontFamily": "DejaVu Sans"})");
     writeFile(path("chars.txt"), "AB");
+    writeFile(path("edits.txt"), "cell 16 1\n");
     writeFile(path("out.c"), "/* an older source */\n");
     QVERIFY(QDir(m_dir->path()).mkdir("src"));
     writeFile(path("src/strings.c"), "s = \"AB\";");
@@ -2361,6 +2374,138 @@ void TestCli::cutGlyphsReported()
     }
     QCOMPARE(run.err.count("cuts the ink"), 1);
     QVERIFY2(run.err.contains(warning.toUtf8()), run.err.constData());
+namespace {
+
+// Edits for a 12-row cell at 1 bpp: 'A' redrawn 3 pixels wide, U+E900 added.
+const QByteArray cliEdits = "# edits\ncell 12 1\n"
+                            "U+0041 3\n@.@\n@.@\n@.@\n@.@\n@@@\n@.@\n@.@\n@.@\n@.@\n...\n...\n...\n"
+                            "U+E900 2\n@@\n@@\n..\n..\n..\n..\n..\n..\n..\n..\n@@\n@@\n";
+
+} // namespace
+
+// --glyph-edits puts the edited cells in the file, names the edits in its header and each edited
+// glyph's comment, adds the character no font has without calling it missing, and is an input of
+// the dependency file; a bad edits file is one error line naming the file and line, and nothing
+// is written.
+void TestCli::glyphEdits()
+{
+    writeFile(path("edits.txt"), cliEdits);
+    const QStringList common { "--dpi", "96", "--family", dejaVu, "--text", "AB", "--height",
+        "12" };
+    const CliRun plain = runCli(common + QStringList { "-o", path("plain.c") });
+    QCOMPARE(plain.exitCode, 0);
+    const CliRun edited = runCli(common
+        + QStringList { "--glyph-edits", path("edits.txt"), "-o", path("edited.c"), "--depfile",
+            path("edited.d"), "--strict" });
+    QVERIFY2(edited.exitCode == 0 && edited.err.isEmpty(), edited.err.constData());
+    const QByteArray file = readAll(path("edited.c"));
+    const QByteArray before = readAll(path("plain.c"));
+    QVERIFY(file.contains("/* 字模编辑/Glyph edits: edits.txt: 2 glyphs (1 added) */\n"));
+    QVERIFY(!before.contains("Glyph edits"));
+    QVERIFY2(file.contains("/* A (edited) */\nstatic const unsigned char myFont_0041[] = {\n"
+                           "0xa0,  //@.@\n"),
+        file.constData());
+    QVERIFY(file.contains("/* B */\nstatic const unsigned char myFont_0042[] = {\n"));
+    QVERIFY(file.contains("myFont_e900[] = {\n0xc0,  //@@\n"));
+    // B is drawn as without edits.
+    const auto arrayOf = [](const QByteArray &text, const QByteArray &name) {
+        const int at = text.indexOf(name);
+        return at < 0 ? QByteArray() : text.mid(at, text.indexOf("};", at) - at);
+    };
+    QVERIFY(!arrayOf(before, "myFont_0042[]").isEmpty());
+    QCOMPARE(arrayOf(file, "myFont_0042[]"), arrayOf(before, "myFont_0042[]"));
+    QVERIFY(arrayOf(file, "myFont_0041[]") != arrayOf(before, "myFont_0041[]"));
+    QVERIFY(readAll(path("edited.d")).contains(QFile::encodeName(path("edits.txt"))));
+
+    // A fault in the file: one line naming it, nothing written.
+    writeFile(path("bad.txt"), "cell 12 1\nU+0041 3\n@.@\n@.\n");
+    const CliRun bad = runCli(common
+        + QStringList { "--glyph-edits", path("bad.txt"), "-o", path("bad.c") });
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.err.count('\n') == 1
+                 && bad.err.contains((path("bad.txt") + ":4: row 2 of U+0041 is 2 pixels short; "
+                                                        "the advance is 3").toUtf8()),
+        bad.err.constData());
+    QVERIFY(!QFile::exists(path("bad.c")));
+}
+
+void TestCli::glyphEditsNotForThisConversion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("conversion");
+
+    QTest::newRow("another bpp") << QStringList { "--height", "12", "--bpp", "4" }
+                                 << "this conversion is 12 px, 4 bpp";
+    QTest::newRow("another height") << QStringList { "--height", "10" }
+                                    << "this conversion is 10 px, 1 bpp";
+}
+
+// Edits made for another height or bpp are named and left out: the file is the one without
+// edits; --strict makes that an error and writes nothing.
+void TestCli::glyphEditsNotForThisConversion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, conversion);
+
+    writeFile(path("edits.txt"), cliEdits);
+    const QStringList common = QStringList { "--dpi", "96", "--family", dejaVu, "--text", "AB" }
+        + arguments;
+    const CliRun plain = runCli(common + QStringList { "-o", path("plain.c") });
+    QCOMPARE(plain.exitCode, 0);
+    const QStringList withEdits = common + QStringList { "--glyph-edits", path("edits.txt") };
+    const CliRun lenient = runCli(withEdits + QStringList { "-o", path("lenient.c") });
+    QCOMPARE(lenient.exitCode, 0);
+    const QString report
+        = QStringLiteral("\"%1\": 2 glyph edits are for 12 px, 1 bpp; %2: not applied")
+              .arg(path("edits.txt"), conversion);
+    QVERIFY2(QString::fromUtf8(lenient.err).contains(QStringLiteral("warning: ") + report),
+        lenient.err.constData());
+    QCOMPARE(readAll(path("lenient.c")), readAll(path("plain.c")));
+
+    const CliRun strict = runCli(withEdits + QStringList { "--strict", "-o", path("strict.c") });
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(strict.err).contains(QStringLiteral("error: ") + report
+                 + QStringLiteral("; nothing written (--strict)")),
+        strict.err.constData());
+    QVERIFY(!QFile::exists(path("strict.c")));
+}
+
+// A settings file's GlyphEdits is taken from the settings file's folder, wherever the command
+// line runs, and is an input of the dependency file; --glyph-edits wins over it.
+void TestCli::glyphEditsFromSettings()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath("project/fonts"));
+    QVERIFY(QDir(m_dir->path()).mkdir("elsewhere"));
+    writeFile(path("project/fonts/ui.glyphs"), cliEdits);
+    QByteArray other = cliEdits;
+    other.replace("U+E900", "U+E901");
+    writeFile(path("other.glyphs"), other);
+    writeFile(path("project/config.ini"),
+        R"({"FontFamily": "DejaVu Sans", "FontHeight": 12, "GlyphEdits": "fonts/ui.glyphs"})");
+    const QStringList common { "--dpi", "96", "--config", path("project/config.ini"), "--text",
+        "AB" };
+    const CliRun fromKey = runCli(common
+        + QStringList { "-o", path("key.c"), "--depfile", path("key.d"), "--strict" },
+        path("elsewhere"));
+    QVERIFY2(fromKey.exitCode == 0 && fromKey.err.isEmpty(), fromKey.err.constData());
+    const QByteArray file = readAll(path("key.c"));
+    QVERIFY(file.contains("/* 字模编辑/Glyph edits: ui.glyphs: 2 glyphs (1 added) */\n"));
+    QVERIFY(file.contains("myFont_e900[]"));
+    QVERIFY(readAll(path("key.d")).contains(QFile::encodeName(path("project/fonts/ui.glyphs"))));
+
+    const CliRun fromOption = runCli(common
+        + QStringList { "--glyph-edits", path("other.glyphs"), "-o", path("option.c") });
+    QVERIFY2(fromOption.exitCode == 0, fromOption.err.constData());
+    const QByteArray optionFile = readAll(path("option.c"));
+    QVERIFY(optionFile.contains("/* 字模编辑/Glyph edits: other.glyphs: 2 glyphs (1 added) */\n"));
+    QVERIFY(optionFile.contains("myFont_e901[]") && !optionFile.contains("myFont_e900[]"));
+
+    // The key's file as an output is refused like --glyph-edits'.
+    const CliRun clash = runCli(common + QStringList { "-o", path("project/fonts/ui.glyphs") });
+    QCOMPARE(clash.exitCode, 1);
+    QVERIFY2(clash.err.contains("is the same file as the glyph edits file (GlyphEdits)"),
+        clash.err.constData());
+    QCOMPARE(readAll(path("project/fonts/ui.glyphs")), cliEdits);
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

@@ -295,6 +295,38 @@ QByteArray expectedSourceLine(QChar ch, const QFont &sourceFont, const QFont &ma
 
 } // namespace
 
+// The glyph edits of the round trip, for a cell of height rows at bpp: 中 redrawn at its own
+// advance, 'W' narrowed to 4 pixels, and U+E900, which no font of the test has, added.
+GlyphEdits roundTripEdits(int height, int bpp, int hanziAdvance)
+{
+    GlyphEdits edits;
+    edits.height = height;
+    edits.bpp = bpp;
+    const int top = topLevel(bpp);
+    const auto add = [&](ushort code, int advance, auto level) {
+        GlyphEdit &edit = edits.glyphs[code];
+        edit.code = code;
+        edit.advance = advance;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < advance; ++x)
+                edit.levels.append(char(level(x, y)));
+    };
+    add(0x4e2d, hanziAdvance, [&](int x, int y) { return (x + 2 * y) % (top + 1); });
+    add(QChar('W').unicode(), 4, [&](int x, int y) { return x == 0 || y == height - 1 ? top : 0; });
+    add(0xe900, 5, [&](int x, int y) { return x == y % 5 ? top : (x + y) % 2; });
+    return edits;
+}
+
+// What the driver prints for an edited glyph.
+QByteArray editedLine(const GlyphEdit &edit, int height)
+{
+    QByteArray levels;
+    for (char level : edit.levels)
+        levels += "0123456789abcdef"[int(level)];
+    return QByteArray::number(edit.code, 16).rightJustified(4, '0') + ' '
+        + QByteArray::number(edit.advance) + ' ' + QByteArray::number(height) + ' ' + levels;
+}
+
 Q_DECLARE_METATYPE(FontType)
 Q_DECLARE_METATYPE(Damage)
 
@@ -318,6 +350,8 @@ private slots:
     void mergedSourcesDrawBack();
     void bitmapFontDrawsItsOwnBitmaps_data();
     void bitmapFontDrawsItsOwnBitmaps();
+    void glyphEditsDrawBack_data();
+    void glyphEditsDrawBack();
 
 private:
     // Compiles source with a driver (driver.c unless given) and the given flags (warnings,
@@ -1070,6 +1104,107 @@ void TestRoundTrip::bitmapFontDrawsItsOwnBitmaps()
         inked += wanted.count('0') < wanted.size() ? 1 : 0;
     }
     QVERIFY(inked > characters.size() / 2);
+}
+
+// Glyph edits replace the drawn cells of their characters and add the ones the text lacks, in
+// every type and at every bpp: the file draws the edited cells exactly, wherever the vertical
+// offset and the glyph height put the drawn ones, and every other character as the conversion
+// without edits draws it.
+void TestRoundTrip::glyphEditsDrawBack_data()
+{
+    QTest::addColumn<FontType>("type");
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("glyphHeight");
+    QTest::addColumn<int>("vOffset");
+
+    const std::pair<FontType, const char *> types[] = { { FontType::Internal, "internal" },
+        { FontType::Compact, "compact" }, { FontType::External, "external" },
+        { FontType::Compressed, "compressed" },
+        { FontType::ExternalCompressed, "external compressed" } };
+    for (const auto &type : types) {
+        QTest::addRow("%s, 1 bpp, cut and moved down", type.second) << type.first << 0 << 14 << 2;
+        QTest::addRow("%s, 2 bpp", type.second) << type.first << 1 << 999 << 0;
+        QTest::addRow("%s, 4 bpp, moved up", type.second) << type.first << 2 << 999 << -2;
+    }
+}
+
+void TestRoundTrip::glyphEditsDrawBack()
+{
+    QFETCH(FontType, type);
+    QFETCH(int, bppIndex);
+    QFETCH(int, glyphHeight);
+    QFETCH(int, vOffset);
+
+    const QString text = QStringLiteral("中文字体W");
+    ConversionRequest request = harnessRequest(text);
+    request.type = type;
+    request.bppIndex = bppIndex;
+    request.glyphHeight = glyphHeight;
+    request.vOffset = vOffset;
+    request.incText = flashHeader;
+    request.funText = memcpyRead;
+    const bool external = type == FontType::External || type == FontType::ExternalCompressed;
+    const QFontMetrics metrics(request.font);
+    const int ySize = qMin(glyphHeight, metrics.height());
+    const int bpp = bppForIndex(bppIndex);
+    const ConversionResult plain = writeFontSource(request);
+    QCOMPARE(plain.status, ConversionResult::Status::Done);
+
+    const auto edits = std::make_shared<GlyphEdits>(
+        roundTripEdits(ySize, bpp, metrics.horizontalAdvance(QChar(0x4e2d)) - 1));
+    request.glyphEdits = edits;
+    request.glyphEditsFile = QStringLiteral("/project/fonts/ui.glyphs");
+    const ConversionResult edited = writeFontSource(request);
+    QCOMPARE(edited.status, ConversionResult::Status::Done);
+    QCOMPARE(edited.glyphEditsApplied, 3);
+    QCOMPARE(edited.glyphEditsAdded, 1);
+    QCOMPARE(edited.drawn, plain.drawn + 1);
+    QVERIFY(edited.glyphEditsNotApplied.isEmpty());
+    QVERIFY(edited.missingCharacters.isEmpty());
+    QVERIFY2(edited.text.contains(
+                 QStringLiteral("/* 字模编辑/Glyph edits: ui.glyphs: 3 glyphs (1 added) */\n")),
+        qPrintable(edited.text.left(2000)));
+    if (type != FontType::External && type != FontType::ExternalCompressed)
+        QVERIFY(edited.text.contains(QStringLiteral(" (edited)")));
+
+    // Every code of the table, the added one, and codes neither has.
+    QByteArray codes;
+    for (QChar ch : conversionCharacters(text, true))
+        if (ch.unicode() >= 0x20)
+            codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    codes += "e900\n4e2e\ne901\n";
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QByteArray> drawn[2];
+    const ConversionResult *results[2] = { &plain, &edited };
+    for (int k = 0; k < 2; ++k) {
+        const QString name = QStringLiteral("font%1.c").arg(k);
+        QVERIFY(writeSource(dir.filePath(name), results[k]->text));
+        QFile image(dir.filePath(QStringLiteral("font.bin")));
+        QVERIFY(image.open(QIODevice::WriteOnly)
+            && image.write(results[k]->binary) == results[k]->binary.size());
+        image.close();
+        QVERIFY(drawFont(dir.path(), name,
+            external ? externalFlags() : type == FontType::Internal ? internalFlags : compactFlags,
+            codes, &drawn[k]));
+        for (const QByteArray &line : drawn[k])
+            QVERIFY2(!line.startsWith("FAULT:"), line.constData());
+    }
+    QCOMPARE(drawn[1].size(), drawn[0].size());
+    int editedSeen = 0;
+    for (int i = 0; i < drawn[0].size(); ++i) {
+        const ushort code = ushort(drawn[0][i].left(4).toUInt(nullptr, 16));
+        const GlyphEdit *edit = i > 0 ? edits->find(code) : nullptr;
+        if (!edit) {
+            QCOMPARE(drawn[1][i], drawn[0][i]);
+            continue;
+        }
+        ++editedSeen;
+        QVERIFY(drawn[1][i] != drawn[0][i]);
+        QCOMPARE(drawn[1][i], editedLine(*edit, ySize));
+    }
+    QCOMPARE(editedSeen, 3);
 }
 
 QTEST_MAIN(TestRoundTrip)

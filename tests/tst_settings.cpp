@@ -3,6 +3,7 @@
 #include "settings/filepair.h"
 #include "settings/samefile.h"
 #include "settings/settingsrecord.h"
+#include "settings/settingsrequest.h"
 #include "settings/wholefile.h"
 #include "testsupport.h"
 
@@ -115,6 +116,10 @@ private slots:
     void dpiKey();
     void fontPixelKey_data();
     void fontPixelKey();
+    void glyphEditsKey_data();
+    void glyphEditsKey();
+    void glyphEditsPaths_data();
+    void glyphEditsPaths();
     void replacedFileKeepsLinkAndMode_data();
     void replacedFileKeepsLinkAndMode();
     void outputClash_data();
@@ -707,6 +712,61 @@ void TestSettings::fontPixelKey()
         plain.FontPixel = 0;
         QCOMPARE(saved, serializeSettings(plain));
     }
+void TestSettings::glyphEditsKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("edits");
+
+    QTest::newRow("absent") << QByteArray("{\"Bpp\": 2}") << QString();
+    QTest::newRow("relative") << QByteArray("{\"GlyphEdits\": \"fonts/ui.glyphs\"}")
+                              << QStringLiteral("fonts/ui.glyphs");
+    QTest::newRow("a number is ignored") << QByteArray("{\"GlyphEdits\": 3}") << QString();
+}
+
+// "GlyphEdits" is read like the other texts and written only when set: a file without it is saved
+// as before.
+void TestSettings::glyphEditsKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, edits);
+
+    SettingsRecord record;
+    QCOMPARE(parseSettings(bytes, record), SettingsParse::Object);
+    QCOMPARE(record.GlyphEdits, edits);
+    const QByteArray saved = serializeSettings(record);
+    QCOMPARE(saved.contains("\"GlyphEdits\""), !edits.isEmpty());
+    if (edits.isEmpty())
+        QCOMPARE(saved, serializeSettings(SettingsRecord { record }));
+    SettingsRecord again;
+    parseSettings(saved, again);
+    QCOMPARE(again.GlyphEdits, edits);
+}
+
+void TestSettings::glyphEditsPaths_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("beside the settings") << "/p/config.ini" << "/p/ui.glyphs" << "ui.glyphs";
+    QTest::newRow("in a folder below") << "/p/config.ini" << "/p/fonts/ui.glyphs"
+                                       << "fonts/ui.glyphs";
+    QTest::newRow("outside the folder") << "/p/config.ini" << "/q/ui.glyphs" << "/q/ui.glyphs";
+    QTest::newRow("in a folder named like it") << "/p/config.ini" << "/p2/ui.glyphs"
+                                               << "/p2/ui.glyphs";
+    QTest::newRow("none") << "/p/config.ini" << "" << "";
+}
+
+// The key holds the edits file from the settings file's folder when it lies inside it, else its
+// absolute path; either way it names the same file again.
+void TestSettings::glyphEditsPaths()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, edits);
+    QFETCH(QString, value);
+
+    QCOMPARE(glyphEditsSettingsValue(edits, settings), value);
+    QCOMPARE(glyphEditsPathOf(value, settings), edits);
 }
 
 void TestSettings::replacedFileKeepsLinkAndMode_data()
