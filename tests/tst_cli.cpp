@@ -2374,7 +2374,21 @@ void TestCli::cutGlyphsReported()
     }
     QCOMPARE(run.err.count("cuts the ink"), 1);
     QVERIFY2(run.err.contains(warning.toUtf8()), run.err.constData());
+}
+
 namespace {
+
+// Standard error without the note on glyphs that the glyph height cuts, which a 12-row cell of
+// DejaVu Sans gives.
+QByteArray withoutCutNote(const QByteArray &err)
+{
+    QByteArray rest;
+    for (const QByteArray &line : err.split('\n')) {
+        if (!line.isEmpty() && !line.contains("cuts the ink of"))
+            rest += line + '\n';
+    }
+    return rest;
+}
 
 // Edits for a 12-row cell at 1 bpp: 'A' redrawn 3 pixels wide, U+E900 added.
 const QByteArray cliEdits = "# edits\ncell 12 1\n"
@@ -2397,7 +2411,7 @@ void TestCli::glyphEdits()
     const CliRun edited = runCli(common
         + QStringList { "--glyph-edits", path("edits.txt"), "-o", path("edited.c"), "--depfile",
             path("edited.d"), "--strict" });
-    QVERIFY2(edited.exitCode == 0 && edited.err.isEmpty(), edited.err.constData());
+    QVERIFY2(edited.exitCode == 0 && withoutCutNote(edited.err).isEmpty(), edited.err.constData());
     const QByteArray file = readAll(path("edited.c"));
     const QByteArray before = readAll(path("plain.c"));
     QVERIFY(file.contains("/* 字模编辑/Glyph edits: edits.txt: 2 glyphs (1 added) */\n"));
@@ -2487,7 +2501,8 @@ void TestCli::glyphEditsFromSettings()
     const CliRun fromKey = runCli(common
         + QStringList { "-o", path("key.c"), "--depfile", path("key.d"), "--strict" },
         path("elsewhere"));
-    QVERIFY2(fromKey.exitCode == 0 && fromKey.err.isEmpty(), fromKey.err.constData());
+    QVERIFY2(fromKey.exitCode == 0 && withoutCutNote(fromKey.err).isEmpty(),
+             fromKey.err.constData());
     const QByteArray file = readAll(path("key.c"));
     QVERIFY(file.contains("/* 字模编辑/Glyph edits: ui.glyphs: 2 glyphs (1 added) */\n"));
     QVERIFY(file.contains("myFont_e900[]"));

@@ -712,6 +712,8 @@ void TestSettings::fontPixelKey()
         plain.FontPixel = 0;
         QCOMPARE(saved, serializeSettings(plain));
     }
+}
+
 void TestSettings::glyphEditsKey_data()
 {
     QTest::addColumn<QByteArray>("bytes");
