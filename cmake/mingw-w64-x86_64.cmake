@@ -8,9 +8,11 @@ set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
-# Libraries and headers come from the MinGW sysroot and the prefixes given in CMAKE_PREFIX_PATH,
-# never from the build machine; programs (moc, uic, rcc, pkg-config) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+# Libraries and headers come from the MinGW sysroot and the prefixes given in CMAKE_PREFIX_PATH
+# (the Windows builds of Qt and FreeType), never from the build machine; programs (moc, uic, rcc,
+# pkg-config) from the build machine. The prefixes are roots of their own: a root path would
+# otherwise be put in front of them.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
