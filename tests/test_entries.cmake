@@ -59,4 +59,5 @@ if(faults)
 endif()
 list(LENGTH cases count)
 list(LENGTH picks entries)
-message(STATUS "${count} cases of ${TEST}, each picked once by the ${entries} lines of ${SELECTION}")
+message(STATUS "${count} cases of ${TEST}, each picked once by the ${entries} lines of "
+    "${SELECTION}")
