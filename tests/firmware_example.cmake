@@ -81,7 +81,11 @@ function(touch_later file)
 endfunction()
 
 # --- Installation ---
+# cmake --install writes its list of installed files into the build folder, whichever the prefix:
+# the entries that install from the same build take turns.
+file(LOCK "${BUILD_DIR}/install_manifest.lock" GUARD PROCESS TIMEOUT 600)
 run(0 out "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+file(LOCK "${BUILD_DIR}/install_manifest.lock" RELEASE)
 foreach(file
         bin/quorva-fontgen
         bin/quorva-fontgen-cli

@@ -1,0 +1,63 @@
+# Checks that the ctest entries that share a Qt Test suite run each of its cases exactly once: every
+# row that "<suite> -datatags" lists (or the function, for one without rows) is picked by exactly
+# one line of the selection, and every line picks a case. A line is what an entry passes to the
+# suite: a test function ("function") or one of its rows ("function:data tag").
+# Run by ctest: cmake -DTEST=<suite executable> -DSELECTION=<file, a line per pick> -P <this>
+cmake_minimum_required(VERSION 3.16)
+
+foreach(variable TEST SELECTION)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "test_entries.cmake needs -D${variable}=...")
+    endif()
+endforeach()
+
+execute_process(COMMAND "${TEST}" -datatags OUTPUT_VARIABLE listing ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TEST} -datatags failed (${status}):\n${errors}")
+endif()
+# "<class> <function>" or "<class> <function> <data tag>", a line each.
+string(REPLACE "\n" ";" lines "${listing}")
+set(cases)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z0-9_]+) (.+)$")
+        list(APPEND cases "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^[A-Za-z0-9_]+ ([A-Za-z0-9_]+)$")
+        list(APPEND cases "${CMAKE_MATCH_1}")
+    elseif(NOT line STREQUAL "")
+        message(FATAL_ERROR "unexpected line from ${TEST} -datatags: ${line}")
+    endif()
+endforeach()
+if(NOT cases)
+    message(FATAL_ERROR "${TEST} -datatags listed no cases:\n${listing}")
+endif()
+
+file(STRINGS "${SELECTION}" picks ENCODING UTF-8)
+set(faults)
+set(used)
+foreach(case IN LISTS cases)
+    string(REGEX REPLACE ":.*" "" function "${case}")
+    set(count 0)
+    foreach(pick IN LISTS picks)
+        if(pick STREQUAL case OR pick STREQUAL function)
+            math(EXPR count "${count} + 1")
+            list(APPEND used "${pick}")
+        endif()
+    endforeach()
+    if(NOT count EQUAL 1)
+        list(APPEND faults "\"${case}\" runs in ${count} entries")
+    endif()
+endforeach()
+foreach(pick IN LISTS picks)
+    if(NOT pick IN_LIST used)
+        list(APPEND faults "\"${pick}\" picks no case")
+    endif()
+endforeach()
+if(faults)
+    list(JOIN faults "\n" faults)
+    message(FATAL_ERROR "the entries of ${TEST} do not run each case once:\n${faults}")
+endif()
+list(LENGTH cases count)
+list(LENGTH picks entries)
+message(STATUS "${count} cases of ${TEST}, each picked once by the ${entries} lines of "
+    "${SELECTION}")
