@@ -115,7 +115,7 @@ void MainWindow::on_menu_charset_triggered(QAction *action)
 }
 
 // Files and folders dropped onto the input box add their characters; any other drop (text,
-// a web address) goes on to the box as before.
+// a web address) goes on to the box as a plain drop does.
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->pte_input->viewport()) {

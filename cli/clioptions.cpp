@@ -134,7 +134,7 @@ QString addFontSource(CliOptions &o, const QString &value)
 {
     FontSource source;
     QString problem;
-    if (!parseFontSourceSpec(value, source, &problem))
+    if (!parseFontSourceText(value, source, &problem))
         return problem;
     o.fontSources.append(source);
     return QString();

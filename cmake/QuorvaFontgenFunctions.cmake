@@ -88,7 +88,7 @@ endfunction()
 # file in `file_result` (empty when the source text names an installed family). Items are split at the
 # commas that are neither escaped with a backslash nor inside double quotes, as the converter
 # splits them.
-function(_quorva_font_source source_text spec_result file_result)
+function(_quorva_font_source source_text text_result file_result)
     set(items "")
     set(item "")
     set(escaped FALSE)
@@ -153,7 +153,7 @@ function(_quorva_font_source source_text spec_result file_result)
             string(APPEND rebuilt ",${item}")
         endif()
     endforeach()
-    set(${spec_result} "${rebuilt}" PARENT_SCOPE)
+    set(${text_result} "${rebuilt}" PARENT_SCOPE)
     set(${file_result} "${font_file}" PARENT_SCOPE)
 endfunction()
 

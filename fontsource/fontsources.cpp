@@ -67,7 +67,7 @@ QString escapedValue(const QString &value)
 }
 
 // One key=value item split from a source text, the value unescaped.
-struct SpecItem
+struct SourceTextItem
 {
     QString key;
     QString value;
@@ -75,9 +75,9 @@ struct SpecItem
 };
 
 // Splits a source text into items at the commas that are neither escaped nor quoted.
-bool splitSpec(const QString &sourceText, QVector<SpecItem> &items, QString &error)
+bool splitSourceText(const QString &sourceText, QVector<SourceTextItem> &items, QString &error)
 {
-    SpecItem item;
+    SourceTextItem item;
     bool inKey = true;
     bool inQuotes = false;
     bool sawEquals = false;
@@ -106,7 +106,7 @@ bool splitSpec(const QString &sourceText, QVector<SpecItem> &items, QString &err
         item.key = item.key.trimmed().toLower();
         item.value = value.mid(first, last - first);
         items.append(item);
-        item = SpecItem();
+        item = SourceTextItem();
         value.clear();
         plain.clear();
         inKey = true;
@@ -245,7 +245,7 @@ QString fontSourceRuleName(FontSource::Rule rule)
     return rule == FontSource::Rule::Override ? QString(RuleOverride) : QString(RuleFill);
 }
 
-bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString *error)
+bool parseFontSourceText(const QString &sourceText, FontSource &source, QString *error)
 {
     QString problem;
     const auto fail = [&](const QString &why) {
@@ -253,13 +253,13 @@ bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString 
             *error = why;
         return false;
     };
-    QVector<SpecItem> items;
-    if (!splitSpec(sourceText, items, problem))
+    QVector<SourceTextItem> items;
+    if (!splitSourceText(sourceText, items, problem))
         return fail(problem);
 
     FontSource parsed;
     QStringList seen;
-    for (const SpecItem &item : qAsConst(items)) {
+    for (const SourceTextItem &item : qAsConst(items)) {
         const QString &key = item.key;
         if (seen.contains(key))
             return fail(QStringLiteral("%1 is given twice").arg(quoted(key)));
@@ -319,7 +319,7 @@ bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString 
     return true;
 }
 
-QString formatFontSourceSpec(const FontSource &source)
+QString formatFontSourceText(const FontSource &source)
 {
     QStringList items;
     if (!source.file.isEmpty())

@@ -66,9 +66,9 @@ QString fontSourceRuleName(FontSource::Rule rule);
 // chars, rule (override or fill, the default). A value takes a ',' or '=' after a backslash
 // ("\,"), or holds anything between double quotes ("a,b"); "\\" is a backslash. Blanks around
 // keys and values are dropped. Returns false with the offending part named in error.
-bool parseFontSourceSpec(const QString &sourceText, FontSource &source, QString *error = nullptr);
+bool parseFontSourceText(const QString &sourceText, FontSource &source, QString *error = nullptr);
 // The source text of a source, which parses back to the same source.
-QString formatFontSourceSpec(const FontSource &source);
+QString formatFontSourceText(const FontSource &source);
 
 // The settings file's form: {"Family", "Style", "File", "Size", "Pixels", "Offset", "Chars",
 // "Rule"}. Reading is tolerant: a key missing or of another type keeps the default, an unknown
@@ -97,5 +97,5 @@ constexpr int MissingSource = -2;
 
 // The rule: the first override source that lists the character, else the main font when it has
 // it, else the first fill source that lists it and has it, else it is missing (drawn by the main
-// font as before, and reported).
+// font, and reported).
 int chooseFontSource(bool mainHas, const QVector<SourceCandidate> &sources);

@@ -85,7 +85,7 @@ struct SourceShares
 {
     QVector<int> counts;
     int mainCount = 0;
-    QString missing; // drawn by the main font as before and reported
+    QString missing; // drawn by the main font and reported
 };
 SourceShares sourceShares(const QString &characters, const QVector<int> &assigned,
                           const QVector<LoadedFontSource> &sources);

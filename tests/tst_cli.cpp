@@ -1644,7 +1644,7 @@ void TestCli::charactersAboveBmp_data()
            "(U+D83D U+DE00), 😁 U+1F601 (U+D83D U+DE01)";
 }
 
-// The halves stay in the tables as before, but the warning names the real code point and what the
+// The halves stay in the tables, and the warning names the real code point and what the
 // halves mean for a firmware; with --strict it is an error and nothing is written.
 void TestCli::charactersAboveBmp()
 {

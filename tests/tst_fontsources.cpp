@@ -54,12 +54,12 @@ private slots:
     void rule();
     void characterList_data();
     void characterList();
-    void specRoundTrip_data();
-    void specRoundTrip();
-    void specParse_data();
-    void specParse();
-    void specErrors_data();
-    void specErrors();
+    void sourceTextRoundTrip_data();
+    void sourceTextRoundTrip();
+    void sourceTextParse_data();
+    void sourceTextParse();
+    void sourceTextErrors_data();
+    void sourceTextErrors();
     void settingsKey_data();
     void settingsKey();
     void loading_data();
@@ -155,7 +155,7 @@ void TestFontSources::characterList()
         QVERIFY2(problem.contains(error), qPrintable(problem));
 }
 
-void TestFontSources::specRoundTrip_data()
+void TestFontSources::sourceTextRoundTrip_data()
 {
     QTest::addColumn<FontSource>("source");
 
@@ -189,19 +189,19 @@ void TestFontSources::specRoundTrip_data()
     });
 }
 
-void TestFontSources::specRoundTrip()
+void TestFontSources::sourceTextRoundTrip()
 {
     QFETCH(FontSource, source);
-    const QString sourceText = formatFontSourceSpec(source);
+    const QString sourceText = formatFontSourceText(source);
     FontSource parsed;
     QString error;
-    QVERIFY2(parseFontSourceSpec(sourceText, parsed, &error), qPrintable(sourceText + QStringLiteral(": ") + error));
-    QCOMPARE(formatFontSourceSpec(parsed), sourceText);
+    QVERIFY2(parseFontSourceText(sourceText, parsed, &error), qPrintable(sourceText + QStringLiteral(": ") + error));
+    QCOMPARE(formatFontSourceText(parsed), sourceText);
     QVERIFY2(parsed == source, qPrintable(sourceText));
 }
 
 // Source texts as a person writes them.
-void TestFontSources::specParse_data()
+void TestFontSources::sourceTextParse_data()
 {
     QTest::addColumn<QString>("sourceText");
     QTest::addColumn<FontSource>("expected");
@@ -239,17 +239,17 @@ void TestFontSources::specParse_data()
     });
 }
 
-void TestFontSources::specParse()
+void TestFontSources::sourceTextParse()
 {
     QFETCH(QString, sourceText);
     QFETCH(FontSource, expected);
     FontSource parsed;
     QString error;
-    QVERIFY2(parseFontSourceSpec(sourceText, parsed, &error), qPrintable(error));
-    QVERIFY2(parsed == expected, qPrintable(formatFontSourceSpec(parsed)));
+    QVERIFY2(parseFontSourceText(sourceText, parsed, &error), qPrintable(error));
+    QVERIFY2(parsed == expected, qPrintable(formatFontSourceText(parsed)));
 }
 
-void TestFontSources::specErrors_data()
+void TestFontSources::sourceTextErrors_data()
 {
     QTest::addColumn<QString>("sourceText");
     QTest::addColumn<QString>("error"); // part of the message: the bad part and why
@@ -270,14 +270,14 @@ void TestFontSources::specErrors_data()
     QTest::newRow("empty family") << "family=,size=3" << "\"family=\": expects a family name";
 }
 
-void TestFontSources::specErrors()
+void TestFontSources::sourceTextErrors()
 {
     QFETCH(QString, sourceText);
     QFETCH(QString, error);
     FontSource parsed;
     parsed.family = QStringLiteral("untouched");
     QString problem;
-    QVERIFY(!parseFontSourceSpec(sourceText, parsed, &problem));
+    QVERIFY(!parseFontSourceText(sourceText, parsed, &problem));
     QVERIFY2(problem.contains(error), qPrintable(problem));
     QCOMPARE(parsed.family, QStringLiteral("untouched"));
 }
@@ -336,7 +336,7 @@ void TestFontSources::settingsKey()
     QCOMPARE(record.FontSources.size(), expected.size());
     for (int k = 0; k < expected.size(); ++k)
         QVERIFY2(record.FontSources.at(k) == expected.at(k),
-                 qPrintable(formatFontSourceSpec(record.FontSources.at(k))));
+                 qPrintable(formatFontSourceText(record.FontSources.at(k))));
     QCOMPARE(record.FontFile, fontFile);
 
     const QByteArray saved = serializeSettings(record);

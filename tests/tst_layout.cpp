@@ -538,8 +538,7 @@ void TestLayout::minimumSizes()
 }
 
 // The settings area has no layout: its children keep their places whatever the window's size.
-// The places are the first design's, moved or widened only where a text did not fit or a label
-// lay over its control; they are given for 96 DPI and scale with the run's DPI.
+// The places are given for 96 DPI and scale with the run's DPI.
 void TestLayout::settingsAreaGeometry_data()
 {
     QTest::addColumn<QString>("name");

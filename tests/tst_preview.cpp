@@ -381,9 +381,9 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
     request.glyphHeight = glyphHeight;
     request.fontName = QStringLiteral("sz");
     request.funText = QStringLiteral("memcpy(g_font_buf,pFontAddr+offset,size);");
-    for (const QString &spec : qAsConst(sources)) {
+    for (const QString &text : qAsConst(sources)) {
         FontSource source;
-        QVERIFY(parseFontSourceSpec(spec, source));
+        QVERIFY(parseFontSourceText(text, source));
         request.sources.append(source);
     }
     GlyphPlan plan;

@@ -692,7 +692,7 @@ void TestSettings::fontPixelKey_data()
 }
 
 // "FontPixel" is read like the other numbers and written only when set: a file without it loads
-// and saves as before.
+// and saves unchanged.
 void TestSettings::fontPixelKey()
 {
     QFETCH(QByteArray, bytes);
@@ -726,7 +726,7 @@ void TestSettings::glyphEditsKey_data()
 }
 
 // "GlyphEdits" is read like the other texts and written only when set: a file without it is saved
-// as before.
+// unchanged.
 void TestSettings::glyphEditsKey()
 {
     QFETCH(QByteArray, bytes);

@@ -566,7 +566,7 @@ void TestWriter::structure()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-// The structure check above must fail on the faults the writer once had.
+// The structure check above must fail on files with these faults.
 void TestWriter::checkerSeesFaults_data()
 {
     QTest::addColumn<QString>("from");
