@@ -8,6 +8,7 @@
 #include "fontsource/missingreport.h"
 #include "fontsource/requestcheck.h"
 #include "fontsource/sourcefonts.h"
+#include "fontsource/streamread.h"
 #include "fontsource/textsink.h"
 #include "settings/filepair.h"
 #include "settings/samefile.h"
@@ -69,27 +70,20 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
         printLine("", message);
 }
 
-// Reads an open file to the end of its stream, at most maxSize bytes: a pipe, a FIFO or standard
-// input has no size, so the pieces are read until the stream ends. A longer stream is refused.
+// readToEnd with its problem in words.
 bool readToEnd(QFile &file, QByteArray &bytes, QString &problem, qint64 maxSize)
 {
-    constexpr qint64 PieceSize = 1 << 20;
-    bytes.clear();
-    while (bytes.size() <= maxSize) {
-        const QByteArray piece = file.read(qMin(PieceSize, maxSize + 1 - bytes.size()));
-        if (file.error() != QFileDevice::NoError) {
-            problem = file.errorString();
-            return false;
-        }
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (bytes.size() > maxSize) {
+    switch (::readToEnd(file, bytes, maxSize)) {
+    case StreamRead::Whole:
+        return true;
+    case StreamRead::Failed:
+        problem = file.errorString();
+        return false;
+    case StreamRead::TooLong:
         problem = QStringLiteral("it holds more than the %1 bytes it may hold").arg(maxSize);
         return false;
     }
-    return true;
+    return false;
 }
 
 // Reads at most maxSize bytes; a larger file (or a longer stream) is refused.

@@ -3,6 +3,7 @@
 
 #include "glyphnames.h"
 #include "requestcheck.h"
+#include "streamread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,21 +47,15 @@ bool readFontBytes(const QString &path, QByteArray &bytes, LoadedFile &file)
     };
     if (!in.open(QIODevice::ReadOnly))
         return cannotRead();
-    constexpr qint64 PieceSize = 1 << 20;
-    bytes.clear();
-    while (bytes.size() <= MaxFontFileBytes) {
-        const QByteArray piece = in.read(qMin(PieceSize, MaxFontFileBytes + 1 - bytes.size()));
-        if (in.error() != QFileDevice::NoError)
-            return cannotRead();
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (bytes.size() > MaxFontFileBytes) {
-        bytes.clear();
+    switch (readToEnd(in, bytes, MaxFontFileBytes)) {
+    case StreamRead::Whole:
+        return true;
+    case StreamRead::Failed:
+        return cannotRead();
+    case StreamRead::TooLong:
         return tooLarge();
     }
-    return true;
+    return false;
 }
 
 // The font file at path, loaded once (a failed load is tried again).
