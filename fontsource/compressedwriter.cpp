@@ -13,6 +13,7 @@
 #include "glyph/glyphsampler.h"
 
 #include <QStringList>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@ using FixedText::glyphName;
 
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
 constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
+constexpr int NarrowWidth = 28; // the widest box the 1 bpp decoder keeps a row of in a long
 const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
@@ -100,17 +102,14 @@ static long __find_glyph(int ch)
             return -1;
         first += k;
     } else {
-        const unsigned long *bits;
         unsigned long word;
         if (at + 8 > sizeof @NAME@_Bits / sizeof @NAME@_Bits[0])
             return -1;
-        bits = @NAME@_Bits + at;
-        word = bits[code >> 5];
+        at += code >> 5;
+        word = @NAME@_Bits[at];
         if (((word >> (code & 31)) & 1) == 0)
             return -1;
-        first += __bit_count(word & ((1UL << (code & 31)) - 1));
-        for (k = 0; k < (code >> 5); ++k)
-            first += __bit_count(bits[k]);
+        first += @NAME@_BitsBefore[at] + __bit_count(word & ((1UL << (code & 31)) - 1));
     }
     return first < @GLYPHS@L ? first : -1;
 }
@@ -118,24 +117,24 @@ static long __find_glyph(int ch)
 
 // The range decoder's step, shared by both decoders.
 const QString decoderStep = QStringLiteral(R"(
-/* One symbol of the range decoder into s, under the cumulative frequencies (of 4096) that
- * @NAME@_Model gives for the context's slot; the search starts at @START@. Uses code,
- * range, data and end of __decode. */
+/* One symbol of the range decoder into s, under the frequencies (of 4096) that @NAME@_Model
+ * gives for the context's slot: symbol s spans from @NAME@_Model[at + s] modulo 4096 up to
+ * @NAME@_Model[at + s + 1]. The search starts at @START@. The code's share is taken modulo 4096,
+ * which valid data never reach, so that damaged data stay inside the slot. Uses code, range,
+ * data and end of __decode. */
 #define __DECODE_SYMBOL(context, s)                                              \
     do {                                                                         \
         const unsigned int c_ = @SLOT@;                                          \
-        const u16 *const cum_ = @NAME@_Model + c_ * @SYMBOLS@;                   \
         const unsigned long r_ = range >> 12;                                    \
-        unsigned long value_ = code / r_;                                        \
-        unsigned long low_;                                                      \
-        if (value_ > 4095)                                                       \
-            value_ = 4095;                                                       \
+        const unsigned long value_ = (code / r_) & 4095u;                        \
+        const u16 *const p_ = @NAME@_Model + c_ * @SYMBOLS@;                     \
+        unsigned int low_, high_;                                                \
         s = @GUESS@;                                                             \
-        while (cum_[s] <= value_)                                                \
+        while ((high_ = p_[s + 1]) <= value_)                                    \
             ++s;                                                                 \
-        low_ = s > 0 ? cum_[s - 1] : 0;                                          \
+        low_ = p_[s] & 4095u;                                                    \
         code -= low_ * r_;                                                       \
-        range = (cum_[s] - low_) * r_;                                           \
+        range = (high_ - low_) * r_;                                             \
         while (range < 0x1000000UL) {                                            \
             range <<= 8;                                                         \
             code = ((code << 8) | (data < end ? *data++ : 0)) & 0xffffffffUL;    \
@@ -143,6 +142,48 @@ const QString decoderStep = QStringLiteral(R"(
     } while (0)
 )");
 
+// 1 bpp for boxes up to 28 pixels wide: the row above is kept in one unsigned long, pixel x
+// at bit 30 - x.
+const QString nibbleDecoderNarrow = QStringLiteral(R"(
+/* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
+ * box, packed as DrawBitmap takes them, at out. Each four pixels of a row are one symbol, whose
+ * context is the six pixels above them and the two to their left; the row above is kept in
+ * above, pixel x at bit 30 - x (boxes of this font are at most @MAXWIDTH@ pixels wide). Damaged
+ * data only give wrong pixels: nothing is read past data + size (zeros stand in for it) and
+ * nothing written past the box's rows. */
+static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+{
+    const u8 *const end = data + size;
+    const int line = (width + 7) >> 3;
+    const int last = 26 - ((width - 1) & ~3);
+    const unsigned long inside = (0xffffffffUL << (32 - width) >> 1) & 0xffffffffUL;
+    unsigned long code = 0;
+    unsigned long range = 0xffffffffUL;
+    unsigned long above = 0;
+    int y, k;
+
+    for (k = 0; k < 4; ++k)
+        code = (code << 8) | (data < end ? *data++ : 0);
+    for (y = 0; y < height; ++y) {
+        unsigned long bits = 0;
+        unsigned int nibble = 0;
+        int shift;
+        for (shift = 26; shift >= last; shift -= 4) {
+            __DECODE_SYMBOL((((above >> shift) & 0x3f) << 2) | (nibble & 3), nibble);
+            bits |= (unsigned long)nibble << (shift + 1);
+        }
+        above = bits & inside;
+        bits = above << 1;
+        for (k = 0; k < line; ++k) {
+            *out++ = (u8)(bits >> 24);
+            bits <<= 8;
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+)");
+
+// 1 bpp for wider boxes: the row above is read from the rows written.
 const QString nibbleDecoder = QStringLiteral(R"(
 /* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
  * box, packed as DrawBitmap takes them, at out. Each four pixels of a row are one symbol, whose
@@ -183,6 +224,62 @@ static void __decode(const u8 *data, unsigned long size, int width, int height, 
 #undef __DECODE_SYMBOL
 )");
 
+// Four bits a pixel, with a row of the classes of the row above.
+const QString levelDecoder4 = QStringLiteral(R"(
+/* The class (0..3) of each level in the decoder's context: 0, below half, from half on, the
+ * top. */
+static const u8 @NAME@_Class[16] = { @CLASSTABLE@ };
+
+/* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
+ * box, packed as DrawBitmap takes them, at out. Each pixel's level is one symbol, whose context
+ * is the classes of its left, upper-left, upper and upper-right neighbours. above holds the
+ * classes of the row above from x = -1 (@MAXWIDTH@ pixels at most, then 0 and an end mark 4),
+ * each overwritten with the class of the pixel below once that is decoded. Damaged data only
+ * give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
+ * written past the box's rows. */
+static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+{
+    const u8 *const end = data + size;
+    u8 above[@MAXWIDTH@ + 3];
+    unsigned long code = 0;
+    unsigned long range = 0xffffffffUL;
+    int x, y;
+
+    for (x = 0; x < 4; ++x)
+        code = (code << 8) | (data < end ? *data++ : 0);
+    for (x = 0; x < width + 2; ++x)
+        above[x] = 0;
+    above[width + 2] = 4;
+    for (y = 0; y < height; ++y) {
+        unsigned int context = (unsigned int)above[1] << 2 | above[2];
+        u8 *a = above + 1;
+        for (;;) {
+            unsigned int s, first, level, next;
+            __DECODE_SYMBOL(context, s);
+            level = @NAME@_Class[s];
+            a[0] = (u8)level;
+            next = a[2];
+            context = level << 6 | ((context << 2) & 0x3c) | next;
+            first = s << 4;
+            if (next == 4) {
+                *out++ = (u8)first;
+                break;
+            }
+            __DECODE_SYMBOL(context, s);
+            level = @NAME@_Class[s];
+            a[1] = (u8)level;
+            next = a[3];
+            context = level << 6 | ((context << 2) & 0x3c) | next;
+            *out++ = (u8)(first | s);
+            a += 2;
+            if (next == 4)
+                break;
+        }
+    }
+}
+#undef __DECODE_SYMBOL
+)");
+
 // @CLASSES@: the classes of the levels, two bits each from the lowest.
 const QString levelDecoderHead = QStringLiteral(R"(
 /* The class (0..3) of a level in the decoder's context: 0, below half, from half on, the top. */
@@ -213,27 +310,6 @@ static void __decode(const u8 *data, unsigned long size, int width, int height, 
         for (m = 0; m < line; ++m) {
 )");
 
-// Four bits a pixel: the two pixels of each byte.
-const QString levelDecoder4 = QStringLiteral(R"(            unsigned int s, pair;
-            window = (window << 8) | (m + 1 < upLine ? up[m + 1] : 0);
-            __DECODE_SYMBOL(context, s);
-            pair = s << 4;
-            context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
-                      | __LEVEL_CLASS((window >> 4) & 15);
-            if (2 * m + 1 < width) {
-                __DECODE_SYMBOL(context, s);
-                pair |= s;
-                context = __LEVEL_CLASS(s) << 6 | ((context << 2) & 0x3c)
-                          | __LEVEL_CLASS(window & 15);
-            }
-            row[m] = (u8)pair;
-        }
-    }
-}
-#undef __DECODE_SYMBOL
-#undef __LEVEL_CLASS
-)");
-
 // Two bits a pixel: the four pixels of each byte, fewer at the end of a row.
 const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 4;
             int shift = 10;
@@ -259,10 +335,10 @@ const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 
 // @GUESSAT@ are where the slot map and the guesses are, filled by modelCheck().
 const QString modelCheckHead = QStringLiteral(R"(
 /* 1 when the model's tables are sound, which @NAME@_init() asks once and keeps in
- * @NAME@_sound: every context's slot exists, every slot's cumulative frequencies rise to 4096
- * and every guess is at or below the symbol its sixteenth of the frequencies falls in. The
- * decoder relies on it to stay inside the model and to end; with a damaged model no glyph
- * draws ink. */
+ * @NAME@_sound: every level's class is below 4 (4 bpp), every context's slot exists, every
+ * slot starts with 4096 and rises from 0 to at most 4096, the last entry is 4096, and every
+ * guess is at or below the symbol its sixteenth of the frequencies falls in. The decoder relies on it to stay inside the model and to end; with
+ * a damaged model no glyph draws ink. */
 static u8 @NAME@_sound;
 
 static int __model_sound(void)
@@ -270,34 +346,43 @@ static int __model_sound(void)
     unsigned int c, s;
 
 )");
+const QString modelCheckClasses = QStringLiteral(R"(    for (c = 0; c < 16; ++c) {
+        if (@NAME@_Class[c] > 3)
+            return 0;
+    }
+)");
 const QString modelCheckSlots = QStringLiteral(R"(    for (c = 0; c < 256; ++c) {
         if (@SLOTMAP@[c] >= @SLOTS@)
             return 0;
     }
 )");
-const QString modelCheckFrequencies = QStringLiteral(R"(    for (c = 0; c < @SLOTS@; ++c) {
+const QString modelCheckFrequencies = QStringLiteral(R"(    if (@NAME@_Model[@SLOTS@ * @SYMBOLS@] != 4096)
+        return 0;
+    for (c = 0; c < @SLOTS@; ++c) {
         const u16 *const cum = @NAME@_Model + c * @SYMBOLS@;
         unsigned int last = 0;
-        for (s = 0; s < @SYMBOLS@; ++s) {
-            if (cum[s] < last)
+        if (cum[0] != 4096)
+            return 0;
+        for (s = 1; s < @SYMBOLS@; ++s) {
+            if (cum[s] < last || cum[s] > 4096)
                 return 0;
             last = cum[s];
         }
-        if (last != 4096)
-            return 0;
 )");
 const QString modelCheckGuesses = QStringLiteral(R"(        for (s = 0; s < 16; ++s) {
             const unsigned int guess = @NAME@_Guess[@GUESSAT@c * 16 + s];
-            if (guess > 15 || (guess > 0 && cum[guess - 1] > s * 256))
+            if (guess > 15 || (cum[guess] & 4095u) > s * 256)
                 return 0;
         }
 )");
 const QString modelCheckInit = QStringLiteral("    @NAME@_sound = (u8)__model_sound();\n");
 
 // The model check for the layout's model, not yet filled.
-QString modelCheck(bool slotted, int symbols)
+QString modelCheck(bool slotted, int symbols, int bpp)
 {
     QString text = modelCheckHead;
+    if (bpp == 4)
+        text += modelCheckClasses;
     if (slotted)
         text += modelCheckSlots;
     text += modelCheckFrequencies;
@@ -308,16 +393,20 @@ QString modelCheck(bool slotted, int symbols)
 }
 
 const QString internalGlue = QStringLiteral(R"(
-/* The box of glyph g; with data, also where its coded data are. Damaged tables only give wrong
- * pixels: the data stay inside @NAME@_Bitmaps and the box inside @NAME@_Boxes. */
+/* The box of glyph g; with data, also where its coded data are: the offset of its block of 32,
+ * of its eighth of the block, then the sizes of the glyphs before it in the eighth. Damaged
+ * tables only give wrong pixels: the data stay inside @NAME@_Bitmaps and the box inside
+ * @NAME@_Boxes. */
 static const GUI_ZBOX * __glyph_box(unsigned int g, const u8 **data, unsigned long *size)
 {
-    const u8 *entry = @NAME@_Glyphs + (g & ~31u) * @ENTRY@;
+    const u8 *entry = @NAME@_Glyphs + (g & ~7u) * @ENTRY@;
     const u8 *const last = @NAME@_Glyphs + g * @ENTRY@;
     unsigned long offset = @NAME@_Blocks[g >> 5];
     unsigned int box;
 
     if (data != NULL) {
+        if (g & 24)
+            offset += @NAME@_Eighths[(g >> 5) * 3 + ((g >> 3) & 3) - 1];
         for (; entry != last; entry += @ENTRY@)
             offset += @SIZE@;
         *size = @SIZE@;
@@ -558,15 +647,21 @@ struct Layout
     std::vector<std::array<int, 5>> boxes; // advance, left, top, width, height
     std::vector<int> sizes; // coded bytes of each glyph
     std::vector<qint64> blockOffsets; // of glyph 32k's data, then the total
+    std::vector<qint64> eighths; // of glyphs 32k + 8, + 16 and + 24 from glyph 32k's data
     std::vector<Page> pages;
     std::vector<uchar> lows;
     std::vector<quint32> bitWords;
     int boxBytes = 1; // bytes of a box index in an entry
     int sizeBytes = 1; // bytes of a coded size
     int largestBox = 0; // packed bytes of the largest box
+    int widestBox = 0; // the largest box width
     qint64 buffer = 0;
 
     int entryBytes() const { return boxBytes + sizeBytes; }
+    bool eighthsWide() const
+    {
+        return !eighths.empty() && *std::max_element(eighths.begin(), eighths.end()) > 0xffff;
+    }
     qint64 codedBytes() const { return blockOffsets.back(); }
     // Bytes of the image: its header, a record per 32 glyphs (the last one holding only the
     // glyphs there are) and the coded boxes.
@@ -581,6 +676,14 @@ struct Layout
         return end;
     }
 };
+
+// The decoder for the layout's bit depth and widest box, not yet filled.
+QString decoderText(const Layout &layout)
+{
+    if (layout.bpp == 1)
+        return layout.widestBox <= NarrowWidth ? nibbleDecoderNarrow : nibbleDecoder;
+    return layout.bpp == 4 ? levelDecoder4 : levelDecoderHead + levelDecoder2;
+}
 
 // Makes the coder's model from the counts of every found glyph's levels, then codes each glyph
 // in code order. With release, each glyph's packed box is given back to the model once coded.
@@ -642,6 +745,7 @@ Layout layOut(const FontModel &model, bool external, FontModel *release,
     for (auto &entry : boxIndex) {
         entry.second = int(layout.boxes.size());
         layout.boxes.push_back(entry.first);
+        layout.widestBox = qMax(layout.widestBox, entry.first[3]);
         layout.largestBox = qMax(layout.largestBox,
             bytesPerLine(entry.first[3], bpp) * entry.first[4]);
     }
@@ -655,10 +759,14 @@ Layout layOut(const FontModel &model, bool external, FontModel *release,
             g.box.height }]);
         if (i % CompressedImage::BlockGlyphs == 0)
             layout.blockOffsets.push_back(offset);
+        else if (i % 8 == 0)
+            layout.eighths.push_back(offset - layout.blockOffsets.back());
         layout.sizes.push_back(g.codedSize);
         largestSize = qMax(largestSize, g.codedSize);
         offset += g.codedSize;
     }
+    while (layout.eighths.size() < 3 * (layout.blockOffsets.size()))
+        layout.eighths.push_back(offset - layout.blockOffsets.back());
     layout.blockOffsets.push_back(offset);
     layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
     layout.sizeBytes = largestSize > 255 ? 2 : 1;
@@ -713,13 +821,16 @@ CompressedBytes compressedBytes(const Layout &layout, bool external, int longByt
     if (!external) {
         bytes.bitmaps = qMax<qint64>(1, layout.codedBytes());
         bytes.entries = qMax<qint64>(1, qint64(layout.glyphs.size()) * layout.entryBytes())
-            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? longBytes : 2);
+            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? longBytes : 2)
+            + qMax<qint64>(1, qint64(layout.eighths.size()))
+                * (layout.eighthsWide() ? longBytes : 2);
     }
     bytes.boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
     bytes.pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
         + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
-        + longBytes * qMax<qint64>(1, qint64(layout.bitWords.size()));
-    bytes.model = qint64(layout.model.tableBytes());
+        + (longBytes + 1) * qMax<qint64>(1, qint64(layout.bitWords.size()));
+    // With the 4 bpp decoder's class of each level.
+    bytes.model = qint64(layout.model.tableBytes()) + (layout.bpp == 4 ? 16 : 0);
     return bytes;
 }
 
@@ -840,6 +951,11 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
     quint32 classes = 0;
     for (int level = 0; level <= top; ++level)
         classes |= quint32(GlyphCodec::levelClass(level, bpp)) << (2 * level);
+    QStringList classTable;
+    for (int level = 0; level < 16; ++level)
+        classTable << QString::number(level <= top ? GlyphCodec::levelClass(level, bpp) : 0);
+    piece.replace(QStringLiteral("@CLASSTABLE@"), classTable.join(QStringLiteral(", ")));
+    piece.replace(QStringLiteral("@MAXWIDTH@"), QString::number(qMax(1, layout.widestBox)));
     piece.replace(QStringLiteral("@CLASSES@"),
         QStringLiteral("0x%1UL").arg(classes, bpp == 4 ? 8 : 2, 16, QLatin1Char('0')));
     piece.replace(QStringLiteral("@NAME@.bin"), imageFileNameInComments(m_request));
@@ -918,6 +1034,22 @@ QString CompressedWriter::commonTables(
                                                                          : QLatin1Char(' ');
         }
         text += QStringLiteral("};\n\n");
+
+        const bool wideEighths = layout.eighthsWide();
+        text += QStringLiteral("/* For each block of 32 glyphs, where the coded boxes of its glyphs "
+                               "8, 16 and 24 start\n * from the block's first. */\n");
+        text += (wideEighths ? QStringLiteral("static const unsigned long ")
+                             : QStringLiteral("static const u16 "))
+            + name + QStringLiteral("_Eighths[] = {\n");
+        for (std::size_t k = 0; k < layout.eighths.size(); ++k) {
+            text += QString::number(layout.eighths[k])
+                + (wideEighths ? QStringLiteral("UL,") : QStringLiteral(","));
+            text += (k % 12 == 11 || k + 1 == layout.eighths.size()) ? LineFeed
+                                                                      : QLatin1Char(' ');
+        }
+        if (layout.eighths.empty())
+            text += QStringLiteral("0,  /* no glyphs; C has no empty arrays */\n");
+        text += QStringLiteral("};\n\n");
     }
 
     text += QStringLiteral("/* The distinct ink boxes: advance, left, top, width, height. */\n");
@@ -979,6 +1111,18 @@ QString CompressedWriter::commonTables(
     if (words.isEmpty())
         words << QStringLiteral("0UL");
     table("unsigned long", "_Bits", words);
+    QStringList before;
+    for (std::size_t k = 0; k < layout.bitWords.size(); ++k) {
+        int count = 0;
+        for (std::size_t w = k & ~std::size_t(7); w < k; ++w)
+            count += qPopulationCount(layout.bitWords[w]);
+        before << QString::number(count);
+    }
+    if (before.isEmpty())
+        before << QStringLiteral("0");
+    text += QStringLiteral("/* For each word of %1_Bits, the codes of its page in the words "
+                           "before it. */\n").arg(name);
+    table("u8", "_BitsBefore", before);
     text += LineFeed;
 
     // Model.
@@ -1015,19 +1159,25 @@ QString CompressedWriter::commonTables(
             model.slotOf, {});
     }
     text += bpp == 1
-        ? QStringLiteral("/* For each slot of contexts (six pixels above, two to the left), the "
-                         "cumulative\n * frequency (of 4096) up to each nibble of four pixels. */\n")
-        : QStringLiteral("/* For each slot of contexts (the classes of four neighbours), the "
-                         "cumulative\n * frequency (of 4096) up to each level. */\n");
+        ? QStringLiteral("/* For each slot of contexts (six pixels above, two to the left): 4096, "
+                         "then the\n * cumulative frequency (of 4096) below each nibble of four "
+                         "pixels but the first.\n * The 4096 of the next slot (or the last entry) "
+                         "ends the slot's last nibble; a low end\n * is an entry's value modulo "
+                         "4096. */\n")
+        : QStringLiteral("/* For each slot of contexts (the classes of four neighbours): 4096, "
+                         "then the\n * cumulative frequency (of 4096) below each level but the "
+                         "first. The 4096 of the next\n * slot (or the last entry) ends the "
+                         "slot's top level; a low end is an entry's value\n * modulo 4096. */\n");
     text += QStringLiteral("static const u16 ") + name
-        + QStringLiteral("_Model[%1] = {\n").arg(model.slotCount * symbols);
+        + QStringLiteral("_Model[%1] = {\n").arg(model.slotCount * symbols + 1);
     for (int c = 0; c < model.slotCount; ++c) {
-        for (int k = 0; k < symbols; ++k)
+        text += QStringLiteral("4096,");
+        for (int k = 0; k + 1 < symbols; ++k)
             text += QString::number(model.cumulative[std::size_t(c) * symbols + k])
                 + QLatin1Char(',');
         text += LineFeed;
     }
-    text += QStringLiteral("};\n");
+    text += QStringLiteral("4096,\n};\n");
     flushIfLong(text, out);
     return text;
 }
@@ -1066,7 +1216,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     };
     sizeLine("bitmaps", bitmaps, QStringLiteral("the coded ink boxes, %1 bpp").arg(bpp));
     sizeLine("glyph table", entries,
-        QStringLiteral("%1 a glyph (box index, coded bytes), an offset per 32").arg(entry));
+        QStringLiteral("%1 a glyph (box index, coded bytes), offsets per 32 and 8").arg(entry));
     sizeLine("boxes", boxes, QStringLiteral("5 a distinct box"));
     sizeLine("codes", pages, QStringLiteral("pages of 256 codes"));
     sizeLine("model", model, QString());
@@ -1095,9 +1245,8 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
     text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
     commonTables(layout, true, text, &out);
     text += filled(decoderStep
-        + (bpp == 1 ? nibbleDecoder
-                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2))
-        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp)),
+        + decoderText(layout)
+        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp), bpp),
         layout);
     text += LineFeed;
     text += filled(lookup, layout);
@@ -1179,9 +1328,8 @@ QString CompressedWriter::externalText(const Layout &layout) const
     text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
     commonTables(layout, false, text, nullptr);
     text += filled(decoderStep
-        + (bpp == 1 ? nibbleDecoder
-                    : levelDecoderHead + (bpp == 4 ? levelDecoder4 : levelDecoder2))
-        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp)),
+        + decoderText(layout)
+        + modelCheck(!layout.model.slotOf.empty(), GlyphCodec::symbolCount(bpp), bpp),
         layout);
     text += LineFeed;
     text += filled(lookup, layout);

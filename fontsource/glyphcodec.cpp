@@ -142,9 +142,8 @@ public:
     int decodeSymbol(const uint16_t *cumulative, const uint8_t *guess)
     {
         const uint32_t r = m_range >> FrequencyBits;
-        uint32_t value = m_code / r;
-        if (value >= FrequencyTotal)
-            value = FrequencyTotal - 1;
+        // Modulo the total, which valid data never reach: damaged data stay inside the model.
+        const uint32_t value = (m_code / r) & (FrequencyTotal - 1);
         int s = guess != nullptr ? guess[value >> 8] : 0;
         while (cumulative[s] <= value)
             ++s;

@@ -48,10 +48,12 @@ struct Model
     // For 16 symbols: for each slot, the symbol that holds frequency 256 * k, k = 0..15.
     std::vector<uint8_t> guess;
 
-    // Bytes the model's tables take in the generated file.
+    // Bytes the model's tables take in the generated file: there each slot holds the low end of
+    // its symbols' intervals after a first entry of 4096 (the previous slot's end), and one 4096
+    // closes the table.
     std::size_t tableBytes() const
     {
-        return cumulative.size() * 2 + guess.size() + slotOf.size();
+        return (cumulative.size() + 1) * 2 + guess.size() + slotOf.size();
     }
 };
 

@@ -244,7 +244,7 @@ void TestCompressedWriter::summaryAddsUp()
         // The model's arrays as declared.
         qint64 model = 0;
         const QRegularExpression array(
-            QStringLiteral("\\nstatic const (u8|u16) zFont_(Model|Guess|Slot)\\[([0-9]+)\\] = \\{"));
+            QStringLiteral("\\nstatic const (u8|u16) zFont_(Model|Guess|Slot|Class)\\[([0-9]+)\\] = \\{"));
         auto arrays = array.globalMatch(result.text);
         while (arrays.hasNext()) {
             const QRegularExpressionMatch a = arrays.next();
