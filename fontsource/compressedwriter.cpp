@@ -33,8 +33,8 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 1220, 1070, 1250 };
-constexpr int ExternalCodeBytes[3] = { 1440, 1300, 1460 };
+constexpr int InternalCodeBytes[3] = { 1010, 1090, 1150 };
+constexpr int ExternalCodeBytes[3] = { 1220, 1290, 1360 };
 
 // Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
 // @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
@@ -392,6 +392,49 @@ QString modelCheck(bool slotted, int symbols, int bpp)
     return text;
 }
 
+// The buffers: the decode buffer and, with NAME_CACHE, the cache of decoded glyphs.
+const QString cacheSwitch = QStringLiteral(R"(/* The cache of decoded glyphs, off unless @NAME@_CACHE is set to the number of glyphs it keeps
+ * (-D@NAME@_CACHE=32, or a #define before this file): glyph g is kept in entry g % @NAME@_CACHE
+ * of @NAME@_cache, @PACKED@ bytes each (the packed rows of the largest glyph), and a draw of a
+ * glyph found there decodes nothing. */
+#ifndef @NAME@_CACHE
+#define @NAME@_CACHE 0
+#endif
+)");
+
+const QString internalBuffers = cacheSwitch + QStringLiteral(R"(#if @NAME@_CACHE > 0
+/* The decoded glyphs kept, and for each entry its glyph + 1 (0 for none). */
+static u8 @NAME@_cache[@NAME@_CACHE][@PACKED@];
+static unsigned long @NAME@_cached[@NAME@_CACHE];
+#else
+/* The decode buffer, shared by every draw of this font. */
+static u8 @NAME@_buf[@BUFFER@];
+#endif
+
+)");
+
+const QString externalBuffers = cacheSwitch + QStringLiteral(R"(
+/* The decode buffer, shared by every read and draw of this font. */
+static u8 @NAME@_buf[@BUFFER@];
+#if @NAME@_CACHE > 0
+/* The decoded glyphs kept, and for each entry its glyph + 1 (0 for none) and its box in
+ * @NAME@_Boxes. */
+static u8 @NAME@_cache[@NAME@_CACHE][@PACKED@];
+static unsigned long @NAME@_cached[@NAME@_CACHE];
+static unsigned int @NAME@_cachedBox[@NAME@_CACHE];
+#endif
+
+)");
+
+const QString cacheInit = QStringLiteral(R"(#if @NAME@_CACHE > 0
+    {
+        unsigned int k_;
+        for (k_ = 0; k_ < @NAME@_CACHE; ++k_)
+            @NAME@_cached[k_] = 0;
+    }
+#endif
+)");
+
 const QString internalGlue = QStringLiteral(R"(
 /* The box of glyph g; with data, also where its coded data are: the offset of its block of 32,
  * of its eighth of the block, then the sizes of the glyphs before it in the eighth. Damaged
@@ -437,21 +480,44 @@ const QString internalDrawChar = QStringLiteral(R"(    BITMAP bm;
     unsigned long size;
     unsigned int line;
     const long g = __find_glyph(chr);
+#if @NAME@_CACHE > 0
+    u8 *const bits = @NAME@_cache[(unsigned long)g % @NAME@_CACHE];
+    unsigned long *const cached = &@NAME@_cached[(unsigned long)g % @NAME@_CACHE];
+#else
+    u8 *const bits = @NAME@_buf;
+#endif
     (void)handler;
     if (g < 0)
         return FALSE;
+#if @NAME@_CACHE > 0
+    pBox = __glyph_box((unsigned int)g, NULL, NULL);
+#else
     pBox = __glyph_box((unsigned int)g, &data, &size);
+#endif
     line = (pBox->Width * @BPP@ + 7) / 8;
     /* No ink, and none for a box that leaves the cell or the buffer or a damaged model. */
     if (pBox->Width != 0 && @NAME@_sound && pBox->Left + pBox->Width <= pBox->XSize
-        && pBox->Top + pBox->Height <= @HEIGHT@ && line * pBox->Height <= sizeof @NAME@_buf)
+        && pBox->Top + pBox->Height <= @HEIGHT@
+#if @NAME@_CACHE > 0
+        && line * pBox->Height <= sizeof @NAME@_cache[0])
+#else
+        && line * pBox->Height <= sizeof @NAME@_buf)
+#endif
     {
-        __decode(data, size, pBox->Width, pBox->Height, @NAME@_buf);
+#if @NAME@_CACHE > 0
+        if (*cached != (unsigned long)g + 1) {
+            __glyph_box((unsigned int)g, &data, &size);
+            __decode(data, size, pBox->Width, pBox->Height, bits);
+            *cached = (unsigned long)g + 1;
+        }
+#else
+        __decode(data, size, pBox->Width, pBox->Height, bits);
+#endif
         bm.Format = @FORMAT@;
         bm.Width  = pBox->Width;
         bm.Height = pBox->Height;
         bm.WidthBytes = (int)line;
-        bm.Bits = @NAME@_buf;
+        bm.Bits = bits;
         bm.LUT = &color;
         DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
     }
@@ -518,7 +584,14 @@ static const GUI_ZBOX * __read_box(unsigned long g)
 const QString externalCharInfo = QStringLiteral(R"(    const long g = __find_glyph(chr);
     const GUI_ZBOX *pBox;
     (void)handler;
-    if (g < 0 || (pBox = __read_box((unsigned long)g)) == NULL)
+    if (g < 0)
+        return FALSE;
+#if @NAME@_CACHE > 0
+    if (@NAME@_cached[(unsigned long)g % @NAME@_CACHE] == (unsigned long)g + 1)
+        pBox = @NAME@_Boxes + @NAME@_cachedBox[(unsigned long)g % @NAME@_CACHE];
+    else
+#endif
+    if ((pBox = __read_box((unsigned long)g)) == NULL)
         return FALSE;
     chr_info->Width  = pBox->XSize;
     chr_info->Height = @NAME@_HEIGHT;
@@ -527,9 +600,10 @@ const QString externalCharInfo = QStringLiteral(R"(    const long g = __find_gly
 
 const QString externalDrawCharComment = QStringLiteral(
     R"(/* Reads the glyph's entries up to its own (one read), then its coded box into the end of
- * @NAME@_buf (a second read) and decodes it in place to the start of the buffer. Damaged
- * entries only give wrong pixels: nothing is read outside the image or written outside the
- * buffer. */
+ * @NAME@_buf (a second read) and decodes it in place to the start of the buffer, or with
+ * @NAME@_CACHE into its entry of @NAME@_cache, where a later draw finds it without a read.
+ * Damaged entries only give wrong pixels: nothing is read outside the image or written outside
+ * the buffers. */
 )");
 
 const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
@@ -538,9 +612,23 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     const long g = __find_glyph(chr);
     unsigned long offset, size, k;
     unsigned int box, line;
+#if @NAME@_CACHE > 0
+    u8 *const bits = @NAME@_cache[(unsigned long)g % @NAME@_CACHE];
+    unsigned long *const cached = &@NAME@_cached[(unsigned long)g % @NAME@_CACHE];
+#else
+    u8 *const bits = @NAME@_buf;
+#endif
     (void)handler;
     if (g < 0)
         return FALSE;
+#if @NAME@_CACHE > 0
+    if (*cached == (unsigned long)g + 1) {
+        pBox = @NAME@_Boxes + @NAME@_cachedBox[(unsigned long)g % @NAME@_CACHE];
+        line = (pBox->Width * @BPP@ + 7) / 8;
+        out_info->Width  = pBox->XSize;
+        goto draw;
+    }
+#endif
     __read_font(@NAME@_buf, 16 + ((unsigned long)g >> 5) * @RECORD@, 4 + ((unsigned long)(g & 31) + 1) * @ENTRY@);
     offset = (unsigned long)@NAME@_buf[0] | (unsigned long)@NAME@_buf[1] << 8
              | (unsigned long)@NAME@_buf[2] << 16 | (unsigned long)@NAME@_buf[3] << 24;
@@ -556,18 +644,27 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
     /* No ink: nothing to draw; nor for a box that leaves the cell or the buffer or a damaged
      * model. */
     if (pBox->Width == 0 || !@NAME@_sound || pBox->Left + pBox->Width > pBox->XSize
-        || pBox->Top + pBox->Height > @NAME@_HEIGHT || line * pBox->Height > sizeof @NAME@_buf)
+        || pBox->Top + pBox->Height > @NAME@_HEIGHT || line * pBox->Height > sizeof @NAME@_buf
+#if @NAME@_CACHE > 0
+        || line * pBox->Height > sizeof @NAME@_cache[0]
+#endif
+        )
         return TRUE;
     if (size > sizeof @NAME@_buf || offset > @NAME@_SIZE || size > @NAME@_SIZE - offset)
         size = 0;
     if (size > 0)
         __read_font(@NAME@_buf + sizeof @NAME@_buf - size, offset, size);
-    __decode(@NAME@_buf + sizeof @NAME@_buf - size, size, pBox->Width, pBox->Height, @NAME@_buf);
+    __decode(@NAME@_buf + sizeof @NAME@_buf - size, size, pBox->Width, pBox->Height, bits);
+#if @NAME@_CACHE > 0
+    *cached = (unsigned long)g + 1;
+    @NAME@_cachedBox[(unsigned long)g % @NAME@_CACHE] = box;
+draw:
+#endif
     bm.Format = @FORMAT@;
     bm.Width  = pBox->Width;
     bm.Height = pBox->Height;
     bm.WidthBytes = (int)line;
-    bm.Bits = @NAME@_buf;
+    bm.Bits = bits;
     bm.LUT = &color;
     DrawBitmap(hdc,x + pBox->Left,y + pBox->Top,&bm,NULL);
     return TRUE;
@@ -855,6 +952,7 @@ private:
     QString commonTables(const Layout &layout, bool withEntries, QString &text,
         TextSink *out) const;
     QString filled(QString piece, const Layout &layout) const;
+    QString decoderRamText(const Layout &layout, bool external) const;
     QString operations(const Layout &layout, const QString &charInfo, const QString &drawChar,
         const QString &drawCharComment, const QString &afterInit) const;
 
@@ -894,9 +992,33 @@ QString CompressedWriter::operations(const Layout &layout, const QString &charIn
     parts.charInfoBody = filled(charInfo, layout);
     parts.drawCharComment = filled(drawCharComment, layout);
     parts.drawCharBody = filled(drawChar, layout);
-    parts.initBody = filled(modelCheckInit, layout);
+    parts.initBody = filled(cacheInit + modelCheckInit, layout);
     parts.afterInit = filled(afterInit, layout);
     return FixedText::operations(parts);
+}
+
+// The header comment's lines on the decoder's stack and the cache of decoded glyphs.
+QString CompressedWriter::decoderRamText(const Layout &layout, bool external) const
+{
+    const QString &name = m_request.fontName;
+    const int packed = qMax(1, layout.largestBox);
+    QString text;
+    if (layout.bpp == 4)
+        text += QStringLiteral(" * The decoder keeps the classes of a row on the stack: %1 bytes.\n")
+                    .arg(qMax(1, layout.widestBox) + 3);
+    text += QStringLiteral(" * Cache of decoded glyphs, off by default: with %1_CACHE set to N "
+                           "(-D%1_CACHE=N or a\n * #define before this file) each glyph g drawn "
+                           "stays decoded in entry g % N of %1_cache\n * until another glyph "
+                           "takes the entry, and a draw that finds it there decodes\n * "
+                           "nothing%2. RAM: %1_cache, N x %3 bytes (the packed rows of the "
+                           "largest glyph),\n * and N x %4 bytes naming them%5.\n")
+                .arg(name,
+                    external ? QStringLiteral(" and reads nothing") : QString())
+                .arg(packed)
+                .arg(external ? 8 : 4)
+                .arg(external ? QStringLiteral(", beside %1_buf").arg(name)
+                              : QStringLiteral(", in place of %1_buf").arg(name));
+    return text;
 }
 
 QString CompressedWriter::filled(QString piece, const Layout &layout) const
@@ -905,6 +1027,8 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
     const int top = (1 << bpp) - 1;
     const int entry = layout.boxBytes + layout.sizeBytes;
     piece.replace(QStringLiteral("@BPP@"), QString::number(bpp));
+    piece.replace(QStringLiteral("@PACKED@"), QString::number(qMax(1, layout.largestBox)));
+    piece.replace(QStringLiteral("@BUFFER@"), QString::number(layout.buffer));
     piece.replace(QStringLiteral("@FORMAT@"),
         FixedText::bitmapFormat(bpp == 1 ? 0 : bpp == 2 ? 1 : 2));
     piece.replace(QStringLiteral("@TOP@"), QString::number(top));
@@ -1232,6 +1356,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
                            " * %1_init() found the model's tables sound.\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
+    text += decoderRamText(layout, false);
     if (layout.leftOut > 0)
         text += QStringLiteral(
             " * Left out: %1 control character%2 of the text, which the ASCII block\n"
@@ -1241,8 +1366,7 @@ QString CompressedWriter::internalText(const Layout &layout, TextSink &out) cons
                     .arg(layout.leftOut == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     text += QStringLiteral(" */\n\n");
     text += include + LineFeed + declarations + LineFeed;
-    text += QStringLiteral("/* The decode buffer, shared by every draw of this font. */\n");
-    text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
+    text += filled(internalBuffers, layout);
     commonTables(layout, true, text, &out);
     text += filled(decoderStep
         + decoderText(layout)
@@ -1317,15 +1441,15 @@ QString CompressedWriter::externalText(const Layout &layout) const
                            "glyph. It is shared: every read and draw of\n * this font goes "
                            "through it, so two of them must not run at the same time. One byte "
                            "more,\n * %1_sound, says whether %1_init() found the model's tables "
-                           "sound.\n */\n")
+                           "sound.\n")
                 .arg(m_request.fontName)
                 .arg(layout.buffer);
+    text += decoderRamText(layout, true) + QStringLiteral(" */\n");
     text += FixedText::settingsLines(m_request) + LineFeed;
 
     text += filled(imageHeaderTable(m_image), layout);
 
-    text += QStringLiteral("/* The decode buffer, shared by every read and draw of this font. */\n");
-    text += QStringLiteral("static u8 %1_buf[%2];\n\n").arg(m_request.fontName).arg(layout.buffer);
+    text += filled(externalBuffers, layout);
     commonTables(layout, false, text, nullptr);
     text += filled(decoderStep
         + decoderText(layout)

@@ -72,12 +72,14 @@ void TestDamagedTables::damagedTablesStayInBounds_data()
 {
     QTest::addColumn<FontType>("type");
     QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("cache"); // glyphs the cache of decoded glyphs keeps, 0 for none
     for (const FontType type : { FontType::Compressed, FontType::ExternalCompressed }) {
-        for (int bppIndex : { 0, 1, 2 }) {
-            QTest::addRow("%s, %d bpp", type == FontType::Compressed ? "internal" : "external",
-                1 << bppIndex)
-                << type << bppIndex;
-        }
+        const char *const name = type == FontType::Compressed ? "internal" : "external";
+        for (int bppIndex : { 0, 1, 2 })
+            QTest::addRow("%s, %d bpp", name, 1 << bppIndex) << type << bppIndex << 0;
+        // Each code drawn twice, so that damaged tables meet glyphs found in the cache too.
+        for (int bppIndex : { 0, 2 })
+            QTest::addRow("%s, %d bpp, cache of 3", name, 1 << bppIndex) << type << bppIndex << 3;
     }
 }
 
@@ -85,6 +87,7 @@ void TestDamagedTables::damagedTablesStayInBounds()
 {
     QFETCH(FontType, type);
     QFETCH(int, bppIndex);
+    QFETCH(int, cache);
 
     // A page of more than 32 codes (a bitmap of codes), two pages that list theirs, a blank.
     ConversionRequest request;
@@ -106,8 +109,10 @@ void TestDamagedTables::damagedTablesStayInBounds()
 
     // Every code of the font, then codes it lacks on its pages and elsewhere.
     QByteArray codes;
-    for (QChar ch : request.text)
-        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    for (QChar ch : request.text) {
+        for (int k = 0; k < (cache > 0 ? 2 : 1); ++k)
+            codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    }
     codes += "1f\n62\n4e00\n4e2e\n6500\nffff\n10000\nffffffff\n";
 
     // The arrays made writable, so the harness can damage them in place, and listed.
@@ -135,7 +140,8 @@ void TestDamagedTables::damagedTablesStayInBounds()
         QStringLiteral("-Wextra"), QStringLiteral("-pedantic-errors"), QStringLiteral("-Werror"),
         QStringLiteral("-O1"), QStringLiteral("-g"), QStringLiteral("-fsanitize=address,undefined"),
         QStringLiteral("-fno-sanitize-recover=all"), QStringLiteral("-fno-omit-frame-pointer"),
-        QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-I") + dir.path(),
+        QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-DrtFont_CACHE=%1").arg(cache),
+        QStringLiteral("-I") + dir.path(),
         QStringLiteral("-I") + fixtures, QStringLiteral("-o"), QStringLiteral("harness"),
         fixtures + QStringLiteral("/tabledamage.c") };
     QVERIFY2(run(m_gcc, compile, dir.path(), &output, &exitCode) && exitCode == 0,

@@ -342,6 +342,8 @@ private slots:
     void croppedTypesDrawTheInternalCells();
     void externalReadsAndChecks_data();
     void externalReadsAndChecks();
+    void cachedGlyphsDrawTheSameCells_data();
+    void cachedGlyphsDrawTheSameCells();
     void previewDrawsTheFileLevels_data();
     void previewDrawsTheFileLevels();
     void damagedGlyphDataStayInBounds_data();
@@ -622,18 +624,21 @@ void TestRoundTrip::externalReadsAndChecks_data()
     QTest::addColumn<FontType>("type");
     QTest::addColumn<QString>("funText");
     QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("cache"); // glyphs of the compressed type's cache, 0 for none
 
-    QTest::newRow("counted reads, 1 bpp") << FontType::External << countedRead << 0;
-    QTest::newRow("counted reads, 4 bpp") << FontType::External << countedRead << 2;
-    QTest::newRow("memcpy statement, 2 bpp") << FontType::External << memcpyRead << 1;
+    QTest::newRow("counted reads, 1 bpp") << FontType::External << countedRead << 0 << 0;
+    QTest::newRow("counted reads, 4 bpp") << FontType::External << countedRead << 2 << 0;
+    QTest::newRow("memcpy statement, 2 bpp") << FontType::External << memcpyRead << 1 << 0;
     QTest::newRow("compressed, counted reads, 1 bpp")
-        << FontType::ExternalCompressed << countedRead << 0;
+        << FontType::ExternalCompressed << countedRead << 0 << 0;
     QTest::newRow("compressed, counted reads, 2 bpp")
-        << FontType::ExternalCompressed << countedRead << 1;
+        << FontType::ExternalCompressed << countedRead << 1 << 0;
     QTest::newRow("compressed, counted reads, 4 bpp")
-        << FontType::ExternalCompressed << countedRead << 2;
+        << FontType::ExternalCompressed << countedRead << 2 << 0;
     QTest::newRow("compressed, memcpy statement, 4 bpp")
-        << FontType::ExternalCompressed << memcpyRead << 2;
+        << FontType::ExternalCompressed << memcpyRead << 2 << 0;
+    QTest::newRow("compressed, counted reads, 4 bpp, cache of 5")
+        << FontType::ExternalCompressed << countedRead << 2 << 5;
 }
 
 void TestRoundTrip::externalReadsAndChecks()
@@ -641,6 +646,7 @@ void TestRoundTrip::externalReadsAndChecks()
     QFETCH(FontType, type);
     QFETCH(QString, funText);
     QFETCH(int, bppIndex);
+    QFETCH(int, cache);
 
     ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
     request.bppIndex = bppIndex;
@@ -662,7 +668,10 @@ void TestRoundTrip::externalReadsAndChecks()
         codes += QByteArray::number(ch.unicode(), 16) + '\n';
     codes += "1\n4dff\n9fa6\nffff\n";
     QList<QByteArray> lines;
-    QVERIFY(drawFont(dir.path(), QStringLiteral("external.c"), externalFlags(), codes, &lines,
+    QStringList flags = externalFlags();
+    if (cache > 0)
+        flags << QStringLiteral("-DrtFont_CACHE=%1").arg(cache);
+    QVERIFY(drawFont(dir.path(), QStringLiteral("external.c"), flags, codes, &lines,
         QStringLiteral("flashchecks.c")));
 
     QList<QByteArray> expected;
@@ -672,6 +681,66 @@ void TestRoundTrip::externalReadsAndChecks()
         expected << "header " + QByteArray::number(k) + " 0";
     expected << "damaged 1 0";
     QCOMPARE(lines, expected);
+}
+
+// The cache of decoded glyphs of the compressed types (NAME_CACHE) changes nothing that is
+// drawn: each code of the font drawn three times in an order that makes entries hit, miss and
+// replace one another gives the cells of the same file without the cache.
+void TestRoundTrip::cachedGlyphsDrawTheSameCells_data()
+{
+    QTest::addColumn<FontType>("type");
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("cache");
+    for (const FontType type : { FontType::Compressed, FontType::ExternalCompressed }) {
+        const char *const name = type == FontType::Compressed ? "internal" : "external";
+        for (int bppIndex : { 0, 1, 2 }) {
+            for (int cache : { 1, 7 })
+                QTest::addRow("%s, %d bpp, %d glyphs", name, bppForIndex(bppIndex), cache)
+                    << type << bppIndex << cache;
+        }
+    }
+}
+
+void TestRoundTrip::cachedGlyphsDrawTheSameCells()
+{
+    QFETCH(FontType, type);
+    QFETCH(int, bppIndex);
+    QFETCH(int, cache);
+
+    ConversionRequest request = harnessRequest(QStringLiteral("\u3000") + spreadCjk());
+    request.bppIndex = bppIndex;
+    request.type = type;
+    request.incText = flashHeader;
+    request.funText = memcpyRead;
+    const ConversionResult result = writeFontSource(request);
+    QCOMPARE(result.status, ConversionResult::Status::Done);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeSource(dir.filePath(QStringLiteral("cached.c")), result.text));
+    QFile image(dir.filePath(QStringLiteral("font.bin")));
+    QVERIFY(image.open(QIODevice::WriteOnly) && image.write(result.binary) == result.binary.size());
+    image.close();
+
+    // Forward, backward, then every third code forward again, with codes the font lacks.
+    const QString characters = conversionCharacters(request.text, true);
+    QByteArray codes;
+    for (QChar ch : characters)
+        codes += QByteArray::number(ch.unicode(), 16) + '\n';
+    for (int k = int(characters.size()); k-- > 0;)
+        codes += QByteArray::number(characters[k].unicode(), 16) + '\n';
+    for (int k = 0; k < int(characters.size()); k += 3)
+        codes += QByteArray::number(characters[k].unicode(), 16) + "\n1\n";
+
+    const QStringList flags = type == FontType::Compressed ? compactFlags : externalFlags();
+    QList<QByteArray> plain, cached;
+    QVERIFY(drawFont(dir.path(), QStringLiteral("cached.c"), flags, codes, &plain));
+    QVERIFY(drawFont(dir.path(), QStringLiteral("cached.c"),
+        flags + QStringList { QStringLiteral("-DrtFont_CACHE=%1").arg(cache) }, codes, &cached));
+    for (const QByteArray &line : cached)
+        QVERIFY2(!line.startsWith("FAULT:"), line.constData());
+    QVERIFY(plain.size() > 3 * 20);
+    QCOMPARE(cached, plain);
 }
 
 // The preview draws each character with exactly the levels a firmware gets from the generated
