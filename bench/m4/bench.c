@@ -1,6 +1,7 @@
 /* The Cortex-M4 benchmark's program: initialises the font, then asks the size of the first
  * BENCH_MEASURED codes of codes.h and draws each, between two calls of bench_mark(), whose executions the instruction
- * counter looks for. In a second pass DrawBitmap composites each glyph into a cell, and the
+ * counter looks for; with BENCH_SCREEN, as screens of that many characters, each drawn twice,
+ * with a call of bench_phase() after each pass, so the counter tells first draws from redraws. In a second pass DrawBitmap composites each glyph into a cell, and the
  * program prints a hash of every cell drawn, so all types must print the same line for the same
  * characters. */
 #include "Quorva.h"
@@ -63,6 +64,13 @@ __attribute__((noinline)) void bench_mark(void)
     __asm__ volatile("" ::: "memory");
 }
 
+/* Between the marks, each call moves the count from first draws to redraws and back
+ * (BENCH_SCREEN). */
+__attribute__((noinline)) void bench_phase(void)
+{
+    __asm__ volatile("" ::: "memory");
+}
+
 static void writeHex(const char *label, unsigned long value)
 {
     char text[32];
@@ -101,11 +109,27 @@ int main(void)
     /* The measured pass: nothing but the font's operations between the marks; the cells are
      * hashed in a second pass that draws again. */
     bench_mark();
+#ifdef BENCH_SCREEN
+    /* Screens of BENCH_SCREEN characters, each drawn twice: the first draw, then a redraw. */
+    for (k = 0; k < BENCH_MEASURED; k += BENCH_SCREEN) {
+        const int end = k + BENCH_SCREEN < BENCH_MEASURED ? k + BENCH_SCREEN : BENCH_MEASURED;
+        int pass, i;
+        for (pass = 0; pass < 2; ++pass) {
+            for (i = k; i < end; ++i) {
+                CHAR_INFO out;
+                font.ops->char_info(&font, &sizes[i], bench_codes[i]);
+                font.ops->draw_char(&font, &screen, 0, 0, bench_codes[i], 0xffffffUL, &out);
+            }
+            bench_phase();
+        }
+    }
+#else
     for (k = 0; k < BENCH_MEASURED; ++k) {
         CHAR_INFO out;
         font.ops->char_info(&font, &sizes[k], bench_codes[k]);
         font.ops->draw_char(&font, &screen, 0, 0, bench_codes[k], 0xffffffUL, &out);
     }
+#endif
     bench_mark();
     compositing = 1;
     for (k = 0; k < BENCH_COUNT; ++k) {

@@ -3,8 +3,10 @@
  * listed ("IN:" and one line per instruction) just before its first execution, and every
  * execution of a block is one "Trace" line naming the block by [cs_base/pc/flags/cflags]. With
  * chaining off every execution is logged, so the count is exact. Prints the instructions of all
- * blocks and of the blocks that start in [font start, font end).
- * Usage: counter MARK FONT-START FONT-END */
+ * blocks and of the blocks that start in [font start, font end). With a PHASE address, each
+ * execution of it between the markers moves the counting from one pair of sums to the other and
+ * back, and a second line gives the other pair.
+ * Usage: counter MARK FONT-START FONT-END [PHASE] */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,16 +45,20 @@ static struct Block *find(const char *key, int create)
 int main(int argc, char **argv)
 {
     static char line[1024];
-    unsigned long mark, start, end, all = 0, inFont = 0, pending = 0;
+    unsigned long mark, start, end, phase = 0, all[2] = { 0, 0 }, inFont[2] = { 0, 0 };
+    unsigned long pending = 0;
+    int bucket = 0;
     int marks = 0, listing = 0;
 
-    if (argc != 4) {
-        fprintf(stderr, "usage: counter MARK FONT-START FONT-END\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: counter MARK FONT-START FONT-END [PHASE]\n");
         return 2;
     }
     mark = strtoul(argv[1], NULL, 16);
     start = strtoul(argv[2], NULL, 16);
     end = strtoul(argv[3], NULL, 16);
+    if (argc == 5)
+        phase = strtoul(argv[4], NULL, 16);
     while (fgets(line, sizeof line, stdin) != NULL) {
         if (strncmp(line, "IN:", 3) == 0) {
             listing = 1;
@@ -83,10 +89,14 @@ int main(int argc, char **argv)
                     break;
                 continue;
             }
+            if (marks == 1 && phase != 0 && block->pc == phase) {
+                bucket = !bucket;
+                continue;
+            }
             if (marks == 1) {
-                all += block->count;
+                all[bucket] += block->count;
                 if (block->pc >= start && block->pc < end)
-                    inFont += block->count;
+                    inFont[bucket] += block->count;
             }
         }
     }
@@ -94,6 +104,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "counter: the marker ran %d times\n", marks);
         return 1;
     }
-    printf("%lu %lu\n", all, inFont);
+    printf("%lu %lu\n", all[0], inFont[0]);
+    if (phase != 0)
+        printf("%lu %lu\n", all[1], inFont[1]);
     return 0;
 }
