@@ -6,6 +6,7 @@
 #include "depfile.h"
 #include "fonttype.h"
 #include "missingreport.h"
+#include "printabletext.h"
 #include "requestcheck.h"
 #include "sourcefonts.h"
 #include "streamread.h"
@@ -55,11 +56,6 @@ int fail(const QString &text, int exitCode = ExitFailure)
 {
     printLine("error: ", text);
     return exitCode;
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // Qt's own diagnostics (font and platform chatter) would drown the tool's one-line messages;

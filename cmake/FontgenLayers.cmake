@@ -6,7 +6,7 @@
 #
 #   glyph        coverage functions, drawing one character, sampling and packing its pixels, the
 #                pixel size of a font at a DPI
-#   charsource   characters from files and the built-in character sets
+#   charsource   characters from files and the built-in character sets, texts for messages
 #   output       files written whole, the source saved with its image, same-file checks, the
 #                depfile, the icons' header
 #   sourcefonts  the extra source fonts, their source texts, font files and glyph names
@@ -30,7 +30,7 @@ set(FONTGEN_LAYER_charsource_LINKS)
 set(FONTGEN_LAYER_output_DIRS output)
 set(FONTGEN_LAYER_output_LINKS charsource)
 set(FONTGEN_LAYER_sourcefonts_DIRS sourcefonts)
-set(FONTGEN_LAYER_sourcefonts_LINKS glyph)
+set(FONTGEN_LAYER_sourcefonts_LINKS glyph charsource)
 set(FONTGEN_LAYER_conversion_DIRS conversion)
 set(FONTGEN_LAYER_conversion_LINKS sourcefonts output)
 set(FONTGEN_LAYER_writers_DIRS writers writers/internal writers/compact writers/external
