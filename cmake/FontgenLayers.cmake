@@ -13,7 +13,7 @@
 #   conversion   the request, the glyph pass, the font model, the missing report, the text sink
 #   writers      the type table, the frame every file shares, one folder per type, the request
 #                check and the driver
-#   preview      the preview's picture
+#   preview      the preview's picture and the flash-size pass
 #   settings     the settings record and the request it makes
 #   forms        the main form and the dialogs
 #   cli          the command line (main() apart)

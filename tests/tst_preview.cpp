@@ -4,6 +4,7 @@
 
 #include "conversiondriver.h"
 #include "fixedtext.h"
+#include "flashsizepass.h"
 #include "fontmodel.h"
 #include "fonttype.h"
 #include "glyphpass.h"
@@ -396,6 +397,18 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         at = addGlyphs(model, plan, at, 37);
     QVERIFY(model.complete());
     model.finish(model.added());
+    // The preview's pass gives every type the flash of that model.
+    FlashSizePass pass;
+    QCOMPARE(pass.start(request, message), ConversionResult::Status::Done);
+    QCOMPARE(pass.characters(), plan.characters.size());
+    while (!pass.complete())
+        pass.step(53);
+    for (size_t k = 0; k < fontTypes().size(); ++k) {
+        QVERIFY(pass.knows(k));
+        const FlashSize expected = fontTypes()[k]->flashSize(model, FlashSizePass::PointerBytes);
+        QCOMPARE(pass.size(k).fontData, expected.fontData);
+        QCOMPARE(pass.size(k).image, expected.image);
+    }
 
     for (const FontTypeInfo *type : fontTypes()) {
         request.type = type->type;
