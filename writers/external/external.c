@@ -41,7 +41,9 @@
 #define QV_BUFFER 16 /* the largest read */
 #endif
 #ifndef QV_READ_STATEMENT
-#define QV_READ_STATEMENT memcpy(g_font_buf, pFontAddr + offset, size);
+/* the settings' read statement, here a flash driver's read */
+#define QV_READ_STATEMENT qv_flash_read(g_font_buf, offset, size);
+void qv_flash_read(unsigned char *buffer, unsigned long offset, unsigned long size);
 #endif
 
 /* ---- text source ---- */
