@@ -1,7 +1,7 @@
 // The C templates: how a text is filled (names, values, whole lines, columns, conditions, one
 // pass), and that the templates built into the program are the writers' files, each with a
 // default for every placeholder its texts use.
-#include "fontsource/ctemplate.h"
+#include "ctemplate.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
  * __get_font_info, the type's __get_char_info and __draw_char, their table font_xft_ops, the
  * handle and the init function. Each type gives the bodies of its two glyph operations and the
  * lines it adds to the init function and after it. (How a template is read and filled:
- * fontsource/ctemplate.h.)
+ * writers/ctemplate.h.)
  */
 #include "Quorva.h"
 

@@ -1,7 +1,7 @@
 /*
  * The compact type's C: its types, the lookup of a glyph by a binary search over the ranges of
  * consecutive codes, and the bodies of its two glyph operations (the frame around them:
- * ../operations.c). (How a template is read and filled: fontsource/ctemplate.h.)
+ * ../operations.c). (How a template is read and filled: writers/ctemplate.h.)
  */
 #ifndef QV_OFFSET_BYTES
 #define QV_OFFSET_BYTES 1 /* bytes of a glyph's offset in the bitmap array */

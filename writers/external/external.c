@@ -3,7 +3,7 @@
  * read function made of the settings' read statement, and the lookup of a code's entry; then the
  * bodies of its two glyph operations (the frame around them: ../operations.c). The copy of the
  * image's header and the functions that check the image are in imagecheck.c. (How a template
- * is read and filled: fontsource/ctemplate.h.)
+ * is read and filled: writers/ctemplate.h.)
  */
 #ifndef QV_INCLUDE_LINE
 #define QV_INCLUDE_LINE /* the settings' header line, when it has one */

@@ -2,7 +2,7 @@
  * What the types with a flash image keep of it: a copy of the image's header, and
  * FONTNAME_check() and FONTNAME_verify(), which tell whether the flash holds that image. Each
  * type gives the buffer its reads go to and the start of a read's call. (How a template is read
- * and filled: fontsource/ctemplate.h.)
+ * and filled: writers/ctemplate.h.)
  */
 #include "Quorva.h"
 #include <string.h>

@@ -2,7 +2,7 @@
  * The internal type's C: its types, the lookup that walks the chain of code ranges, and the
  * bodies of its two glyph operations (the frame around them: ../operations.c). Some lines keep
  * blanks at their end: the files have always had them. (How a template is read and filled:
- * fontsource/ctemplate.h.)
+ * writers/ctemplate.h.)
  */
 #ifndef QV_FORMAT
 #define QV_FORMAT BM_AL1 /* the bitmap format of the font's bits per pixel */
