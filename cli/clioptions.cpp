@@ -3,10 +3,11 @@
 // and what it does with its value; the parsing and the usage text both read it.
 #include "clioptions.h"
 
-#include "charsource/charsets.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/requestcheck.h"
-#include "settings/settingsrecord.h"
+#include "charsets.h"
+#include "fonttype.h"
+#include "printabletext.h"
+#include "requestcheck.h"
+#include "settingsrecord.h"
 
 #include <QCommandLineParser>
 #include <QHash>
@@ -38,11 +39,6 @@ struct CliOption
 
     bool takesValue() const { return !option.valueName().isEmpty(); }
 };
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 std::optional<int> integerIn(const QString &text, Range range)
 {
