@@ -33,8 +33,8 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 1010, 1090, 1150 };
-constexpr int ExternalCodeBytes[3] = { 1220, 1290, 1360 };
+constexpr int InternalCodeBytes[3] = { 1000, 1080, 1140 };
+constexpr int ExternalCodeBytes[3] = { 1210, 1270, 1340 };
 
 // Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
 // @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
@@ -53,6 +53,26 @@ typedef struct {
 } GUI_ZBOX;//字形框结构
 )");
 
+// The search for a code's page: a binary search over the pages, or with PageIndexFrom pages
+// or more the page's index from NAME_PageIndex.
+constexpr int PageIndexFrom = 3;
+const QString binaryPageSearch = QStringLiteral(R"(    while (low < high) {
+        const unsigned int mid = (low + high) / 2;
+        if (@NAME@_PageHigh[mid] < page)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == @PAGES@ || @NAME@_PageHigh[low] != page)
+        return -1;
+)");
+const QString indexedPageSearch = QStringLiteral(R"(    if (page >= sizeof @NAME@_PageIndex)
+        return -1;
+    low = @NAME@_PageIndex[page];
+    if (low >= @PAGES@ || @NAME@_PageHigh[low] != page)
+        return -1;
+)");
+
 // The code lookup: pages of 256 codes, each a full page, a list of low bytes or a bitmap.
 const QString lookup = QStringLiteral(R"(/* Bits set in v. */
 static unsigned int __bit_count(unsigned long v)
@@ -63,30 +83,19 @@ static unsigned int __bit_count(unsigned long v)
     return (unsigned int)(((v * 0x01010101UL) & 0xffffffffUL) >> 24);
 }
 
-/* The glyph of a code, or -1 when the font does not have it: a binary search for the code's
- * page, then its place in the page. Damaged pages give no glyph or another one, never one
+/* The glyph of a code, or -1 when the font does not have it: the code's page (@PAGEFOUND@),
+ * then its place in the page. Damaged pages give no glyph or another one, never one
  * outside the font or a read outside its lists and bitmaps. */
 static long __find_glyph(int ch)
 {
-    unsigned int low = 0;
-    unsigned int high = @PAGES@;
-    unsigned int count, at, k;
+@PAGEVARIABLES@    unsigned int count, at, k;
     long first;
     const unsigned int page = (unsigned int)ch >> 8;
     const unsigned int code = (unsigned int)ch & 0xff;
 
     if (ch < 0 || ch > 0xffff)
         return -1;
-    while (low < high) {
-        const unsigned int mid = (low + high) / 2;
-        if (@NAME@_PageHigh[mid] < page)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    if (low == @PAGES@ || @NAME@_PageHigh[low] != page)
-        return -1;
-    first = @NAME@_PageFirst[low];
+@PAGESEARCH@    first = @NAME@_PageFirst[low];
     count = (unsigned int)@NAME@_PageFirst[low + 1] - @NAME@_PageFirst[low];
     at = @NAME@_PageData[low];
     if (count >= 256) {
@@ -923,7 +932,10 @@ CompressedBytes compressedBytes(const Layout &layout, bool external, int longByt
                 * (layout.eighthsWide() ? longBytes : 2);
     }
     bytes.boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
-    bytes.pages = qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
+    bytes.pages = (layout.pages.size() >= std::size_t(PageIndexFrom)
+                      ? qint64(layout.pages.back().high) + 1
+                      : 0)
+        + qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
         + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
         + (longBytes + 1) * qMax<qint64>(1, qint64(layout.bitWords.size()));
     // With the 4 bpp decoder's class of each level.
@@ -1034,6 +1046,13 @@ QString CompressedWriter::filled(QString piece, const Layout &layout) const
     piece.replace(QStringLiteral("@TOP@"), QString::number(top));
     piece.replace(QStringLiteral("@HEIGHT@"), QString::number(layout.ySize));
     piece.replace(QStringLiteral("@GLYPHS@"), QString::number(layout.glyphs.size()));
+    const bool indexed = layout.pages.size() >= std::size_t(PageIndexFrom);
+    piece.replace(QStringLiteral("@PAGESEARCH@"), indexed ? indexedPageSearch : binaryPageSearch);
+    piece.replace(QStringLiteral("@PAGEVARIABLES@"),
+        indexed ? QStringLiteral("    unsigned int low;\n")
+                : QStringLiteral("    unsigned int low = 0;\n    unsigned int high = @PAGES@;\n"));
+    piece.replace(QStringLiteral("@PAGEFOUND@"),
+        indexed ? QStringLiteral("from @NAME@_PageIndex") : QStringLiteral("a binary search"));
     piece.replace(QStringLiteral("@PAGES@"), QString::number(layout.pages.size()));
     piece.replace(QStringLiteral("@BOXES@"), QString::number(qMax<std::size_t>(1, layout.boxes.size())));
     piece.replace(QStringLiteral("@LISTLIMIT@"), QString::number(ListLimit));
@@ -1221,6 +1240,16 @@ QString CompressedWriter::commonTables(
         text += QStringLiteral("};\n");
     };
     table("u8", "_PageHigh", highs);
+    if (layout.pages.size() >= std::size_t(PageIndexFrom)) {
+        QStringList index;
+        for (int high = 0; high <= layout.pages.back().high; ++high)
+            index << QStringLiteral("0");
+        for (std::size_t k = 0; k < layout.pages.size(); ++k)
+            index[layout.pages[k].high] = QString::number(k);
+        text += QStringLiteral("/* For each high byte up to the last page's, the index of its page "
+                               "(any other for a\n * high byte without one). */\n");
+        table("u8", "_PageIndex", index);
+    }
     table("u16", "_PageFirst", firsts);
     table("u16", "_PageData", datas);
     QStringList lows;
