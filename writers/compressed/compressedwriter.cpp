@@ -151,21 +151,20 @@ const QString decoderStep = QStringLiteral(R"(
     } while (0)
 )");
 
-// 1 bpp for boxes up to 28 pixels wide: the row above is kept in one unsigned long, pixel x
-// at bit 30 - x.
+// 1 bpp for boxes up to 28 pixels wide: the row above is kept in one unsigned long.
 const QString nibbleDecoderNarrow = QStringLiteral(R"(
 /* Decodes one glyph: size bytes of coded data at data into the width x height pixels of its ink
  * box, packed as DrawBitmap takes them, at out. Each four pixels of a row are one symbol, whose
  * context is the six pixels above them and the two to their left; the row above is kept in
- * above, pixel x at bit 30 - x (boxes of this font are at most @MAXWIDTH@ pixels wide). Damaged
- * data only give wrong pixels: nothing is read past data + size (zeros stand in for it) and
- * nothing written past the box's rows. */
+ * above, its last four pixels (some past the width) in bits 2 to 5 (boxes of this font are at
+ * most @MAXWIDTH@ pixels wide). Damaged data only give wrong pixels: nothing is read past
+ * data + size (zeros stand in for it) and nothing written past the box's rows. */
 static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
 {
     const u8 *const end = data + size;
     const int line = (width + 7) >> 3;
-    const int last = 26 - ((width - 1) & ~3);
-    const unsigned long inside = (0xffffffffUL << (32 - width) >> 1) & 0xffffffffUL;
+    const int first = ((width - 1) & ~3) + 2;
+    const unsigned long inside = ((1UL << width) - 1) << (first + 5 - width);
     unsigned long code = 0;
     unsigned long range = 0xffffffffUL;
     unsigned long above = 0;
@@ -177,14 +176,14 @@ static void __decode(const u8 *data, unsigned long size, int width, int height, 
         unsigned long bits = 0;
         unsigned int nibble = 0;
         int shift;
-        for (shift = 26; shift >= last; shift -= 4) {
+        for (shift = first; shift >= 2; shift -= 4) {
             __DECODE_SYMBOL((((above >> shift) & 0x3f) << 2) | (nibble & 3), nibble);
-            bits |= (unsigned long)nibble << (shift + 1);
+            bits |= (unsigned long)nibble << shift;
         }
-        above = bits & inside;
-        bits = above << 1;
+        above = (bits << 1) & inside;
+        bits = above << (27 - first);
         for (k = 0; k < line; ++k) {
-            *out++ = (u8)(bits >> 24);
+            *out++ = (u8)((bits >> 24) & 0xff);
             bits <<= 8;
         }
     }
@@ -346,8 +345,8 @@ const QString modelCheckHead = QStringLiteral(R"(
 /* 1 when the model's tables are sound, which @NAME@_init() asks once and keeps in
  * @NAME@_sound: every level's class is below 4 (4 bpp), every context's slot exists, every
  * slot starts with 4096 and rises from 0 to at most 4096, the last entry is 4096, and every
- * guess is at or below the symbol its sixteenth of the frequencies falls in. The decoder relies on it to stay inside the model and to end; with
- * a damaged model no glyph draws ink. */
+ * guess is at or below the symbol its sixteenth of the frequencies falls in. The decoder
+ * relies on it to stay inside the model and to end; with a damaged model no glyph draws ink. */
 static u8 @NAME@_sound;
 
 static int __model_sound(void)
