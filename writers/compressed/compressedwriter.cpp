@@ -33,8 +33,8 @@ const QChar LineFeed = QLatin1Char('\n');
 
 // Code bytes of the functions on a Cortex-M4 (arm-none-eabi-gcc -mcpu=cortex-m4 -mthumb -Os),
 // by bit depth 1, 2, 4: decoder, lookup and glue.
-constexpr int InternalCodeBytes[3] = { 1000, 1080, 1140 };
-constexpr int ExternalCodeBytes[3] = { 1210, 1270, 1340 };
+constexpr int InternalCodeBytes[3] = { 1020, 1100, 1130 };
+constexpr int ExternalCodeBytes[3] = { 1250, 1330, 1350 };
 
 // Substitution points of the fixed pieces (filled()): @NAME@ (the font name, replaced last),
 // @BPP@, @FORMAT@, @TOP@, @HEIGHT@, @GLYPHS@, @PAGES@, @BOXES@, @LISTLIMIT@, the entries'
@@ -159,7 +159,7 @@ const QString nibbleDecoderNarrow = QStringLiteral(R"(
  * above, its last four pixels (some past the width) in bits 2 to 5 (boxes of this font are at
  * most @MAXWIDTH@ pixels wide). Damaged data only give wrong pixels: nothing is read past
  * data + size (zeros stand in for it) and nothing written past the box's rows. */
-static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+static void __decode(u8 *out, const u8 *data, unsigned long size, int width, int height)
 {
     const u8 *const end = data + size;
     const int line = (width + 7) >> 3;
@@ -182,10 +182,16 @@ static void __decode(const u8 *data, unsigned long size, int width, int height, 
         }
         above = (bits << 1) & inside;
         bits = above << (27 - first);
-        for (k = 0; k < line; ++k) {
-            *out++ = (u8)((bits >> 24) & 0xff);
-            bits <<= 8;
+        out[0] = (u8)((bits >> 24) & 0xff);
+        if (line > 1) {
+            out[1] = (u8)((bits >> 16) & 0xff);
+            if (line > 2) {
+                out[2] = (u8)((bits >> 8) & 0xff);
+                if (line > 3)
+                    out[3] = (u8)(bits & 0xff);
+            }
         }
+        out += line;
     }
 }
 #undef __DECODE_SYMBOL
@@ -198,7 +204,7 @@ const QString nibbleDecoder = QStringLiteral(R"(
  * context is the six pixels above them and the two to their left. Damaged data only give wrong
  * pixels: nothing is read past data + size (zeros stand in for it) and nothing written past the
  * box's rows. */
-static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+static void __decode(u8 *out, const u8 *data, unsigned long size, int width, int height)
 {
     const u8 *const end = data + size;
     const int line = (width + 7) >> 3;
@@ -245,7 +251,7 @@ static const u8 @NAME@_Class[16] = { @CLASSTABLE@ };
  * each overwritten with the class of the pixel below once that is decoded. Damaged data only
  * give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
  * written past the box's rows. */
-static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+static void __decode(u8 *out, const u8 *data, unsigned long size, int width, int height)
 {
     const u8 *const end = data + size;
     u8 above[@MAXWIDTH@ + 3];
@@ -298,7 +304,7 @@ const QString levelDecoderHead = QStringLiteral(R"(
  * is the classes of its left, upper-left, upper and upper-right neighbours. Damaged data only
  * give wrong pixels: nothing is read past data + size (zeros stand in for it) and nothing
  * written past the box's rows. */
-static void __decode(const u8 *data, unsigned long size, int width, int height, u8 *out)
+static void __decode(u8 *out, const u8 *data, unsigned long size, int width, int height)
 {
     const u8 *const end = data + size;
     const int line = (width * @BPP@ + 7) >> 3;
@@ -337,6 +343,13 @@ const QString levelDecoder2 = QStringLiteral(R"(            int n = width - m * 
 }
 #undef __DECODE_SYMBOL
 #undef __LEVEL_CLASS
+)");
+
+const QString decoderPointer = QStringLiteral(R"(
+/* The draw function calls the decoder through this pointer, which the compiler must read, so
+ * that it keeps the decoder a function of its own: inlined into the draw function, where much
+ * else is live, the decoder's loop runs short of registers. */
+static void (*const volatile __decoder)(u8 *, const u8 *, unsigned long, int, int) = __decode;
 )");
 
 // The check of the model's tables that the init function makes, and its answer; @SLOTMAP@ and
@@ -515,11 +528,11 @@ const QString internalDrawChar = QStringLiteral(R"(    BITMAP bm;
 #if @NAME@_CACHE > 0
         if (*cached != (unsigned long)g + 1) {
             __glyph_box((unsigned int)g, &data, &size);
-            __decode(data, size, pBox->Width, pBox->Height, bits);
+            (*__decoder)(bits, data, size, pBox->Width, pBox->Height);
             *cached = (unsigned long)g + 1;
         }
 #else
-        __decode(data, size, pBox->Width, pBox->Height, bits);
+        (*__decoder)(bits, data, size, pBox->Width, pBox->Height);
 #endif
         bm.Format = @FORMAT@;
         bm.Width  = pBox->Width;
@@ -662,7 +675,7 @@ const QString externalDrawChar = QStringLiteral(R"(    BITMAP bm;
         size = 0;
     if (size > 0)
         __read_font(@NAME@_buf + sizeof @NAME@_buf - size, offset, size);
-    __decode(@NAME@_buf + sizeof @NAME@_buf - size, size, pBox->Width, pBox->Height, bits);
+    (*__decoder)(bits, @NAME@_buf + sizeof @NAME@_buf - size, size, pBox->Width, pBox->Height);
 #if @NAME@_CACHE > 0
     *cached = (unsigned long)g + 1;
     @NAME@_cachedBox[(unsigned long)g % @NAME@_CACHE] = box;
@@ -785,9 +798,12 @@ struct Layout
 // The decoder for the layout's bit depth and widest box, not yet filled.
 QString decoderText(const Layout &layout)
 {
+    QString text;
     if (layout.bpp == 1)
-        return layout.widestBox <= NarrowWidth ? nibbleDecoderNarrow : nibbleDecoder;
-    return layout.bpp == 4 ? levelDecoder4 : levelDecoderHead + levelDecoder2;
+        text = layout.widestBox <= NarrowWidth ? nibbleDecoderNarrow : nibbleDecoder;
+    else
+        text = layout.bpp == 4 ? levelDecoder4 : levelDecoderHead + levelDecoder2;
+    return text + decoderPointer;
 }
 
 // Makes the coder's model from the counts of every found glyph's levels, then codes each glyph
@@ -1520,12 +1536,15 @@ void CompressedWriter::finish(FontModel &model, TextSink &out)
 FlashSize compressedFlashSize(const FontModel &model, int pointerSize)
 {
     FlashSize size;
-    size.fontData = compressedBytes(layOut(model, false, nullptr), false, pointerSize).tables();
+    // With the pointer the draw function calls the decoder through.
+    size.fontData = compressedBytes(layOut(model, false, nullptr), false, pointerSize).tables()
+        + pointerSize;
     return size;
 }
 
 // The image holds the header, the records and the coded boxes; the C file keeps a copy of the
-// header, the boxes, the pages, the model and a 16-entry CRC table of unsigned long.
+// header, the boxes, the pages, the model, a 16-entry CRC table of unsigned long and the pointer
+// to the decoder.
 FlashSize externalCompressedFlashSize(const FontModel &model, int pointerSize)
 {
     constexpr int CrcEntries = 16;
@@ -1533,7 +1552,7 @@ FlashSize externalCompressedFlashSize(const FontModel &model, int pointerSize)
     FlashSize size;
     size.image = model.glyphs().empty() ? 0 : layout.imageEntriesEnd() + layout.codedBytes();
     size.fontData = CompressedImage::HeaderSize + compressedBytes(layout, true, pointerSize).tables()
-        + CrcEntries * pointerSize;
+        + CrcEntries * pointerSize + pointerSize;
     return size;
 }
 
@@ -1549,9 +1568,9 @@ std::unique_ptr<FontWriter> makeExternalCompressedWriter(const ConversionRequest
 
 // Names at file scope that the files declare (the decoder's macros are gone before the handle).
 const char *const compressedNames[] = { "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode",
-    "__model_sound", "__glyph_box", nullptr };
+    "__decoder", "__model_sound", "__glyph_box", nullptr };
 const char *const externalCompressedNames[] = { "GUI_ZBOX", "__bit_count", "__find_glyph",
-    "__decode", "__model_sound", "__read_font", "__read_box", nullptr };
+    "__decode", "__decoder", "__model_sound", "__read_font", "__read_box", nullptr };
 const char *const externalCompressedHeaders[] = { "string.h", nullptr };
 
 } // namespace
