@@ -1,11 +1,11 @@
 // The font commands, copying the generated text and saving it as a ".c" file (with its flash
 // image for the external type).
-#include "app/mainwindow.h"
-#include "settings/settingsrecord.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/fontsources.h"
-#include "forms/fontsourceswin.h"
-#include "fontsource/symbolsheader.h"
+#include "mainwindow.h"
+#include "settingsrecord.h"
+#include "fonttype.h"
+#include "fontsources.h"
+#include "fontsourceswin.h"
+#include "symbolsheader.h"
 #include "testsupport.h"
 
 #include <QAction>
