@@ -284,6 +284,14 @@ void MainWindow::writeFontSource()
     const auto stopAsked = [&] {
         return rejected || m_closeAfterConversion || (progress && progress->wasCanceled());
     };
+    // After a cancel in the glyph pass the file of the glyphs drawn is finished (coding them
+    // takes a while for a large compressed font): the window keeps taking its events, under a
+    // busy cursor, until that file is in the box.
+    bool finishingPartial = false;
+    const auto busyCursor = qScopeGuard([&finishingPartial] {
+        if (finishingPartial)
+            QApplication::restoreOverrideCursor();
+    });
     const auto makeDialog = [&] {
         progress = std::make_unique<QProgressDialog>(this);
         inputBlock.emplace(this, progress.get());
@@ -324,7 +332,12 @@ void MainWindow::writeFontSource()
                 QCoreApplication::processEvents();
                 sinceRepaint.restart();
             }
-            return !stopAsked();
+            const bool stop = stopAsked();
+            if (stop && position < total && !finishingPartial) {
+                finishingPartial = true;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            return !stop;
         });
 
     switch (result.status) {
