@@ -368,10 +368,17 @@ void MainWindow::writeFontSource()
             return;
         }
         // The file of the characters drawn so far goes into the box. The dialog is gone with
-        // the cancel; building takes a fraction of the time drawing took, without events and
-        // under a busy cursor.
+        // the cancel; building takes a fraction of the time drawing took, under a busy cursor,
+        // the window taking its events meanwhile (the input stays blocked) but no second cancel.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
+        sinceRepaint.restart();
+        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, [&sinceRepaint](qint64, qint64) {
+            if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+                QCoreApplication::processEvents();
+                sinceRepaint.restart();
+            }
+            return true;
+        }));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());
