@@ -372,13 +372,14 @@ void MainWindow::writeFontSource()
         // the window taking its events meanwhile (the input stays blocked) but no second cancel.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         sinceRepaint.restart();
-        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, [&sinceRepaint](qint64, qint64) {
-            if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
-                QCoreApplication::processEvents();
-                sinceRepaint.restart();
-            }
-            return true;
-        }));
+        showOutputDocument(ui->tb_output,
+                           buildOutputDocument(pieces, [&sinceRepaint](qint64, qint64) {
+                               if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+                                   QCoreApplication::processEvents();
+                                   sinceRepaint.restart();
+                               }
+                               return true;
+                           }));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());

@@ -138,8 +138,9 @@ void MainWindow::showOutputSummary()
 }
 
 // A file made before a change of the settings that shape it (type, font and its file, source
-// fonts, bit depth, heights, name, read function; the title says "设置已更改") is saved only once the user says so: the question
-// names what the file in the box was made with. Edits of the input alone ask nothing.
+// fonts, bit depth, heights, name, read function; the title says "设置已更改") is saved only once
+// the user says so: the question names what the file in the box was made with. Edits of the input
+// alone ask nothing.
 bool MainWindow::confirmSaveOfEarlierSettings()
 {
     if (!m_outputOrigin || !outputSettingsChanged(false))
