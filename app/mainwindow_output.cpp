@@ -182,6 +182,9 @@ QString MainWindow::refusedSaveReason(const QString &fileName, const QString &im
                                   NamedPath::Kind::File,
                                   QStringLiteral("the settings file"),
                                   QStringLiteral("设置文件") } };
+    if (!m_glyphEditsPath.isEmpty())
+        inputs.append({ m_glyphEditsPath, NamedPath::Kind::File, QStringLiteral("the glyph edits file"),
+                        QStringLiteral("字模编辑文件") });
     for (const QString &path : m_inputSources) {
         const bool folder = QFileInfo(path).isDir();
         inputs.append({ path, NamedPath::Kind::FolderRead,

@@ -312,7 +312,7 @@ void TestLayout::widgetTree_data()
     row("menu_help", "QMenu", "menuBar");
     for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
              "action_outfont", "action_extFun", "action_anti", "action_preview",
-             "action_loadFontFile", "action_fontSources" })
+             "action_loadFontFile", "action_fontSources", "action_glyphEdit" })
         row(action, "QAction", "MainWindow");
 }
 
@@ -410,6 +410,7 @@ void TestLayout::texts_data()
     text("action_outfont", "设置输出框字体");
     text("action_extFun", "设置外部字体读取函数");
     text("action_anti", "设置抗锯齿属性");
+    text("action_glyphEdit", "字模编辑...");
     QTest::newRow("action_extFun tool tip")
         << "action_extFun" << QByteArray("toolTip") << QStringLiteral("设置外部字体读取函数");
 }
@@ -652,7 +653,8 @@ void TestLayout::menus_data()
                                  "action_loadFontFile", "|", "action_save", "action_exit" };
     QTest::newRow("设置") << "menu_set"
                           << QStringList { "action_outfont", "action_extFun", "action_anti",
-                                 "action_preview", "action_fontSources", "|", "menu_charset" };
+                                 "action_preview", "action_fontSources", "action_glyphEdit", "|",
+                                 "menu_charset" };
     QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
 }
 
