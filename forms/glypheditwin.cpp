@@ -30,6 +30,8 @@ namespace {
 constexpr int GridRoom = 520;   // at 96 DPI: the largest side of the grid at its chosen zoom
 constexpr int MinPixelSize = 6; // at 96 DPI: the smallest cell pixel, so that a click hits one
 constexpr int MaxPixelSize = 32;
+constexpr int MinGridView = 160; // at 96 DPI: the grid's view on a small screen
+constexpr int SmallAt2x = 32; // a glyph of at most this many rows is shown at 2x too
 constexpr int WidthMergeId = 1; // steps of the width box make one undo step
 const QRgb Ink = qRgb(0, 0, 0);
 const QRgb Paper = qRgb(255, 255, 255);
@@ -199,7 +201,9 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
         }
     }
     m_level = (1 << m_drawn.bpp) - 1;
-    m_zoom = dpiScaled(qBound(MinPixelSize, GridRoom / qMax(rows, m_state.advance), MaxPixelSize));
+    // The grid with its margins (a pixel's width each side) within GridRoom where it can be.
+    m_zoom = dpiScaled(
+        qBound(MinPixelSize, GridRoom / (qMax(rows, m_state.advance) + 2), MaxPixelSize));
 
     const QString character = m_drawn.character.isPrint() ? QString(m_drawn.character) : QString();
     setWindowTitle(tr("字模编辑/Glyph editor: %1 %2").arg(character, codeText(m_drawn.character)));
@@ -227,10 +231,7 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
                               "arrow keys: move the whole glyph by a pixel"));
     scroll_grid->setWidget(grid_glyph);
     scroll_grid->setWidgetResizable(false);
-    const QSize gridSize = grid_glyph->sizeHint();
-    scroll_grid->setMinimumSize(QSize(qMin(gridSize.width(), dpiScaled(GridRoom)),
-                                      qMin(gridSize.height(), dpiScaled(GridRoom)))
-                                + QSize(dpiScaled(4), dpiScaled(4)));
+    scroll_grid->setMinimumSize(dpiScaled(QSize(MinGridView, MinGridView)));
     middle->addWidget(scroll_grid, 1);
 
     auto *side = new QVBoxLayout;
@@ -295,13 +296,12 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
     connect(spin_width, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int width) { setCellWidth(width); });
 
-    const auto button = [this, side](QPushButton *&field, const char *name, const QString &text,
-                                     const QString &tip) {
+    const auto button = [this](QPushButton *&field, const char *name, const QString &text,
+                               const QString &tip) {
         field = new QPushButton(text, this);
         field->setObjectName(QString::fromLatin1(name));
         field->setAutoDefault(false);
         field->setToolTip(tip);
-        side->addWidget(field);
     };
     button(btn_undo, "btn_undo", tr("撤销"),
            tr("撤销上一步修改（Ctrl+Z）\nUndo the last change (Ctrl+Z)"));
@@ -311,38 +311,49 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
            tr("回到字体画出的字形；保存时从字模编辑文件中删除这个字符的编辑\n"
               "Back to the glyph the font draws; saving removes this character's edit from the "
               "glyph edits file"));
-
-    auto *actualCaption = new QLabel(tr("实际大小:"), this);
-    actualCaption->setObjectName(QStringLiteral("label_actualCaption"));
-    side->addWidget(actualCaption);
-    label_actual = new QLabel(this);
-    label_actual->setObjectName(QStringLiteral("label_actual"));
-    const QString actualTip = tr("编辑中的字形，1倍和2倍大小\nThe glyph being edited at 1x and 2x");
-    label_actual->setToolTip(actualTip);
-    actualCaption->setToolTip(actualTip);
-    side->addWidget(label_actual);
-    auto *drawnCaption = new QLabel(tr("原字形:"), this);
-    drawnCaption->setObjectName(QStringLiteral("label_drawnCaption"));
-    side->addWidget(drawnCaption);
-    label_drawn = new QLabel(this);
-    label_drawn->setObjectName(QStringLiteral("label_drawn"));
-    const QString drawnTip = tr("字体画出的字形（没有编辑时转换写出的），1倍和2倍大小\n"
-                                "The glyph the font draws (what a conversion writes without the "
-                                "edit) at 1x and 2x");
-    label_drawn->setToolTip(drawnTip);
-    drawnCaption->setToolTip(drawnTip);
-    label_drawn->setPixmap(QPixmap::fromImage(cellImage(m_drawnState.levels, m_drawnState.advance)));
-    side->addWidget(label_drawn);
+    auto *undoRow = new QHBoxLayout;
+    undoRow->setObjectName(QStringLiteral("horizontalLayout_undo"));
+    undoRow->addWidget(btn_undo);
+    undoRow->addWidget(btn_redo);
+    side->addLayout(undoRow);
+    side->addWidget(btn_restore);
     side->addStretch(1);
     middle->addLayout(side);
     layout->addLayout(middle, 1);
 
-    label_marks = new QLabel(tr("蓝框：字模的边缘（宽度 × 高度）　红色虚线：基线"), this);
+    // The glyph at its size beside the drawn one, and what the grid's lines mean.
+    auto *small = new QHBoxLayout;
+    small->setObjectName(QStringLiteral("horizontalLayout_small"));
+    auto *actualCaption = new QLabel(tr("实际大小:"), this);
+    actualCaption->setObjectName(QStringLiteral("label_actualCaption"));
+    small->addWidget(actualCaption);
+    label_actual = new QLabel(this);
+    label_actual->setObjectName(QStringLiteral("label_actual"));
+    const QString actualTip = tr("编辑中的字形，实际大小（小的字形另有2倍大小）\n"
+                                 "The glyph being edited at its size (a small one at 2x too)");
+    label_actual->setToolTip(actualTip);
+    actualCaption->setToolTip(actualTip);
+    small->addWidget(label_actual);
+    auto *drawnCaption = new QLabel(tr("原字形:"), this);
+    drawnCaption->setObjectName(QStringLiteral("label_drawnCaption"));
+    small->addWidget(drawnCaption);
+    label_drawn = new QLabel(this);
+    label_drawn->setObjectName(QStringLiteral("label_drawn"));
+    const QString drawnTip = tr("字体画出的字形（没有编辑时转换写出的）\n"
+                                "The glyph the font draws (what a conversion writes without the "
+                                "edit)");
+    label_drawn->setToolTip(drawnTip);
+    drawnCaption->setToolTip(drawnTip);
+    label_drawn->setPixmap(QPixmap::fromImage(cellImage(m_drawnState.levels, m_drawnState.advance)));
+    small->addWidget(label_drawn);
+    label_marks = new QLabel(tr("蓝框：字模的边缘\n红色虚线：基线"), this);
     label_marks->setObjectName(QStringLiteral("label_marks"));
-    label_marks->setToolTip(tr("蓝框是字模的边缘，红色虚线是主字体的基线\n"
-                               "The blue frame is the cell's edges, the dashed red line the main "
-                               "font's baseline"));
-    layout->addWidget(label_marks);
+    label_marks->setToolTip(tr("蓝框是字模的边缘（宽度 × 高度），红色虚线是主字体的基线\n"
+                               "The blue frame is the cell's edges (width x height), the dashed "
+                               "red line the main font's baseline"));
+    small->addWidget(label_marks);
+    small->addStretch(1);
+    layout->addLayout(small);
 
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("horizontalLayout_buttons"));
@@ -378,7 +389,15 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
     connect(&m_undo, &QUndoStack::cleanChanged, this, &GlyphEditWin::showState);
 
     showState();
-    resize(sizeHint().expandedTo(dpiScaled(QSize(560, 420))));
+    // Large enough to show the whole grid where the screen has room (keepOnScreen shrinks it to
+    // the screen, down to the grid's smallest view).
+    const QSize gridSize = grid_glyph->sizeHint();
+    const int frame = 2 * scroll_grid->frameWidth();
+    const QSize smallest = scroll_grid->minimumSize();
+    scroll_grid->setMinimumSize(gridSize + QSize(frame, frame));
+    const QSize whole = sizeHint();
+    scroll_grid->setMinimumSize(smallest);
+    resize(whole.expandedTo(dpiScaled(QSize(560, 420))));
     keepOnScreen(this);
     grid_glyph->setFocus();
 }
@@ -501,17 +520,19 @@ void GlyphEditWin::endStroke()
 
 QImage GlyphEditWin::cellImage(const QByteArray &levels, int advance) const
 {
-    // The glyph at 1x, then at 2x, beside each other on the paper.
+    // The glyph at 1x, then a small one at 2x, beside each other on the paper.
     const int rows = m_drawn.rows;
     const int top = (1 << m_drawn.bpp) - 1;
     const int gap = 4;
-    QImage image(advance * 3 + gap * 3, rows * 2 + gap * 2, QImage::Format_RGB32);
+    const bool twice = rows <= SmallAt2x && advance <= SmallAt2x;
+    QImage image(twice ? advance * 3 + gap * 3 : advance + gap * 2,
+                 twice ? rows * 2 + gap * 2 : rows + gap * 2, QImage::Format_RGB32);
     image.fill(Paper);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < advance; ++x) {
             const QRgb color = blendedColor(uchar(levels.at(y * advance + x)), top, Ink, Paper);
             image.setPixel(gap + x, gap + y, color);
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; twice && k < 4; ++k)
                 image.setPixel(2 * gap + advance + 2 * x + k % 2, gap + 2 * y + k / 2, color);
         }
     return image;
@@ -523,7 +544,7 @@ void GlyphEditWin::showState()
     QString state = m_state.edited ? tr("已编辑/edited") : tr("字体画出/drawn by the font");
     if (m_drawn.missing)
         state += tr("；字体没有这个字符/no font has this character");
-    label_info->setText(tr("%1 %2 · 高%3像素，%4 bpp · %5%6/%1 %2 · %3 px high, %4 bpp")
+    label_info->setText(tr("%1 %2 · %3 px × %4 bpp · %5%6")
                             .arg(character, codeText(m_drawn.character))
                             .arg(m_drawn.rows)
                             .arg(m_drawn.bpp)

@@ -110,7 +110,7 @@ private:
     void showState();
     bool unsavedChangesSettled(); // asks about unsaved edits; true when the dialog may close
     void message(const QString &text);
-    QImage cellImage(const QByteArray &levels, int advance) const; // at 1x and 2x
+    QImage cellImage(const QByteArray &levels, int advance) const; // at 1x (and 2x)
 
     DrawnCell m_drawn;
     State m_drawnState; // the drawn glyph as a state (at least one column wide)

@@ -7,6 +7,7 @@
 #include "forms/buttonstyle.h"
 #include "forms/extfun.h"
 #include "forms/fontsourceswin.h"
+#include "forms/glypheditwin.h"
 #include "forms/formscale.h"
 #include "forms/notewin.h"
 #include "forms/previewwin.h"
@@ -149,6 +150,19 @@ bool isInputControl(QWidget *widget)
     return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
         || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QLineEdit *>(widget)
         || qobject_cast<QAbstractScrollArea *>(widget);
+}
+
+// A glyph editor on a blank cell of width x rows at bpp.
+QWidget *glyphEditor(QWidget *parent, int width, int rows, int bpp)
+{
+    GlyphEditWin::Setup setup;
+    setup.drawn.character = QChar(0x4e2d);
+    setup.drawn.advance = width;
+    setup.drawn.rows = rows;
+    setup.drawn.bpp = bpp;
+    setup.drawn.levels = QByteArray(width * rows, '\0');
+    setup.drawn.baseline = rows * 3 / 4;
+    return new GlyphEditWin(parent, setup);
 }
 
 } // namespace
@@ -1158,6 +1172,10 @@ void TestLayout::formsFitTheScreen()
             return new FontSourcesWin(parent, QFont(), QVector<FontSource>(), QString());
         },
         [](QWidget *parent) { return new PreviewWin(parent); },
+        // The glyph editor on a small cell, a tall one at 4 bpp and the widest one.
+        [](QWidget *parent) { return glyphEditor(parent, 8, 12, 1); },
+        [](QWidget *parent) { return glyphEditor(parent, 64, 64, 4); },
+        [](QWidget *parent) { return glyphEditor(parent, 255, 40, 2); },
     };
     for (const auto &make : forms) {
         std::unique_ptr<QWidget> top(make(m_window.get()));
