@@ -2,10 +2,10 @@
 // before each conversion, and the editor opened from the preview or "字模编辑...".
 #include "mainwindow.h"
 
-#include "forms/glypheditwin.h"
-#include "forms/mainwindowform.h"
-#include "forms/previewwin.h"
-#include "settings/settingsrequest.h"
+#include "glypheditwin.h"
+#include "mainwindowform.h"
+#include "previewwin.h"
+#include "settingsrequest.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "glypheditwin.h"
 
 #include "formscale.h"
-#include "fontsource/previewpicture.h"
-#include "settings/wholefile.h"
+#include "previewpicture.h"
+#include "wholefile.h"
 
 #include <QAction>
 #include <QButtonGroup>

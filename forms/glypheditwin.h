@@ -3,8 +3,8 @@
 // with undo and redo; "保存" writes the whole glyph edits file.
 #pragma once
 
-#include "fontsource/glyphpass.h"
-#include "settings/samefile.h"
+#include "glyphpass.h"
+#include "samefile.h"
 
 #include <QDialog>
 #include <QMessageBox>

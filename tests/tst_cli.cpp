@@ -1,10 +1,10 @@
 // The command-line front end: option parsing, errors, settings files, text files, missing
 // characters, and output byte-identical to the window's output box.
-#include "app/mainwindow.h"
-#include "cli/clioptions.h"
+#include "mainwindow.h"
+#include "clioptions.h"
 #include "testsupport.h"
 
-#include "fontsource/fonttype.h"
+#include "fonttype.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

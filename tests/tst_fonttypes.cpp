@@ -1,11 +1,11 @@
 // The table of output types, the names each type reserves, the font model the writers and the
 // flash sizes read, and the licence comment that opens the files of the types besides internal.
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontmodel.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/sourcefonts.h"
-#include "glyph/glyphsampler.h"
+#include "fixedtext.h"
+#include "fontmodel.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
+#include "sourcefonts.h"
+#include "glyphsampler.h"
 
 #include <QProcess>
 #include <QRegularExpression>

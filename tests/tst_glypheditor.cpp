@@ -2,13 +2,13 @@
 // width and a move, "恢复原字形", the save of the edits file and the settings key it sets, a
 // restart that converts with the edit (the command line giving the same bytes), the question
 // about unsaved edits, and edits made for another height or bpp.
-#include "app/mainwindow.h"
-#include "fontsource/glyphpass.h"
-#include "fontsource/previewpicture.h"
-#include "forms/glypheditwin.h"
-#include "forms/previewwin.h"
-#include "settings/settingsrecord.h"
-#include "settings/settingsrequest.h"
+#include "mainwindow.h"
+#include "glyphpass.h"
+#include "previewpicture.h"
+#include "glypheditwin.h"
+#include "previewwin.h"
+#include "settingsrecord.h"
+#include "settingsrequest.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The font model and the chunks that hold its ink boxes.
 #include "fontmodel.h"
 
-#include "glyph/glyphsampler.h"
+#include "glyphsampler.h"
 
 #include <algorithm>
 #include <array>

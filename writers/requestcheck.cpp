@@ -5,12 +5,6 @@
 #include "fixedtext.h"
 #include "fonttype.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
-
 namespace {
 
 // C keywords, C89 to C23, ended by nullptr like every other list of names here.
@@ -112,76 +106,6 @@ QString fontNameProblem(const QString &name, FontType type)
                 .arg(shown, QLatin1String(*header));
     }
     return QString();
-}
-
-bool hasControlCharacter(const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line
-            || ch.category() == QChar::Separator_Paragraph)
-            return true;
-    }
-    return false;
-}
-
-QString printableText(const QString &text, int maxLength)
-{
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (shown.size() >= maxLength) {
-            shown += QStringLiteral("…");
-            break;
-        }
-        const QChar ch = text.at(i);
-        switch (ch.unicode()) {
-        case '\n':
-            shown += QStringLiteral("\\n");
-            continue;
-        case '\r':
-            shown += QStringLiteral("\\r");
-            continue;
-        case '\t':
-            shown += QStringLiteral("\\t");
-            continue;
-        default:
-            break;
-        }
-        if (ch.unicode() < 0x80 && hasControlCharacter(QString(ch)))
-            shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-        else if (hasControlCharacter(QString(ch)))
-            shown += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            shown += ch;
-    }
-    return shown;
-}
-
-int logicalFontDpi()
-{
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
-        return 96;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return qRound(screen->logicalDotsPerInchY());
-    return 96;
-}
-
-qint64 fontPixelSize(const QFont &font, int dpi)
-{
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return qint64(std::floor(font.pointSizeF() * dpi / 72.0 + 0.5));
-}
-
-QFont fontAtDpi(const QFont &font, int dpi)
-{
-    if (dpi <= 0 || font.pixelSize() > 0 || font.pointSizeF() <= 0)
-        return font;
-    const int screen = logicalFontDpi();
-    if (screen == dpi || screen <= 0)
-        return font;
-    QFont scaled = font;
-    scaled.setPointSizeF(font.pointSizeF() * dpi / screen);
-    return scaled;
 }
 
 std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)

@@ -1,7 +1,7 @@
 // Outputs compared with inputs by device and inode, or by resolved path where a file is missing.
 #include "samefile.h"
 
-#include "charsource/charcollector.h"
+#include "charcollector.h"
 
 #include <QDir>
 #include <QFile>
