@@ -149,7 +149,8 @@ private:
     bool outputSettingsChanged(bool countInputEdits = true) const;
     bool confirmSaveOfEarlierSettings();
     QString saveFolder() const;
-    QString refusedSaveReason(const QString &fileName, const QString &imageName) const;
+    QString refusedSaveReason(const QString &fileName, const QString &imageName,
+                              const QString &symbolsName) const;
     bool partialSaveConfirmed();
 
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).

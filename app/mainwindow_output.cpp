@@ -171,13 +171,17 @@ QString MainWindow::saveFolder() const
 
 // Why the save must not write these files: one of them is the settings file, a file the input
 // box's characters were read from (or one of a folder they were read from), or the other one.
-QString MainWindow::refusedSaveReason(const QString &fileName, const QString &imageName) const
+QString MainWindow::refusedSaveReason(const QString &fileName, const QString &imageName,
+                                      const QString &symbolsName) const
 {
     QVector<NamedPath> outputs { { fileName, NamedPath::Kind::File, QStringLiteral("the source"),
                                    QStringLiteral("源文件") } };
     if (!imageName.isEmpty())
         outputs.append({ imageName, NamedPath::Kind::File, QStringLiteral("the flash image"),
                          QStringLiteral("字库映像") });
+    if (!symbolsName.isEmpty())
+        outputs.append({ symbolsName, NamedPath::Kind::File, QStringLiteral("the icons' header"),
+                         QStringLiteral("图标头文件") });
     QVector<NamedPath> inputs { { QDir::cleanPath(QFileInfo(settingsFileName).absoluteFilePath()),
                                   NamedPath::Kind::File,
                                   QStringLiteral("the settings file"),
@@ -251,7 +255,10 @@ void MainWindow::on_btn_save_clicked()
         qDebug().noquote() << failure;
         showMessage(QMessageBox::Warning, tr("错误提示/Error"), failure);
     };
-    const QString refused = refusedSaveReason(fileName, imageName);
+    const QString symbolsName = QFileInfo(fileName).dir().filePath(
+        m_outputSymbols.isEmpty() ? symbolsHeaderFileName(fontName) : m_outputSymbolsName);
+    const QString refused
+        = refusedSaveReason(fileName, imageName, m_outputSymbols.isEmpty() ? QString() : symbolsName);
     if (!refused.isEmpty()) {
         report(refused);
         return;
@@ -316,8 +323,6 @@ void MainWindow::on_btn_save_clicked()
         names.append(imageName);
         imageFile.open(imageName, WholeFile::Binary) && imageFile.write(m_outputBinary);
     }
-    const QString symbolsName = QFileInfo(fileName).dir().filePath(
-        m_outputSymbols.isEmpty() ? symbolsHeaderFileName(fontName) : m_outputSymbolsName);
     if (!m_outputSymbols.isEmpty()) {
         files.append(&symbolsFile);
         names.append(symbolsName);

@@ -272,7 +272,7 @@ QString glyphEditsPath(const CliOptions &options, const SettingsRecord &record)
 // An output that is the same file as an input or as the other output, or that a --chars-from
 // folder's search would read; empty when none is.
 QString outputClash(const CliOptions &options, const QString &image,
-                    const QString &glyphEdits = QString())
+                    const QString &glyphEdits = QString(), const QString &besideSymbols = QString())
 {
     QVector<NamedPath> outputs;
     if (options.output && *options.output != QLatin1String("-"))
@@ -312,7 +312,13 @@ QString outputClash(const CliOptions &options, const QString &image,
                         QFileInfo(path).isDir() ? QStringLiteral("the folder (--chars-from)")
                                                 : QStringLiteral("the file (--chars-from)"),
                         QString() });
-    const std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    // The icons' header beside the source is written when the font holds icons (which the glyph
+    // edits can add), and an input is never replaced by it.
+    if (!clash && !options.symbolsHeader && !besideSymbols.isEmpty())
+        clash = findOutputClash({ { besideSymbols, NamedPath::Kind::File,
+                                    QStringLiteral("the icons' header"), QString() } },
+                                inputs);
     return clash ? clash->english() + QStringLiteral("; nothing written") : QString();
 }
 
@@ -673,7 +679,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
-    const QString clash = outputClash(options, image, editsPath);
+    const QString clash
+        = outputClash(options, image, editsPath, symbolsHeaderPath(options, record.FontName));
     if (!clash.isEmpty())
         return fail(clash);
 

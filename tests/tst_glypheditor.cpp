@@ -48,6 +48,7 @@ class TestGlyphEditor : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void drawnCellIsTheSampledGlyph_data();
@@ -76,6 +77,13 @@ private:
     std::unique_ptr<MainWindow> m_window;
     QVector<CapturedMessage> m_messages;
 };
+
+// Qt Test draws points at 96 DPI whatever the screen says; the window (and the command line it is
+// compared with) draw at the screen's.
+void TestGlyphEditor::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
+}
 
 void TestGlyphEditor::init()
 {
@@ -521,8 +529,9 @@ void TestGlyphEditor::faultyEditsFileStopsTheConversion()
     QVERIFY(outputText().contains(QStringLiteral("/* 中 (edited) */")));
 }
 
-// The editor's save refuses the settings file, and the window's "保存" of the source refuses the
-// edits file: neither is written.
+// The editor's save refuses the settings file and a file that holds no edits, and the window's
+// "保存" of the source refuses the edits file, as the source or as the icons' header beside it:
+// none of them is written.
 void TestGlyphEditor::savesNeverReplaceAnInput()
 {
     startWindow();
@@ -557,6 +566,25 @@ void TestGlyphEditor::savesNeverReplaceAnInput()
     QVERIFY2(m_messages.first().text.contains(QStringLiteral("the glyph edits file")),
              qPrintable(m_messages.first().text));
     QCOMPARE(readAll(path), edits);
+
+    // Nor the icons' header it writes beside the source, when the edits add an icon.
+    const QString header = m_folder->filePath(QStringLiteral("uiFont_symbols.h"));
+    const QByteArray icon = "cell 16 4\nU+E900 1\n" + QByteArray("@\n").repeated(16);
+    QVERIFY(writeAll(header, icon));
+    QByteArray config2 = Config;
+    config2.replace("\"Dpi\": 96", "\"Dpi\": 96, \"GlyphEdits\": \"uiFont_symbols.h\"");
+    startWindow(config2);
+    child<QPushButton>(m_window.get(), QStringLiteral("btn_convert"))->click();
+    QVERIFY(outputText().contains(QStringLiteral("(edited)")));
+    m_messages.clear();
+    const QString source = m_folder->filePath(QStringLiteral("uiFont.c"));
+    m_window->setSaveNameProvider([&](const QString &) { return source; });
+    child<QPushButton>(m_window.get(), QStringLiteral("btn_save"))->click();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().text.contains(QStringLiteral("the glyph edits file")),
+             qPrintable(m_messages.first().text));
+    QCOMPARE(readAll(header), icon);
+    QVERIFY(!QFile::exists(source));
 }
 
 QTEST_MAIN(TestGlyphEditor)
