@@ -98,6 +98,21 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     showOutputSummary();
 }
 
+namespace {
+
+// The same edits, read from the file at different times or not.
+bool sameGlyphEdits(const std::shared_ptr<const GlyphEdits> &a,
+                    const std::shared_ptr<const GlyphEdits> &b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return glyphEditsText(*a) == glyphEditsText(*b);
+}
+
+} // namespace
+
 bool MainWindow::outputSettingsChanged(bool countInputEdits) const
 {
     const ConversionRequest &made = m_outputOrigin->request;
@@ -107,7 +122,8 @@ bool MainWindow::outputSettingsChanged(bool countInputEdits) const
         || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
         || made.coverage != m_coverage
         || fontTypeIndex(made.type) != qMax(0, ui->combo_type->currentIndex())
-        || made.incText != m_settings.IncText || made.funText != m_settings.FunText;
+        || made.incText != m_settings.IncText || made.funText != m_settings.FunText
+        || !sameGlyphEdits(made.glyphEdits, m_glyphEdits);
 }
 
 // "Quorva字体生成器 V0.1 — myFont | 外部字体 | 4 bpp | 12 pt | 96个字符/characters |

@@ -206,7 +206,7 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
         qBound(MinPixelSize, GridRoom / (qMax(rows, m_state.advance) + 2), MaxPixelSize));
 
     const QString character = m_drawn.character.isPrint() ? QString(m_drawn.character) : QString();
-    setWindowTitle(tr("字模编辑/Glyph editor: %1 %2").arg(character, codeText(m_drawn.character)));
+    setWindowTitle(tr("字模编辑/Glyph editor: %1 %2[*]").arg(character, codeText(m_drawn.character)));
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -374,9 +374,11 @@ GlyphEditWin::GlyphEditWin(QWidget *parent, const Setup &setup)
     layout->addLayout(bottom);
 
     QAction *undo = m_undo.createUndoAction(this);
+    undo->setObjectName(QStringLiteral("action_undo"));
     undo->setShortcut(QKeySequence::Undo);
     addAction(undo);
     QAction *redo = m_undo.createRedoAction(this);
+    redo->setObjectName(QStringLiteral("action_redo"));
     redo->setShortcuts({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                          QKeySequence(Qt::CTRL | Qt::Key_Y) });
     addAction(redo);

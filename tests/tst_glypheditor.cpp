@@ -58,6 +58,8 @@ private slots:
     void unsavedEditsAreAskedAbout_data();
     void unsavedEditsAreAskedAbout();
     void opensFromThePreviewAndTheMenu();
+    void controlsAreNamedAndExplained_data();
+    void controlsAreNamedAndExplained();
     void editsForAnotherCellAreNamed();
     void faultyEditsFileStopsTheConversion();
     void savesNeverReplaceAnInput();
@@ -282,8 +284,13 @@ void TestGlyphEditor::undoRedoWidthMoveRestore()
     QByteArray config = Config;
     config.replace("\"Dpi\": 96", "\"Dpi\": 96, \"GlyphEdits\": \"ui.glyphs\"");
     startWindow(config);
+    const QString changed = QStringLiteral("设置已更改/settings changed since");
+    child<QPushButton>(m_window.get(), QStringLiteral("btn_convert"))->click();
+    QVERIFY(!m_window->windowTitle().contains(changed));
+    m_messages.clear(); // the notice of the glyphs the 16 rows cut
     GlyphEditWin *editor = openEditor(QLatin1Char('A'));
     QVERIFY(editor);
+    QVERIFY(!m_window->windowTitle().contains(changed)); // the file read again, the same edits
     QCOMPARE(editor->editsPath(), QDir::cleanPath(m_folder->filePath(QStringLiteral("ui.glyphs"))));
     const QByteArray drawn = editor->levels();
     const int width = editor->cellWidth();
@@ -351,6 +358,7 @@ void TestGlyphEditor::undoRedoWidthMoveRestore()
     QVERIFY2(readGlyphEditsFile(path, edits, error), qPrintable(error));
     QCOMPARE(edits.count(), 2);
     QCOMPARE(edits.find('A')->levels, painted);
+    QVERIFY(m_window->windowTitle().contains(changed)); // the output box lacks the edit
     child<QPushButton>(editor, QStringLiteral("btn_restore"))->click();
     QCOMPARE(editor->levels(), drawn);
     QVERIFY(!editor->isEdited());
@@ -358,6 +366,7 @@ void TestGlyphEditor::undoRedoWidthMoveRestore()
     QVERIFY(editor->save());
     QCOMPARE(readAll(path), other);
     QCOMPARE(m_window->glyphEdits()->count(), 1);
+    QVERIFY(!m_window->windowTitle().contains(changed));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -462,6 +471,49 @@ void TestGlyphEditor::opensFromThePreviewAndTheMenu()
         QVERIFY2(!m_window->findChild<GlyphEditWin *>(), qPrintable(text));
         QCOMPARE(m_messages.size(), text == QStringLiteral("\t") ? 0 : 1);
     }
+}
+
+void TestGlyphEditor::controlsAreNamedAndExplained_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<int>("levels"); // palette buttons shown
+
+    QTest::newRow("1 bpp: no palette") << 0 << 0;
+    QTest::newRow("2 bpp") << 1 << 3;
+    QTest::newRow("4 bpp") << 2 << 15;
+}
+
+// Every control of the editor has an object name and a tooltip in Chinese and English; the
+// palette holds the levels of the bit depth.
+void TestGlyphEditor::controlsAreNamedAndExplained()
+{
+    QFETCH(int, bppIndex);
+    QFETCH(int, levels);
+
+    QByteArray config = Config;
+    config.replace("\"Bpp\": 2", "\"Bpp\": " + QByteArray::number(bppIndex));
+    startWindow(config);
+    GlyphEditWin *editor = openEditor(QChar(0x4e2d));
+    QVERIFY(editor);
+    int shown = 0;
+    for (QWidget *widget : editor->findChildren<QWidget *>()) {
+        if (widget->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QScrollBar *>(widget)
+            || widget->window() != editor)
+            continue;
+        QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
+        if (widget->objectName().startsWith(QLatin1String("btn_level_")) && widget->isVisibleTo(editor))
+            ++shown;
+        const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QSpinBox *>(widget)
+            || qobject_cast<QLabel *>(widget) || widget->objectName() == QLatin1String("grid_glyph");
+        if (control && widget->isVisibleTo(editor)) {
+            const QStringList tip = widget->toolTip().split(QLatin1Char('\n'));
+            QVERIFY2(tip.size() == 2 && !tip.first().isEmpty() && !tip.last().isEmpty(),
+                     qPrintable(widget->objectName()));
+        }
+    }
+    QCOMPARE(shown, levels);
+    for (QObject *object : editor->findChildren<QAction *>())
+        QVERIFY(!object->objectName().isEmpty());
 }
 
 // Edits made for 16 px at 4 bpp, a conversion at 1 bpp: the notice names them in the issue's
