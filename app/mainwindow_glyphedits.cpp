@@ -124,8 +124,9 @@ void MainWindow::openGlyphEditor(QChar character)
                         .arg(code));
         return;
     }
-    // The file as it is now, so that the editor starts from what it holds.
-    if (!loadGlyphEdits()) {
+    // The file as it is now, so that the editor starts from what it holds; a file the settings
+    // name that is not there yet is made by the editor's save.
+    if (!loadGlyphEdits() && QFileInfo::exists(m_glyphEditsPath)) {
         showMessage(QMessageBox::Warning, tr("错误提示/Error"),
                     tr("字模编辑文件有错误，请先改正它/The glyph edits file has a fault; please "
                        "mend it first:\n%1")

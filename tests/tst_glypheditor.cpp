@@ -553,7 +553,7 @@ void TestGlyphEditor::editsForAnotherCellAreNamed()
 }
 
 // A fault in the file is said at start and stops a conversion with its FILE:LINE message; the
-// output box keeps what it had.
+// output box keeps what it had. A file that is gone stops it too, and the editor makes it anew.
 void TestGlyphEditor::faultyEditsFileStopsTheConversion()
 {
     const QString path = m_folder->filePath(QStringLiteral("ui.glyphs"));
@@ -574,7 +574,25 @@ void TestGlyphEditor::faultyEditsFileStopsTheConversion()
     QVERIFY(!m_window->findChild<GlyphEditWin *>());
     QCOMPARE(m_messages.size(), 1);
 
-    // Mended, it converts.
+    // Gone, the conversion says so, and the editor makes the file again.
+    QVERIFY(QFile::remove(path));
+    m_messages.clear();
+    child<QPushButton>(m_window.get(), QStringLiteral("btn_convert"))->click();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().text.contains(QDir::cleanPath(path) + QStringLiteral(": cannot read")),
+             qPrintable(m_messages.first().text));
+    GlyphEditWin *editor = openEditor(QChar(0x4e2d));
+    QVERIFY(editor);
+    QCOMPARE(editor->editsPath(), QDir::cleanPath(path));
+    paintPixel(editor, firstBlank(editor->levels()));
+    QVERIFY(editor->save());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages.clear();
+    child<QPushButton>(m_window.get(), QStringLiteral("btn_convert"))->click();
+    QVERIFY(outputText().contains(QStringLiteral("/* 中 (edited) */")));
+
+    // Mended by hand, it converts.
     QVERIFY(writeAll(path, "cell 16 4\nU+4E2D 2\n" + QByteArray("@.\n").repeated(16)));
     m_messages.clear();
     child<QPushButton>(m_window.get(), QStringLiteral("btn_convert"))->click();
