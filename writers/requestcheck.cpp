@@ -34,8 +34,15 @@ const char *const stringHeaderNames[] = {
     "strcasecmp_l", "strncasecmp_l", "mempcpy", "memmem", "memrchr", "rawmemchr", "strchrnul",
     "strcasestr", "strverscmp", "strfry", "memfrob", "basename", "sigabbrev_np", "sigdescr_np",
     "strlwr", "strupr", "timingsafe_bcmp", "timingsafe_memcmp", "_strdup_r", "_strndup_r",
-    "_strerror_r", nullptr,
+    "_strerror_r", "strerrordesc_np", "strerrorname_np", "fls", "flsl", "flsll", "strnstr",
+    // what newlib's <string.h> brings with it from <sys/reent.h>, <wchar.h> and <newlib.h>
+    "wint_t", "HAVE_INITFINI_ARRAY", "_impure_ptr", "_global_impure_ptr", "_reclaim_reent",
+    "_off_t", "_off64_t", "_fpos_t", "_ssize_t", "_mbstate_t", "_flock_t", "_iconv_t", nullptr,
 };
+
+// The macros without a leading underscore that gcc predefines in its default (GNU) modes on
+// Linux: with -std=gnu11 a font called "linux" would be the number 1.
+const char *const predefinedMacros[] = { "linux", "unix", "i386", nullptr };
 
 // The names a standard header that a type's file includes declares.
 const char *const *standardHeaderNames(const char *header)
@@ -98,6 +105,20 @@ QString fontNameProblem(const QString &name, FontType type)
     if (isListed(name, FixedText::frameNames) || isListed(name, info->reservedNames))
         return QStringLiteral("字体名“%1”已被生成的文件使用/The font name \"%1\" is a name the "
                               "generated file already uses")
+            .arg(shown);
+    if (isListed(name, predefinedMacros))
+        return QStringLiteral("字体名“%1”是编译器预定义的宏/The font name \"%1\" is a macro that "
+                              "gcc predefines in its default (GNU) mode")
+            .arg(shown);
+    // C reserves the names that begin with two underscores or with an underscore and a capital
+    // letter for the compiler and its library, which use them for their own macros and keywords
+    // (_STDDEF_H, _SIZE_T, __GNUC__, __inline), differing by toolchain.
+    if (name.size() > 1 && name.at(0) == QLatin1Char('_')
+        && (name.at(1) == QLatin1Char('_') || (name.at(1) >= QLatin1Char('A') && name.at(1) <= QLatin1Char('Z'))))
+        return QStringLiteral("字体名“%1”以两个下划线或下划线加大写字母开头，这样的名字由C语言保留给"
+                              "编译器和库/The font name \"%1\" begins with two underscores or "
+                              "an underscore and a capital letter: C reserves such names for the "
+                              "compiler and its library")
             .arg(shown);
     for (const char *const *header = info->standardHeaders; header && *header; ++header) {
         if (isListed(name, standardHeaderNames(*header)))
