@@ -277,7 +277,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::writeFontSource()
 {
     using Status = ConversionResult::Status;
-    // The edits file as it is now: a fault in it stops the conversion, as on the command line.
+    // The edits file as the disk holds it: a fault in it stops the conversion, as on the
+    // command line.
     if (!glyphEditsReadyForConversion())
         return;
     const ConversionRequest request = conversionRequest();

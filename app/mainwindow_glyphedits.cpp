@@ -124,7 +124,7 @@ void MainWindow::openGlyphEditor(QChar character)
                         .arg(code));
         return;
     }
-    // The file as it is now, so that the editor starts from what it holds; a file the settings
+    // The file as the disk holds it, so that the editor starts from its edits; a file the settings
     // name that is not there yet is made by the editor's save.
     if (!loadGlyphEdits() && QFileInfo::exists(m_glyphEditsPath)) {
         showMessage(QMessageBox::Warning, tr("错误提示/Error"),

@@ -593,7 +593,7 @@ bool GlyphEditWin::save()
         }
     }
 
-    // The file as it is now on the disk, so that what was changed in it meanwhile stays; one that
+    // The file as the disk holds it, so that what was changed in it meanwhile stays; one that
     // cannot be read as glyph edits is not written over.
     auto edits = std::make_shared<GlyphEdits>();
     const QFileInfo info(path);

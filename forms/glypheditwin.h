@@ -92,7 +92,7 @@ public:
     void applyState(const State &state);
 
 signals:
-    // The edits file was written: the edits it holds now and its path.
+    // The edits file was written: the edits it holds and its path.
     void saved(std::shared_ptr<const GlyphEdits> edits, const QString &path);
 
 public slots:

@@ -516,8 +516,8 @@ void TestGlyphEditor::controlsAreNamedAndExplained()
         QVERIFY(!object->objectName().isEmpty());
 }
 
-// Edits made for 16 px at 4 bpp, a conversion at 1 bpp: the notice names them in the issue's
-// words, the output has none, the preview says so, and the editor is not opened on them.
+// Edits made for 16 px at 4 bpp, a conversion at 1 bpp: the notice names them as the command
+// line does, the output has none, the preview says so, and the editor is not opened on them.
 void TestGlyphEditor::editsForAnotherCellAreNamed()
 {
     QVERIFY(writeAll(m_folder->filePath(QStringLiteral("ui.glyphs")),
