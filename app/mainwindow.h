@@ -1,12 +1,5 @@
 // The main window: gathers the controls into a conversion request, runs it and shows the result.
-//
-// Where each step of a conversion lives:
-//   app/         the window: reads the controls, shows progress and messages, fills the output
-//                box, keeps the settings record ("./config.ini", settings/)
-//   glyph/       coverage functions, drawing one character, sampling and packing its pixels
-//   fontsource/  the writer that runs the passes in order and the fixed text of the file
-//   forms/       the main form and the dialogs
-//   cli/         the same conversion without a window
+// The README's "Layout" says where each step of a conversion lives.
 #pragma once
 
 #include "conversiondriver.h"

@@ -31,7 +31,7 @@ void MainWindow::on_btn_font_clicked()
     m_settings.FontFamily = font.family();
     m_settings.FontStyle = font.styleName();
     m_settings.FontPoint = font.pointSize();
-    // A family other than the loaded font file's is an installed one: the file is no longer used.
+    // A family other than the loaded font file's is an installed one: the file is not used.
     if (!m_settings.FontFile.isEmpty()
         && !loadFontFile(m_settings.FontFile).contains(font.family(), Qt::CaseInsensitive))
         m_settings.FontFile.clear();

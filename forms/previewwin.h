@@ -2,9 +2,9 @@
 // comparison of coverage modes and bit depths and the flash each output type takes.
 #pragma once
 
-#include "fontmodel.h"
-#include "fonttype.h"
 #include "conversiondriver.h"
+#include "flashsizepass.h"
+#include "fonttype.h"
 #include "previewpicture.h"
 
 #include <QImage>
@@ -137,12 +137,8 @@ private:
     QTimer m_refreshTimer;
 
     // The flash sizes: the glyph pass over the whole input runs a slice at a time.
-    GlyphPlan m_sizePlan;
-    std::unique_ptr<FontModel> m_sizeModel;
-    std::vector<FlashSize> m_sizes; // of each type in table order, once the pass is over
-    static constexpr int SizePointerBytes = 4; // a 32-bit target
+    FlashSizePass m_sizes;
     QString m_sizeMessage;
-    int m_sizePosition = 0;
     QTimer m_sizeDelay;
     QTimer m_sizeStep;
 

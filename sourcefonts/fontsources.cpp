@@ -1,6 +1,8 @@
 // Extra source fonts: the character lists, the source text and settings forms, and the choice of font.
 #include "fontsources.h"
 
+#include "printabletext.h"
+
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QStringList>
@@ -11,11 +13,6 @@ namespace {
 
 const QLatin1String RuleOverride("override");
 const QLatin1String RuleFill("fill");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // "U+F240" (any case of the U) as a code up to U+FFFF: one to four hexadecimal digits after
 // "U+", nothing else (no "0x", no sign).

@@ -1,7 +1,9 @@
 // The command-line front end: option parsing, errors, settings files, text files, missing
 // characters, and output byte-identical to the window's output box.
 #include "mainwindow.h"
+#include "cliconvert.h"
 #include "clioptions.h"
+#include "clisettings.h"
 #include "testsupport.h"
 
 #include "fonttype.h"
@@ -275,6 +277,8 @@ private slots:
     void dependencyFileRefused();
     void listOutputs_data();
     void listOutputs();
+    void convertInProcess_data();
+    void convertInProcess();
     void symbolsHeader_data();
     void symbolsHeader();
     void staleSymbolsHeader();
@@ -2028,6 +2032,40 @@ void TestCli::listOutputs()
 
 // The icons' header: beside -o, or where --symbols-header says, for the private-use characters
 // of any font; none beside -o when the font holds no icon.
+void TestCli::convertInProcess_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    const QStringList common { "--dpi", "96", "--family", "WenQuanYi Micro Hei", "--text",
+        "中文字体", "--bpp", "2", "--fun-text", "memcpy(g_font_buf,pFontAddr+offset,size);" };
+    for (const FontTypeInfo *type : fontTypes())
+        QTest::newRow(type->keyword) << common + QStringList { "--type", type->keyword } << 0;
+    QTest::newRow("refused font name") << common + QStringList { "--name", "int" } << 1;
+}
+
+// Cli::convert() run in this process writes what the program writes, and fails as it fails.
+void TestCli::convertInProcess()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    // The same file names in two folders: the source names its flash image.
+    const QString tag
+        = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QDir program(path(tag + QStringLiteral("/program")));
+    const QDir inProcess(path(tag + QStringLiteral("/in-process")));
+    QVERIFY(program.mkpath(QStringLiteral(".")) && inProcess.mkpath(QStringLiteral(".")));
+    const CliRun run = runCli(arguments + QStringList { "-o", program.filePath("font.c") });
+    QCOMPARE(run.exitCode, exitCode);
+    const CliParseResult parsed
+        = parseCliArguments(arguments + QStringList { "-o", inProcess.filePath("font.c") });
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+    QCOMPARE(Cli::convert(parsed.options, firstStartSettings(), QStringList()), exitCode);
+    QCOMPARE(inProcess.entryList(QDir::Files), program.entryList(QDir::Files));
+    QCOMPARE(inProcess.isEmpty(), exitCode != 0);
+    for (const QString &name : program.entryList(QDir::Files))
+        QCOMPARE(readAll(inProcess.filePath(name)), readAll(program.filePath(name)));
+}
+
 void TestCli::symbolsHeader_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
