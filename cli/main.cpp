@@ -1,6 +1,7 @@
 // Command-line front end: the same conversion as the window, without a display.
 #include "clioptions.h"
 #include "clisettings.h"
+#include "clisystem.h"
 #include "charsource/charcollector.h"
 #include "charsource/charsets.h"
 #include "fontsource/depfile.h"
@@ -27,7 +28,6 @@
 #include <cstdio>
 #include <limits>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
@@ -111,7 +111,7 @@ bool readTextFile(const QString &path, QByteArray &bytes, QString &problem)
     if (path != QLatin1String("-"))
         return readFile(path, bytes, problem, MaxTextFileSize);
     QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+    if (!in.open(fileno(stdin), QIODevice::ReadOnly)) {
         problem = in.errorString();
         return false;
     }
@@ -147,7 +147,7 @@ class ProgressBar
 {
 public:
     ProgressBar()
-        : m_enabled(isatty(STDERR_FILENO))
+        : m_enabled(standardErrorIsTerminal())
     {
         m_sinceDrawn.start();
     }
@@ -639,6 +639,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     if (record.FontPoint <= 0) // the input box keeps its size when given none
         record.FontPoint = base.pointSize();
     const QFont font = conversionFont(record, base);
+    // Without a single font the engine would draw every glyph blank.
+    if (QFontDatabase().families().isEmpty())
+        return fail(QStringLiteral("no font is installed where the system's font engine looks; "
+                                   "font family %1 cannot be drawn")
+                        .arg(quoted(record.FontFamily)));
     // Notes and warnings are printed once the output is written; a failure prints its one line.
     const QString usedFamily = QFontInfo(font).family();
     if (!substitutedFamily(font).isEmpty())
@@ -806,8 +811,9 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
 
 int main(int argc, char *argv[])
 {
+    prepareStandardStreams();
     QStringList arguments;
-    const QString undecodable = decodeArguments(argc, argv, arguments);
+    const QString undecodable = commandLineArguments(argc, argv, arguments);
     if (!undecodable.isEmpty())
         return fail(undecodable);
     const CliParseResult parsed = parseCliArguments(arguments);
@@ -841,9 +847,10 @@ int main(int argc, char *argv[])
     if (parsed.options.listOutputs)
         return listOutputs(parsed.options, record);
 
-    // Drawing needs no display, and point sizes follow the DPI asked for. A desktop's scaling of
-    // its screens (say, exported for the window) would change that DPI and the hinting.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing needs no display (on Windows the system's own platform, which needs none either),
+    // and point sizes follow the DPI asked for. A desktop's scaling of its screens (say,
+    // exported for the window) would change that DPI and the hinting.
+    qputenv("QT_QPA_PLATFORM", conversionPlatform());
     qputenv("QT_FONT_DPI", QByteArray::number(conversionDpi(parsed.options, record)));
     for (const char *scaling : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO",

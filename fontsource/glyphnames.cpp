@@ -1,6 +1,8 @@
 // FreeType and fontconfig behind the icons' glyph names and the fonts' licence entries.
 #include "glyphnames.h"
 
+#include "fontfileface.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -38,7 +40,7 @@ public:
         }
         m_data = rememberedBytes().value(QFileInfo(file).absoluteFilePath());
         const FT_Error error = m_data.isNull()
-            ? FT_New_Face(m_library, QFile::encodeName(file).constData(), faceIndex, &m_face)
+            ? openFontFileFace(m_library, file, faceIndex, &m_face)
             : FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte *>(m_data.constData()),
                                  FT_Long(m_data.size()), faceIndex, &m_face);
         if (error != 0)
