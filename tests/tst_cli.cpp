@@ -796,6 +796,7 @@ void TestCli::textFileStreams_data()
 
 void TestCli::textFileStreams()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
@@ -839,6 +840,9 @@ void TestCli::textFileStreams()
     QCOMPARE(cli.readAllStandardOutput(), typed.out);
 #else
     QSKIP("FIFOs and /dev/stdin are tried on Linux");
+#endif
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
 #endif
 }
 
@@ -1401,6 +1405,7 @@ void TestCli::refusedBeforeWriting_data()
 // Refused with one error line, before anything is drawn or written: the old output stays.
 void TestCli::refusedBeforeWriting()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QStringList, arguments);
     QFETCH(QString, mentions);
 
@@ -1430,6 +1435,9 @@ void TestCli::refusedBeforeWriting()
     QCOMPARE(readAll(path("out.c")), QByteArray("previous content\n"));
     QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.c*") }, QDir::Files),
         QStringList { "out.c" });
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 void TestCli::decodesArguments_data()
@@ -1569,6 +1577,7 @@ void TestCli::screenScalingChangesNothing()
 
 void TestCli::outputWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("standardOutput"); // redirected into a file in the faulty folder
 
@@ -1580,6 +1589,8 @@ void TestCli::outputWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << true;
     QTest::newRow("standard output into a file on a full disk") << int(WriteFault::FullDisk)
                                                                 << true;
+#else
+#endif
 }
 
 // A write that fails leaves the old file whole and no temporary file, exits with an error line
@@ -1777,6 +1788,7 @@ void TestCli::refusedOutputs()
 
 void TestCli::externalPairWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("freeBytes"); // left on the full disk
     QTest::addColumn<QString>("failed"); // the file the error line names
@@ -1791,6 +1803,8 @@ void TestCli::externalPairWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << 0 << "font.c" << "; the flash image was left as it was";
     QTest::newRow("read-only file system")
         << int(WriteFault::ReadOnly) << 0 << "font.c" << "; the flash image was left as it was";
+#else
+#endif
 }
 
 // The external type's source and image are saved as one: the source first, and when it cannot be
