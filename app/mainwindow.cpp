@@ -1,13 +1,13 @@
 // Main window controller: construction, the state record and the conversion command.
 #include "mainwindow.h"
 
-#include "fontsource/fonttype.h"
-#include "fontsource/groupednumber.h"
-#include "fontsource/missingreport.h"
-#include "forms/formscale.h"
-#include "fontsource/sourcefonts.h"
-#include "forms/mainwindowform.h"
-#include "settings/settingsrequest.h"
+#include "fonttype.h"
+#include "groupednumber.h"
+#include "missingreport.h"
+#include "formscale.h"
+#include "sourcefonts.h"
+#include "mainwindowform.h"
+#include "settingsrequest.h"
 
 #include "outputdocument.h"
 

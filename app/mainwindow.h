@@ -9,9 +9,9 @@
 //   cli/         the same conversion without a window
 #pragma once
 
-#include "fontsource/fontsourcewriter.h"
-#include "glyph/coverage.h"
-#include "settings/settingsrecord.h"
+#include "conversiondriver.h"
+#include "coverage.h"
+#include "settingsrecord.h"
 
 #include <QMainWindow>
 #include <QMessageBox>

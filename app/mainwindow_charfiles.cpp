@@ -2,9 +2,9 @@
 // commands, drops of files and folders onto the input box, and the report.
 #include "mainwindow.h"
 
-#include "charsource/charcollector.h"
-#include "charsource/charsets.h"
-#include "forms/mainwindowform.h"
+#include "charcollector.h"
+#include "charsets.h"
+#include "mainwindowform.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

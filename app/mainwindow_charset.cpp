@@ -1,8 +1,8 @@
 // Commands that shape the set of characters in the input box, one 16-bit code unit at a time.
 #include "mainwindow.h"
 
-#include "charsource/charsetlists.h"
-#include "forms/mainwindowform.h"
+#include "charsetlists.h"
+#include "mainwindowform.h"
 
 #include <vector>
 

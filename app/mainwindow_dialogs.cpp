@@ -1,10 +1,10 @@
 // Menu commands that open the tool's dialogs or close the window.
 #include "mainwindow.h"
 
-#include "forms/about.h"
-#include "forms/extfun.h"
-#include "forms/notewin.h"
-#include "forms/setantiwin.h"
+#include "about.h"
+#include "extfun.h"
+#include "notewin.h"
+#include "setantiwin.h"
 
 void MainWindow::on_action_exit_triggered()
 {

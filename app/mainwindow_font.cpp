@@ -3,9 +3,9 @@
 // other. The settings' DPI, not the screen's, makes the pixels: the screen only scales the window.
 #include "mainwindow.h"
 
-#include "fontsource/missingreport.h"
-#include "fontsource/requestcheck.h"
-#include "forms/mainwindowform.h"
+#include "missingreport.h"
+#include "requestcheck.h"
+#include "mainwindowform.h"
 
 #include <QFontInfo>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 // source fonts, and the report of those that are gone.
 #include "mainwindow.h"
 
-#include "fontsource/sourcefonts.h"
-#include "forms/fontsourceswin.h"
-#include "forms/mainwindowform.h"
+#include "sourcefonts.h"
+#include "fontsourceswin.h"
+#include "mainwindowform.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>

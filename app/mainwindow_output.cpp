@@ -1,15 +1,15 @@
 // Font choice, copying and saving the generated text, and what the output box holds.
 #include "mainwindow.h"
 
-#include "fontsource/externalwriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/groupednumber.h"
-#include "fontsource/sourcefonts.h"
-#include "fontsource/symbolsheader.h"
-#include "forms/mainwindowform.h"
-#include "settings/filepair.h"
-#include "settings/samefile.h"
-#include "settings/wholefile.h"
+#include "externalwriter.h"
+#include "fonttype.h"
+#include "groupednumber.h"
+#include "sourcefonts.h"
+#include "symbolsheader.h"
+#include "mainwindowform.h"
+#include "filepair.h"
+#include "samefile.h"
+#include "wholefile.h"
 
 #include <QClipboard>
 #include <QDebug>

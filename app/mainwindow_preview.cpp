@@ -2,9 +2,9 @@
 // its state goes into the settings file with the window's other settings.
 #include "mainwindow.h"
 
-#include "forms/formscale.h"
-#include "forms/mainwindowform.h"
-#include "forms/previewwin.h"
+#include "formscale.h"
+#include "mainwindowform.h"
+#include "previewwin.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // The window's settings file: "./config.ini" in the working directory, read once at start.
 #include "mainwindow.h"
 
-#include "fontsource/requestcheck.h"
+#include "requestcheck.h"
 
 void MainWindow::loadSettings()
 {

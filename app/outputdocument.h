@@ -2,7 +2,7 @@
 // built into a document of its own that replaces the box's document only once it is complete.
 #pragma once
 
-#include "fontsource/textsink.h"
+#include "textsink.h"
 
 #include <QString>
 #include <QVector>

@@ -5,8 +5,8 @@
 // previewbench FAMILY POINT_SIZE REPEATS [cjk]
 // With "cjk" the input box holds U+4E00..U+9FA5 (20,902 characters) instead of the sample, so the
 // size pass covers a whole large font.
-#include "app/mainwindow.h"
-#include "forms/previewwin.h"
+#include "mainwindow.h"
+#include "previewwin.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 // "复制" and "保存" take, has been read once).
 //
 // windowbench TEXT_FILE BPP FAMILY POINT_SIZE HEARTBEAT_MS [OUTPUT_FILE]
-#include "app/mainwindow.h"
-#include "fontsource/fontsourcewriter.h"
-#include "settings/settingsrecord.h"
+#include "mainwindow.h"
+#include "conversiondriver.h"
+#include "settingsrecord.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // and what it does with its value; the parsing and the usage text both read it.
 #include "clioptions.h"
 
-#include "charsource/charsets.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/requestcheck.h"
-#include "settings/settingsrecord.h"
+#include "charsets.h"
+#include "fonttype.h"
+#include "requestcheck.h"
+#include "settingsrecord.h"
 
 #include <QCommandLineParser>
 #include <QHash>

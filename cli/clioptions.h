@@ -1,7 +1,7 @@
 // Command-line options of the converter: parsing arguments into options, with no side effects.
 #pragma once
 
-#include "fontsource/fontsources.h"
+#include "fontsources.h"
 
 #include <QString>
 #include <QStringList>

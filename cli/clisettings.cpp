@@ -1,10 +1,10 @@
 // The converter's settings, built the way the main window builds its state and its request.
 #include "clisettings.h"
 
-#include "charsource/textdecoding.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/requestcheck.h"
-#include "glyph/coverage.h"
+#include "textdecoding.h"
+#include "fonttype.h"
+#include "requestcheck.h"
+#include "coverage.h"
 
 namespace {
 

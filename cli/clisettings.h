@@ -3,9 +3,9 @@
 #pragma once
 
 #include "clioptions.h"
-#include "fontsource/fontsourcewriter.h"
-#include "settings/settingsrecord.h"
-#include "settings/settingsrequest.h"
+#include "conversiondriver.h"
+#include "settingsrecord.h"
+#include "settingsrequest.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -3,7 +3,7 @@
 #include "about.h"
 
 #include "formscale.h"
-#include "fontsource/fixedtext.h"
+#include "fixedtext.h"
 
 #include <QCoreApplication>
 #include <QLabel>

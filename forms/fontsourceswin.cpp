@@ -3,8 +3,8 @@
 
 #include "formscale.h"
 
-#include "fontsource/missingreport.h"
-#include "fontsource/sourcefonts.h"
+#include "missingreport.h"
+#include "sourcefonts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

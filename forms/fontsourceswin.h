@@ -2,8 +2,8 @@
 // size, offset, characters and rule, and how many of the input's characters each gives.
 #pragma once
 
-#include "fontsource/fontsources.h"
-#include "fontsource/sourcefonts.h"
+#include "fontsources.h"
+#include "sourcefonts.h"
 
 #include <QDialog>
 #include <QFont>

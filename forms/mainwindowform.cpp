@@ -3,10 +3,10 @@
 
 #include "buttonstyle.h"
 #include "formscale.h"
-#include "charsource/charsets.h"
-#include "fontsource/fixedtext.h"
-#include "fontsource/fonttype.h"
-#include "settings/settingsrecord.h"
+#include "charsets.h"
+#include "fixedtext.h"
+#include "fonttype.h"
+#include "settingsrecord.h"
 
 namespace Ui {
 

@@ -2,8 +2,8 @@
 // characters, the comparison strip and the size line.
 #include "previewwin.h"
 
-#include "fontsource/groupednumber.h"
-#include "fontsource/missingreport.h"
+#include "groupednumber.h"
+#include "missingreport.h"
 #include "formscale.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // comparison of coverage modes and bit depths and the flash each output type takes.
 #pragma once
 
-#include "fontsource/fontmodel.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/previewpicture.h"
+#include "fontmodel.h"
+#include "fonttype.h"
+#include "conversiondriver.h"
+#include "previewpicture.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // Settings: tolerant JSON reader, indented writer and the atomic file layer.
 #include "settingsrecord.h"
 
-#include "fontsource/conversion.h"
+#include "conversion.h"
 #include "wholefile.h"
 
 #include <QFile>

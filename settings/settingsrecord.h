@@ -1,7 +1,7 @@
 // The settings kept between runs ("./config.ini"): the record, its JSON form and the file.
 #pragma once
 
-#include "fontsource/fontsources.h"
+#include "fontsources.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // The request a settings record makes.
 #include "settingsrequest.h"
 
-#include "fontsource/fonttype.h"
-#include "glyph/coverage.h"
+#include "fonttype.h"
+#include "coverage.h"
 
 #include <QDir>
 #include <QFileInfo>

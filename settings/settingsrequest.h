@@ -3,7 +3,7 @@
 // into one.
 #pragma once
 
-#include "fontsource/conversion.h"
+#include "conversion.h"
 #include "settingsrecord.h"
 
 #include <QFont>

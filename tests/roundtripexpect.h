@@ -1,8 +1,8 @@
 // What the round-trip driver prints for a character the font draws, computed on the desktop side.
 #pragma once
 
-#include "glyph/glyphrenderer.h"
-#include "glyph/glyphsampler.h"
+#include "glyphrenderer.h"
+#include "glyphsampler.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -3,7 +3,7 @@
 // where writes fail.
 #pragma once
 
-#include "app/mainwindow.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

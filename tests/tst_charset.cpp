@@ -1,8 +1,8 @@
 // The character-set commands on the input box, the built-in list of common hanzi and the
 // built-in character sets of "加入字符集".
-#include "app/mainwindow.h"
-#include "charsource/charsetlists.h"
-#include "charsource/charsets.h"
+#include "mainwindow.h"
+#include "charsetlists.h"
+#include "charsets.h"
 #include "testsupport.h"
 
 #include <QAction>

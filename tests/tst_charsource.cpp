@@ -1,7 +1,7 @@
 // Characters from the firmware's own files: what a source, a text file and a folder give, the
 // encodings, the report, and the window's commands and drops that use them.
-#include "app/mainwindow.h"
-#include "charsource/charcollector.h"
+#include "mainwindow.h"
+#include "charcollector.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The command-line front end: option parsing, errors, settings files, text files, missing
 // characters, and output byte-identical to the window's output box.
-#include "app/mainwindow.h"
-#include "cli/clioptions.h"
+#include "mainwindow.h"
+#include "clioptions.h"
 #include "testsupport.h"
 
-#include "fontsource/fonttype.h"
+#include "fonttype.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -2331,23 +2331,28 @@ void TestCli::imageNamedAsSaved()
         QVERIFY2(!source.contains("uiFont16.bin"), qPrintable(source.left(3000)));
 }
 
-// The internal type's comments show a control character by its code, never as a raw byte; the
-// file holds no byte below 0x20 but the line feed, and none of 0x7F.
+// The files of the tool's own types show a control character by its code, never as a raw byte:
+// they hold no byte below 0x20 but the line feed, and none of 0x7F. The internal type keeps its
+// fixed form, the character itself between "/* " and " */".
 void TestCli::controlCharacterComments()
 {
-    // The tool's own types show a control character by its code; the internal type keeps its
-    // fixed form, the character itself between "/* " and " */".
-    for (const char *type : { "internal", "compact", "compressed" }) {
-        const CliRun run = runCli({ "--dpi", "96", "--family", dejaVu, "--type", type, "--text",
-                                    QStringLiteral("A\u0001B") , "-o", "-" });
+    for (const char *type : { "internal", "compact", "external", "compressed", "external-compressed" }) {
+        const CliRun run = runCli({ "--dpi", "96", "--family", dejaVu, "--type", type, "--fun-text",
+                                    "rd(g_font_buf, offset, size);", "--text",
+                                    QStringLiteral("A\u0001B"), "-o", "c.c" },
+                                  m_dir->path());
         QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QByteArray file = readAll(path("c.c"));
         if (qstrcmp(type, "internal") == 0) {
-            QVERIFY(run.out.contains("/* \x7f */\nstatic const unsigned char myFont_007f[] = {"));
-            QVERIFY(run.out.contains("},  /* 95:\x7f */\n"));
-            QVERIFY(run.out.contains("},  /* 96:\x01 */\n"));
+            QVERIFY(file.contains("/* \x7f */\nstatic const unsigned char myFont_007f[] = {"));
+            QVERIFY(file.contains("},  /* 95:\x7f */\n"));
+            QVERIFY(file.contains("},  /* 96:\x01 */\n"));
             continue;
         }
-        for (const char byte : run.out)
+        // The types with a comment for each glyph name U+007F (DEL, of the ASCII block) so.
+        if (qstrcmp(type, "compact") == 0 || qstrcmp(type, "compressed") == 0)
+            QVERIFY2(file.contains("/* U+007F: "), type);
+        for (const char byte : file)
             QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && uchar(byte) != 0x7f),
                      qPrintable(QStringLiteral("%1: byte 0x%2").arg(type).arg(uchar(byte), 0, 16)));
     }

@@ -1,9 +1,9 @@
 // The compact internal font's file: its summary, bitmaps, glyph table and ranges agree with each
 // other and with the characters; what a firmware uses of the file stays as the internal type has
 // it.
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontsourcewriter.h"
-#include "glyph/glyphsampler.h"
+#include "fixedtext.h"
+#include "conversiondriver.h"
+#include "glyphsampler.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

@@ -2,13 +2,13 @@
 // in-place decode needs), the file's header comment adds up and names its shared buffer, the
 // external image is laid out as its file says, and what a firmware uses of the file stays as the
 // internal type has it.
-#include "fontsource/compressedwriter.h"
-#include "fontsource/externalwriter.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/glyphcodec.h"
-#include "fontsource/glyphcrop.h"
-#include "fontsource/glyphpass.h"
+#include "compressedwriter.h"
+#include "externalwriter.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
+#include "glyphcodec.h"
+#include "glyphcrop.h"
+#include "glyphpass.h"
 
 #include <QRegularExpression>
 #include <QtTest>

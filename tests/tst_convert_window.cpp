@@ -1,11 +1,11 @@
 // The window's conversion command: output box, preview label, progress, refusals and cancel.
-#include "app/mainwindow.h"
-#include "fontsource/externalwriter.h"
-#include "fontsource/fontsourcewriter.h"
+#include "mainwindow.h"
+#include "externalwriter.h"
+#include "conversiondriver.h"
 #include "testsupport.h"
 
-#include "glyph/glyphrenderer.h"
-#include "glyph/glyphsampler.h"
+#include "glyphrenderer.h"
+#include "glyphsampler.h"
 #include "roundtripexpect.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 // and writes nothing outside its arrays, buffer and image, draws nothing outside the cell and
 // always ends. One build of a C harness (tests/data/roundtrip/tabledamage.c) per type and bit
 // depth loops over the damages.
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,13 +1,13 @@
 // The four dialogs: their forms and documents, and what the coverage-mode and read-function
 // dialogs hand back to the main window however they are closed.
-#include "app/mainwindow.h"
-#include "fontsource/fixedtext.h"
-#include "forms/about.h"
-#include "forms/buttonstyle.h"
-#include "forms/extfun.h"
-#include "forms/notewin.h"
-#include "forms/setantiwin.h"
-#include "glyph/coverage.h"
+#include "mainwindow.h"
+#include "fixedtext.h"
+#include "about.h"
+#include "buttonstyle.h"
+#include "extfun.h"
+#include "notewin.h"
+#include "setantiwin.h"
+#include "coverage.h"
 #include "testsupport.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 // The external-flash font: the image read back on its own terms, the C file's tables and the
 // user's texts in it, and the texts it refuses.
-#include "fontsource/externalwriter.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/glyphpass.h"
+#include "externalwriter.h"
+#include "conversiondriver.h"
+#include "glyphpass.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Extra source fonts: the choice of font per character, the character lists, the command line's
 // source text, the settings file's form and loading the sources' fonts.
-#include "fontsource/fontsources.h"
-#include "fontsource/sourcefonts.h"
-#include "settings/settingsrecord.h"
+#include "fontsources.h"
+#include "sourcefonts.h"
+#include "settingsrecord.h"
 
 #include <QFontDatabase>
 #include <QJsonArray>

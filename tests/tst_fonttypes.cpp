@@ -1,11 +1,11 @@
 // The table of output types, the names each type reserves, the font model the writers and the
 // flash sizes read, and the licence comment that opens the files of the types besides internal.
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontmodel.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/sourcefonts.h"
-#include "glyph/glyphsampler.h"
+#include "fixedtext.h"
+#include "fontmodel.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
+#include "sourcefonts.h"
+#include "glyphsampler.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,19 +29,22 @@ ConversionRequest request(const QString &text, FontType type, int bppIndex = 0)
 }
 
 // Runs gcc on a source file; true when it compiled.
-bool compiles(
-    const QString &gcc, const QString &source, const QString &standard, QByteArray &output)
+bool compiles(const QString &gcc, const QString &source, const QString &standard,
+    QByteArray &output, const QStringList &options = QStringList())
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(gcc,
-        { QStringLiteral("-std=") + standard, QStringLiteral("-fsyntax-only"),
-            QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"), source });
+        options
+            + QStringList { QStringLiteral("-std=") + standard, QStringLiteral("-fsyntax-only"),
+                QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"), source });
     process.waitForFinished(60000);
     output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The refusal of a name C reserves for the compiler and its library.
+const QString ReservedByC = QStringLiteral("C reserves such names");
 const QString LicenceHead = QStringLiteral("/* 许可/Licence:");
 const QString CodeLine = QStringLiteral(
     " * 代码/Code: the code this tool writes into this file (decoders, lookups, glue) is yours to "
@@ -134,20 +137,24 @@ void TestFontTypes::reservedNames_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("refusal"); // a part of the message; empty: converted
+    QTest::addColumn<bool>("newlibOnly"); // only newlib's headers (arm-none-eabi-gcc) declare it
 
     const QString used = QStringLiteral("is a name the generated file already uses");
     const QString fromStringH = QStringLiteral("is a name from <string.h>");
-    const auto row = [](const char *type, const char *name, const QString &refusal) {
-        QTest::addRow("%s, %s", type, name) << type << name << refusal;
-    };
+    const QString predefined = QStringLiteral("is a macro that gcc predefines");
+    const QString underscore = ReservedByC;
     const char *const types[]
         = { "internal", "compact", "external", "compressed", "external-compressed" };
-    // Each name with the types that refuse it, as a bit per type in the order above.
+    // Each name with the types that refuse it, as a bit per type in the order above; the other
+    // types refuse a name that begins with two underscores too, C reserving it.
     const auto rows = [&](std::initializer_list<const char *> names, int refusedBy,
-                          const QString &refusal) {
+                          const QString &refusal, bool newlibOnly = false) {
         for (const char *name : names) {
+            const QString otherwise = qstrncmp(name, "__", 2) == 0 ? underscore : QString();
             for (int t = 0; t < 5; ++t)
-                row(types[t], name, (refusedBy >> t & 1) ? refusal : QString());
+                QTest::addRow("%s, %s", types[t], name)
+                    << types[t] << name << ((refusedBy >> t & 1) ? refusal : otherwise)
+                    << newlibOnly;
         }
     };
     // From "Quorva.h" and the frame every type shares.
@@ -162,7 +169,15 @@ void TestFontTypes::reservedNames_data()
     rows({ "GUI_ZBOX", "__bit_count", "__find_glyph", "__decode", "__model_sound" }, 0x18, used);
     rows({ "__glyph_box" }, 0x08, used);
     rows({ "__read_box" }, 0x10, used);
-    rows({ "memcpy", "memcmp", "strlen", "strdup", "index" }, 0x14, fromStringH);
+    rows({ "memcpy", "memcmp", "strlen", "strdup", "index", "strerrorname_np" }, 0x14, fromStringH);
+    rows({ "wint_t", "flsl", "strnstr", "HAVE_INITFINI_ARRAY" }, 0x14, fromStringH, true);
+    // gcc's GNU modes on Linux make these the number 1.
+    rows({ "linux", "unix" }, 0x1f, predefined);
+    // Reserved by C: the macros <stddef.h> defines for itself and the compiler's; newlib's
+    // own names with one underscore; one underscore before a small letter or a digit is taken.
+    rows({ "_STDDEF_H", "_SIZE_T", "__GNUC__", "__inline" }, 0x1f, underscore);
+    rows({ "_impure_ptr", "_reclaim_reent", "_off_t" }, 0x14, fromStringH, true);
+    rows({ "_", "_lcd_16x2", "_540" }, 0, QString());
 }
 
 void TestFontTypes::reservedNames()
@@ -170,6 +185,7 @@ void TestFontTypes::reservedNames()
     QFETCH(QString, type);
     QFETCH(QString, name);
     QFETCH(QString, refusal);
+    QFETCH(bool, newlibOnly);
 
     const FontTypeInfo *info = fontTypeForKeyword(type);
     QVERIFY(info);
@@ -200,9 +216,27 @@ void TestFontTypes::reservedNames()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QString(made.text).replace(standIn, name).toUtf8());
     file.close();
-    // GNU mode, the default of gcc and arm-none-eabi-gcc, declares the most of <string.h>.
+    // GNU mode, the default of gcc and arm-none-eabi-gcc, with _GNU_SOURCE declares the most of
+    // <string.h>, on the desktop (glibc) and for a Cortex-M4 (newlib). A name C reserves for
+    // any use is refused even where the toolchains at hand happen to take it.
+    const QStringList gnu { QStringLiteral("-D_GNU_SOURCE") };
     QByteArray output;
-    const bool built = compiles(gcc, source, QStringLiteral("gnu11"), output);
+    bool built = compiles(gcc, source, QStringLiteral("gnu11"), output, gnu);
+    const QString arm = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc"));
+    QByteArray armOutput;
+    const bool newlib = !arm.isEmpty()
+        && compiles(arm, QStringLiteral(FONTGEN_TEST_DATA "/roundtrip/Quorva.h"),
+            QStringLiteral("gnu11"), armOutput, { QStringLiteral("-include"), QStringLiteral("string.h") });
+    if (newlib) {
+        built = compiles(arm, source, QStringLiteral("gnu11"), armOutput,
+                    gnu + QStringList { QStringLiteral("-mcpu=cortex-m4"), QStringLiteral("-mthumb") })
+            && built;
+        output += armOutput;
+    } else if (newlibOnly) {
+        QSKIP("arm-none-eabi-gcc with newlib is needed to compile the file");
+    }
+    if (refusal == ReservedByC && built)
+        return;
     QVERIFY2(built == refusal.isEmpty(), output.constData());
 }
 

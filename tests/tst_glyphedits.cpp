@@ -1,6 +1,6 @@
 // The glyph edits file: every bad input refused with one "FILE:LINE: ..." message, and a file
 // read and written back unchanged.
-#include "fontsource/glyphedits.h"
+#include "glyphedits.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,15 +2,15 @@
 // style, the splitter's stretch, and every button and action reaching its slot by name. ctest runs
 // it at 96 DPI and again at the text DPIs of scaled desktops, where the geometry of every form
 // grows with the texts.
-#include "app/mainwindow.h"
-#include "forms/about.h"
-#include "forms/buttonstyle.h"
-#include "forms/extfun.h"
-#include "forms/fontsourceswin.h"
-#include "forms/formscale.h"
-#include "forms/notewin.h"
-#include "forms/previewwin.h"
-#include "forms/setantiwin.h"
+#include "mainwindow.h"
+#include "about.h"
+#include "buttonstyle.h"
+#include "extfun.h"
+#include "fontsourceswin.h"
+#include "formscale.h"
+#include "notewin.h"
+#include "previewwin.h"
+#include "setantiwin.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // Characters the conversion font lacks: the list the core finds, its report and the window's
 // warning.
-#include "app/mainwindow.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/missingreport.h"
+#include "mainwindow.h"
+#include "conversiondriver.h"
+#include "missingreport.h"
 #include "testsupport.h"
 
 #include <QtTest>

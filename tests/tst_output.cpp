@@ -1,9 +1,9 @@
 // The font commands, copying the generated text and saving it as a ".c" file (with its flash
 // image for the external type).
-#include "app/mainwindow.h"
-#include "settings/settingsrecord.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/symbolsheader.h"
+#include "mainwindow.h"
+#include "settingsrecord.h"
+#include "fonttype.h"
+#include "symbolsheader.h"
 #include "testsupport.h"
 
 #include <QAction>

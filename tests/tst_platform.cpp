@@ -2,13 +2,13 @@
 // name, the lock file, the same-file check, paths with the system's separators in a dependency
 // file and in a source text, FreeType reading a font file by a Chinese name, an installed
 // family's file. The same cases run on Linux and, under Wine, on Windows.
-#include "fontsource/depfile.h"
-#include "fontsource/fontsources.h"
-#include "fontsource/glyphnames.h"
-#include "settings/filelock.h"
-#include "settings/filereplace.h"
-#include "settings/samefile.h"
-#include "settings/wholefile.h"
+#include "depfile.h"
+#include "fontsources.h"
+#include "glyphnames.h"
+#include "filelock.h"
+#include "filereplace.h"
+#include "samefile.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>

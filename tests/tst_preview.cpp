@@ -2,13 +2,14 @@
 // window following the main window's controls, choosing a row, exporting and keeping its state.
 #include "testsupport.h"
 
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontmodel.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/glyphpass.h"
-#include "fontsource/previewpicture.h"
-#include "forms/previewwin.h"
-#include "settings/settingsrecord.h"
+#include "conversiondriver.h"
+#include "fixedtext.h"
+#include "fontmodel.h"
+#include "fonttype.h"
+#include "glyphpass.h"
+#include "previewpicture.h"
+#include "previewwin.h"
+#include "settingsrecord.h"
 
 #include <QAction>
 #include <QCheckBox>

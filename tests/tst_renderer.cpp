@@ -1,8 +1,8 @@
 // The glyph renderer gives exactly the pixels of a grabbed preview label, under grey and
 // sub-pixel anti-aliasing, and glyphs of their own size on a scaled screen.
-#include "forms/mainwindowform.h"
-#include "glyph/glyphrenderer.h"
-#include "glyph/glyphsampler.h"
+#include "mainwindowform.h"
+#include "glyphrenderer.h"
+#include "glyphsampler.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -3,14 +3,14 @@
 // the external types read their image as few times as they promise and know when the image is not
 // their own, and the compressed types' decoders stay inside their data and buffer when a glyph's
 // data are damaged.
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/glyphnames.h"
-#include "fontsource/previewpicture.h"
-#include "fontsource/sourcefonts.h"
-#include "glyph/glyphrenderer.h"
-#include "glyph/glyphsampler.h"
+#include "fixedtext.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
+#include "glyphnames.h"
+#include "previewpicture.h"
+#include "sourcefonts.h"
+#include "glyphrenderer.h"
+#include "glyphsampler.h"
 #include "roundtripexpect.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Coverage functions, levels, packing, preview characters and the vertical window.
-#include "glyph/coverage.h"
-#include "glyph/glyphsampler.h"
+#include "coverage.h"
+#include "glyphsampler.h"
 
 #include <QImage>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The settings file: reading its bytes, writing them, and the file layer around both; the same
 // layer saving a source with its flash image, and telling outputs that would overwrite inputs.
-#include "settings/filepair.h"
-#include "settings/samefile.h"
-#include "settings/settingsrecord.h"
-#include "settings/settingsrequest.h"
-#include "settings/wholefile.h"
+#include "filepair.h"
+#include "samefile.h"
+#include "settingsrecord.h"
+#include "settingsrequest.h"
+#include "wholefile.h"
 #include "testsupport.h"
 
 #include <QtTest>

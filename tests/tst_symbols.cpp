@@ -1,7 +1,7 @@
 // The icons' header: macro names from glyph names, the text it writes, that it compiles as strict
 // C99 and that its strings decode to the icons' codes; the glyph names FreeType reads.
-#include "fontsource/glyphnames.h"
-#include "fontsource/symbolsheader.h"
+#include "glyphnames.h"
+#include "symbolsheader.h"
 
 #include <QFile>
 #include <QProcess>

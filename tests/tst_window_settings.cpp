@@ -1,10 +1,10 @@
 // The window and its settings file: what a start shows, what a conversion stores, and the
 // command line's reading of the same files.
-#include "app/mainwindow.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/missingreport.h"
-#include "glyph/coverage.h"
-#include "settings/settingsrecord.h"
+#include "mainwindow.h"
+#include "fonttype.h"
+#include "missingreport.h"
+#include "coverage.h"
+#include "settingsrecord.h"
 #include "testsupport.h"
 
 #include <QtTest>

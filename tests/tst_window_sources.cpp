@@ -1,8 +1,8 @@
 // The window's font sources: the dialog adds a file source and counts what each font gives, the
 // preview draws the characters from it and frames them, the settings survive a restart, fonts
 // that are gone are reported at start, and a font file becomes the main font.
-#include "forms/fontsourceswin.h"
-#include "forms/previewwin.h"
+#include "fontsourceswin.h"
+#include "previewwin.h"
 #include "testsupport.h"
 
 #include <QAction>

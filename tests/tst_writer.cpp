@@ -1,10 +1,10 @@
 // The source writer: fixed blocks, chain, rows and numbering, descriptor, refusals and cancel.
-#include "fontsource/fixedtext.h"
-#include "fontsource/fontsourcewriter.h"
-#include "fontsource/fonttype.h"
-#include "fontsource/internalwriter.h"
-#include "fontsource/textsink.h"
-#include "glyph/glyphsampler.h"
+#include "fixedtext.h"
+#include "conversiondriver.h"
+#include "fonttype.h"
+#include "internalwriter.h"
+#include "textsink.h"
+#include "glyphsampler.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

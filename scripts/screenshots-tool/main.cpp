@@ -1,13 +1,13 @@
 // Draws the main window after a small conversion, its preview window and each dialog into PNG
 // files.
-#include "app/mainwindow.h"
-#include "forms/about.h"
-#include "forms/extfun.h"
-#include "forms/formscale.h"
-#include "forms/fontsourceswin.h"
-#include "forms/notewin.h"
-#include "forms/previewwin.h"
-#include "forms/setantiwin.h"
+#include "mainwindow.h"
+#include "about.h"
+#include "extfun.h"
+#include "formscale.h"
+#include "fontsourceswin.h"
+#include "notewin.h"
+#include "previewwin.h"
+#include "setantiwin.h"
 
 #include <QApplication>
 #include <QDir>

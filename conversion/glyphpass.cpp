@@ -1,10 +1,11 @@
 // Measuring, drawing and sampling the characters of a conversion.
 #include "glyphpass.h"
 
-#include "glyph/glyphrenderer.h"
+#include "glyphrenderer.h"
 #include "glyphnames.h"
+#include "fontdpi.h"
 #include "missingreport.h"
-#include "requestcheck.h"
+#include "printabletext.h"
 
 #include <QFileInfo>
 #include <QFontInfo>
@@ -118,22 +119,6 @@ QString printedCharacter(QChar ch)
     if (ch.isSurrogate())
         return QString::fromUtf8(QString(ch).toUtf8());
     return QString(ch);
-}
-
-ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
-                                    QString &message)
-{
-    using Status = ConversionResult::Status;
-    plan.characters = conversionCharacters(request.text, request.includeAscii);
-    if (plan.characters.isEmpty())
-        return Status::NothingToConvert;
-    if (request.fontName.isEmpty())
-        return Status::MissingFontName;
-    if (const std::optional<ConversionResult> refused = refusedRequest(request)) {
-        message = refused->message;
-        return refused->status;
-    }
-    return planDrawing(request, plan, message);
 }
 
 ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan &plan,

@@ -1,9 +1,8 @@
 // Outputs compared with inputs by device and inode, or by resolved path where a file is missing.
 #include "samefile.h"
 
+#include "charcollector.h"
 #include "fileidentity.h"
-
-#include "charsource/charcollector.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,12 +5,6 @@
 #include "fixedtext.h"
 #include "fonttype.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <cmath>
-
 namespace {
 
 // C keywords, C89 to C23, ended by nullptr like every other list of names here.
@@ -40,8 +34,15 @@ const char *const stringHeaderNames[] = {
     "strcasecmp_l", "strncasecmp_l", "mempcpy", "memmem", "memrchr", "rawmemchr", "strchrnul",
     "strcasestr", "strverscmp", "strfry", "memfrob", "basename", "sigabbrev_np", "sigdescr_np",
     "strlwr", "strupr", "timingsafe_bcmp", "timingsafe_memcmp", "_strdup_r", "_strndup_r",
-    "_strerror_r", nullptr,
+    "_strerror_r", "strerrordesc_np", "strerrorname_np", "fls", "flsl", "flsll", "strnstr",
+    // what newlib's <string.h> brings with it from <sys/reent.h>, <wchar.h> and <newlib.h>
+    "wint_t", "HAVE_INITFINI_ARRAY", "_impure_ptr", "_global_impure_ptr", "_reclaim_reent",
+    "_off_t", "_off64_t", "_fpos_t", "_ssize_t", "_mbstate_t", "_flock_t", "_iconv_t", nullptr,
 };
+
+// The macros without a leading underscore that gcc predefines in its default (GNU) modes on
+// Linux: with -std=gnu11 a font called "linux" would be the number 1.
+const char *const predefinedMacros[] = { "linux", "unix", "i386", nullptr };
 
 // The names a standard header that a type's file includes declares.
 const char *const *standardHeaderNames(const char *header)
@@ -105,6 +106,20 @@ QString fontNameProblem(const QString &name, FontType type)
         return QStringLiteral("字体名“%1”已被生成的文件使用/The font name \"%1\" is a name the "
                               "generated file already uses")
             .arg(shown);
+    if (isListed(name, predefinedMacros))
+        return QStringLiteral("字体名“%1”是编译器预定义的宏/The font name \"%1\" is a macro that "
+                              "gcc predefines in its default (GNU) mode")
+            .arg(shown);
+    // C reserves the names that begin with two underscores or with an underscore and a capital
+    // letter for the compiler and its library, which use them for their own macros and keywords
+    // (_STDDEF_H, _SIZE_T, __GNUC__, __inline), differing by toolchain.
+    if (name.size() > 1 && name.at(0) == QLatin1Char('_')
+        && (name.at(1) == QLatin1Char('_') || (name.at(1) >= QLatin1Char('A') && name.at(1) <= QLatin1Char('Z'))))
+        return QStringLiteral("字体名“%1”以两个下划线或下划线加大写字母开头，这样的名字由C语言保留给"
+                              "编译器和库/The font name \"%1\" begins with two underscores or "
+                              "an underscore and a capital letter: C reserves such names for the "
+                              "compiler and its library")
+            .arg(shown);
     for (const char *const *header = info->standardHeaders; header && *header; ++header) {
         if (isListed(name, standardHeaderNames(*header)))
             return QStringLiteral("字体名“%1”是生成的文件所包含的<%2>中的名字/The font name \"%1\" "
@@ -112,76 +127,6 @@ QString fontNameProblem(const QString &name, FontType type)
                 .arg(shown, QLatin1String(*header));
     }
     return QString();
-}
-
-bool hasControlCharacter(const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line
-            || ch.category() == QChar::Separator_Paragraph)
-            return true;
-    }
-    return false;
-}
-
-QString printableText(const QString &text, int maxLength)
-{
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (shown.size() >= maxLength) {
-            shown += QStringLiteral("…");
-            break;
-        }
-        const QChar ch = text.at(i);
-        switch (ch.unicode()) {
-        case '\n':
-            shown += QStringLiteral("\\n");
-            continue;
-        case '\r':
-            shown += QStringLiteral("\\r");
-            continue;
-        case '\t':
-            shown += QStringLiteral("\\t");
-            continue;
-        default:
-            break;
-        }
-        if (ch.unicode() < 0x80 && hasControlCharacter(QString(ch)))
-            shown += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-        else if (hasControlCharacter(QString(ch)))
-            shown += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            shown += ch;
-    }
-    return shown;
-}
-
-int logicalFontDpi()
-{
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
-        return 96;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return qRound(screen->logicalDotsPerInchY());
-    return 96;
-}
-
-qint64 fontPixelSize(const QFont &font, int dpi)
-{
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return qint64(std::floor(font.pointSizeF() * dpi / 72.0 + 0.5));
-}
-
-QFont fontAtDpi(const QFont &font, int dpi)
-{
-    if (dpi <= 0 || font.pixelSize() > 0 || font.pointSizeF() <= 0)
-        return font;
-    const int screen = logicalFontDpi();
-    if (screen == dpi || screen <= 0)
-        return font;
-    QFont scaled = font;
-    scaled.setPointSizeF(font.pointSizeF() * dpi / screen);
-    return scaled;
 }
 
 std::optional<ConversionResult> refusedRequest(const ConversionRequest &request)

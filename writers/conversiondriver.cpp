@@ -1,6 +1,6 @@
 // A conversion in order: plan the glyphs, check them against the type, draw each into the type's
 // writer while the font model collects them, then let the writer finish from the model.
-#include "fontsourcewriter.h"
+#include "conversiondriver.h"
 
 #include "fixedtext.h"
 #include "fontmodel.h"
@@ -8,6 +8,7 @@
 #include "fontwriter.h"
 #include "glyphpass.h"
 #include "missingreport.h"
+#include "requestcheck.h"
 #include "sourcefonts.h"
 #include "textsink.h"
 
@@ -39,6 +40,22 @@ QString normalizedInputText(QString text)
         }
     }
     return text;
+}
+
+ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
+                                    QString &message)
+{
+    using Status = ConversionResult::Status;
+    plan.characters = conversionCharacters(request.text, request.includeAscii);
+    if (plan.characters.isEmpty())
+        return Status::NothingToConvert;
+    if (request.fontName.isEmpty())
+        return Status::MissingFontName;
+    if (const std::optional<ConversionResult> refused = refusedRequest(request)) {
+        message = refused->message;
+        return refused->status;
+    }
+    return planDrawing(request, plan, message);
 }
 
 ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out,

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "conversion.h"
-#include "glyph/glyphsampler.h"
+#include "glyphsampler.h"
 #include "sourcefonts.h"
 
 #include <QByteArray>
@@ -53,11 +53,6 @@ struct SampledGlyph
     int source = MainFontSource; // the font it was drawn from (see GlyphPlan::sourceOf)
     bool inkCut = false; // the glyph height or vertical offset left some of its ink out
 };
-
-// Collects the characters and measures them. Returns Done with the plan filled, or the
-// status (and message) of a request that cannot be drawn.
-ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
-                                    QString &message);
 
 // The drawing part of a plan for the characters already in plan.characters: bit depth, font,
 // metrics, sampling and every advance, as planGlyphs sets them. Returns Done, or TooLarge with

@@ -2,7 +2,7 @@
 #include "sourcefonts.h"
 
 #include "glyphnames.h"
-#include "requestcheck.h"
+#include "fontdpi.h"
 #include "streamread.h"
 
 #include <QFile>

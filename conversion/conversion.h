@@ -5,7 +5,7 @@
 
 #include "fontsources.h"
 #include "glyphedits.h"
-#include "glyph/coverage.h"
+#include "coverage.h"
 #include "symbolsheader.h"
 
 #include <QByteArray>

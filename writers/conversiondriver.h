@@ -3,10 +3,16 @@
 #pragma once
 
 #include "conversion.h"
+#include "glyphpass.h"
 
 #include <QString>
 
 class TextSink;
+
+// Collects the characters, checks the request (refusedRequest) and measures them. Returns Done
+// with the plan filled, or the status (and message) of a request that cannot be drawn.
+ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
+                                    QString &message);
 
 // Runs a conversion: measures the characters, draws and samples each, and writes the file of
 // the request's type into result.text.

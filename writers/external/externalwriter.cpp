@@ -6,8 +6,8 @@
 #include "fixedtext.h"
 #include "fonttype.h"
 #include "fontwriter.h"
-#include "glyph/glyphsampler.h"
-#include "requestcheck.h"
+#include "glyphsampler.h"
+#include "printabletext.h"
 
 #include <QRegularExpression>
 #include <QStringList>

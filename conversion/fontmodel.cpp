@@ -1,9 +1,8 @@
 // The font model and the chunks that hold its ink boxes.
 #include "fontmodel.h"
 
+#include "glyphsampler.h"
 #include "memorypages.h"
-
-#include "glyph/glyphsampler.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include "glyphcodec.h"
 #include "glyphcrop.h"
 #include "groupednumber.h"
-#include "glyph/glyphsampler.h"
+#include "glyphsampler.h"
 
 #include <QStringList>
 
