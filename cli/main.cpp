@@ -97,8 +97,8 @@ bool readFile(const QString &path, QByteArray &bytes, QString &problem,
                       .arg(maxSize);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openStream(file, path)) {
         problem = file.errorString();
         return false;
     }

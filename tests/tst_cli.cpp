@@ -1465,6 +1465,9 @@ void TestCli::decodesArguments_data()
 // The arguments are checked as the system hands them over, before anything else.
 void TestCli::decodesArguments()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the arguments come from the UTF-16 command line, not from bytes");
+#endif
     QFETCH(QByteArrayList, argv);
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
@@ -1481,6 +1484,9 @@ void TestCli::decodesArguments()
 // GBK bytes from a script are refused as a text file with them is, not drawn as U+FFFD.
 void TestCli::textNotUtf8IsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a POSIX shell to pass bytes that are not UTF-8 as an argument");
+#endif
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
         { QStringLiteral("-c"),
@@ -1878,9 +1884,10 @@ void TestCli::missingCharactersNamedWhereTheyAppear()
     writeFile(path("src/sub/m.txt"), "\n汉\n");
     const QStringList arguments = { "--dpi", "96", "--family", dejaVu, "--text-file", "t.txt",
         "--chars-from", "src", "-o", "out.c" };
+    // Named with the system's separators, as its compilers name files.
     const QByteArrayList notes = { "t.txt:3: note: 中 U+4E2D first appears here",
-        "src/a.c:3: note: 文 U+6587, 字 U+5B57 first appear here",
-        "src/sub/m.txt:2: note: 汉 U+6C49 first appears here" };
+        QDir::toNativeSeparators("src/a.c").toUtf8() + ":3: note: 文 U+6587, 字 U+5B57 first appear here",
+        QDir::toNativeSeparators("src/sub/m.txt").toUtf8() + ":2: note: 汉 U+6C49 first appears here" };
 
     const CliRun strict = runCli(arguments + QStringList { "--strict" }, m_dir->path());
     QCOMPARE(strict.exitCode, 1);
@@ -1970,6 +1977,11 @@ void TestCli::dependencyFileRefused()
     QFETCH(QString, depfile);
     QFETCH(QString, message);
 
+#ifdef Q_OS_WIN
+    if (found.contains(QRegularExpression(QStringLiteral("[:|\\\\\n\t]"))))
+        QSKIP("a Windows file name cannot hold this character");
+    message.replace(QStringLiteral("src/"), QStringLiteral("src\\"));
+#endif
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src")));
     writeFile(path("t.txt"), "AB");
     if (!found.isEmpty())
