@@ -3,6 +3,7 @@
 
 #include "charcollector.h"
 #include "fileidentity.h"
+#include "printabletext.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,9 +67,9 @@ bool searchReads(const QString &root, const QString &path)
     return !name.startsWith(QLatin1Char('.')) && isSearchedFileName(name);
 }
 
-QString quoted(const QString &text)
+QString quotedPath(const QString &path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(text) + QLatin1Char('"');
+    return quoted(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -97,18 +98,18 @@ QString OutputClash::english() const
 {
     if (inFolder)
         return QStringLiteral("%1 lies in %2 %3, whose search would read it")
-            .arg(quoted(output.path), other.english, quoted(other.path));
+            .arg(quotedPath(output.path), other.english, quotedPath(other.path));
     return QStringLiteral("%1 is the same file as %2 %3")
-        .arg(quoted(output.path), other.english, quoted(other.path));
+        .arg(quotedPath(output.path), other.english, quotedPath(other.path));
 }
 
 QString OutputClash::chinese() const
 {
     if (inFolder)
         return QStringLiteral("%1位于%2%3中，读取该文件夹时会读入它")
-            .arg(quoted(output.path), other.chinese, quoted(other.path));
+            .arg(quotedPath(output.path), other.chinese, quotedPath(other.path));
     return QStringLiteral("%1与%2%3是同一个文件")
-        .arg(quoted(output.path), other.chinese, quoted(other.path));
+        .arg(quotedPath(output.path), other.chinese, quotedPath(other.path));
 }
 
 std::optional<OutputClash> findOutputClash(const QVector<NamedPath> &outputs,

@@ -2,6 +2,7 @@
 #include "fontsources.h"
 
 #include "pathsyntax.h"
+#include "printabletext.h"
 
 #include <QFileInfo>
 #include <QJsonValue>
@@ -13,11 +14,6 @@ namespace {
 
 const QLatin1String RuleOverride("override");
 const QLatin1String RuleFill("fill");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // "U+F240" (any case of the U) as a code up to U+FFFF: one to four hexadecimal digits after
 // "U+", nothing else (no "0x", no sign).

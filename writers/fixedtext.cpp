@@ -2,6 +2,7 @@
 // character, trailing blanks included, so lines with blanks at their end are built with padTo().
 #include "fixedtext.h"
 
+#include "ctemplate.h"
 #include "fonttype.h"
 #include "missingreport.h"
 
@@ -96,48 +97,17 @@ QString settingsLines(const ConversionRequest &request)
 
 QString operations(const Operations &parts)
 {
-    const QString &name = parts.name;
-    const auto unused = [&parts](std::initializer_list<const char *> parameters) {
-        QString text;
-        if (parts.markUnused) {
-            for (const char *parameter : parameters)
-                text += QStringLiteral("    (void)%1;\n").arg(QLatin1String(parameter));
-        }
-        return text;
-    };
-    QString text;
-    text += QStringLiteral(
-        "static  BOOL __create_font(const void **handler, const void *pdata)\n{\n");
-    text += unused({ "handler", "pdata" });
-    text += QStringLiteral("    return TRUE;\n}\n");
-    text += QStringLiteral("static  BOOL __delete_font(const void *handler)\n{\n");
-    text += unused({ "handler" });
-    text += QStringLiteral("    return TRUE;\n}\n");
-    text += QStringLiteral(
-        "static BOOL __get_font_info(const void *handler,FONT_INFO *ft_info)\n{\n");
-    text += unused({ "handler" });
-    text += QStringLiteral("    ft_info->Flag =0;\n    ft_info->Height = ") + parts.height
-        + QStringLiteral(";\n    return TRUE;\n}\n");
-    text += QStringLiteral(
-        "static BOOL __get_char_info(const void *handler,CHAR_INFO *chr_info,int chr)\n{\n");
-    text += parts.charInfoBody + QStringLiteral("}\n");
-    text += parts.drawCharComment;
-    text
-        += QStringLiteral("static BOOL __draw_char(const void *handler,HDC hdc,int x,int y,int chr,"
-                          "COLORREF color,CHAR_INFO *out_info)\n{\n");
-    text += parts.drawCharBody + QStringLiteral("}\n\n");
-    text += QStringLiteral("static const FONT_OPS font_xft_ops = {\n"
-                           "    __create_font,\n"
-                           "    __delete_font,\n"
-                           "    __get_font_info,\n"
-                           "    __get_char_info,\n"
-                           "    __draw_char,\n"
-                           "};\n\n");
-    text += QStringLiteral("HFONT ") + name + QStringLiteral(";\nvoid ") + name
-        + QStringLiteral("_init(void)\n{\n") + parts.initBody + QStringLiteral("    ") + name
-        + QStringLiteral(" = CreateFont(&font_xft_ops, NULL);\n}\n");
-    text += parts.afterInit;
-    text += QStringLiteral("//end font");
+    CTemplate::Fill fill;
+    fill.fontName = parts.name;
+    fill.conditions.insert(QStringLiteral("QV_MARK_UNUSED"), parts.markUnused);
+    fill.values.insert(QStringLiteral("QV_HEIGHT"), parts.height);
+    fill.values.insert(QStringLiteral("QV_CHAR_INFO_BODY"), parts.charInfoBody);
+    fill.values.insert(QStringLiteral("QV_DRAW_CHAR_COMMENT"), parts.drawCharComment);
+    fill.values.insert(QStringLiteral("QV_DRAW_CHAR_BODY"), parts.drawCharBody);
+    fill.values.insert(QStringLiteral("QV_INIT_BODY"), parts.initBody);
+    fill.values.insert(QStringLiteral("QV_AFTER_INIT"), parts.afterInit);
+    QString text = CTemplate::filled(QStringLiteral("operations.c"), QStringLiteral("operations"), fill);
+    text.chop(1); // no line feed after "//end font"
     return text;
 }
 

@@ -1,6 +1,7 @@
 // "紧凑内部字体": every glyph a lookup finds, sorted by code, with its ink box in one bitmap array;
 // a table of glyphs and one range per run of consecutive codes, found by a binary search. The file
 // opens with a summary of its bytes on a 32-bit target, which the preview's size line shows too.
+#include "ctemplate.h"
 #include "fixedtext.h"
 #include "fonttype.h"
 #include "fontwriter.h"
@@ -21,96 +22,7 @@ constexpr int SummaryPointerSize = 4; // the summary's 32-bit target
 const char PreviewClasses[] = ".+%@"; // previewChar's characters by class
 const QChar LineFeed = QLatin1Char('\n');
 
-// Substitution points: @name@ (the font name, replaced last), @offsetLine@.
-const QString declarations = QStringLiteral(R"(#include "Quorva.h"
-
-
-typedef struct {
-    u8 XSize;                          //x width
-    u8 Left;                           //columns of the cell left of the ink box
-    u8 Top;                            //rows of the cell above the ink box
-    u8 Width;                          //ink box width, 0 for a glyph without ink
-    u8 Height;                         //ink box height
-@offsetLine@
-} GUI_CGLYPH;//字形描述结构
-
-typedef struct {
-    u16 First;                         //first character
-    u16 Last;                          //last character
-    u16 Glyph;                         //glyph of First in the glyph table
-} GUI_CRANGE;//字符范围结构
-
-typedef struct {
-    u8 bpp;
-    u8 YSize;                          //y height
-    u16 RangeCount;                    //ranges, sorted by code
-    const GUI_CRANGE * pRanges;
-    const GUI_CGLYPH * pGlyphs;
-    const u8 * pBitmaps;
-} GUI_CFONT;//字体结构
-)");
-
-// The lookup, then the parts of the operations. Substitution points: @name@ (replaced last),
-// @format@, @widthBytes@, @offset@.
-const QString lookup = QStringLiteral(R"(static const GUI_CGLYPH * __get_glyph(int ch)
-{
-    const GUI_CRANGE * pRanges = @name@_t.pRanges;
-    unsigned int low = 0;
-    unsigned int high = @name@_t.RangeCount;
-
-    while(low < high)
-    {
-        const unsigned int mid = low + (high - low) / 2;
-        const GUI_CRANGE * pRange = pRanges + mid;
-        if(ch < pRange->First)
-        {
-            high = mid;
-        }
-        else if(ch > pRange->Last)
-        {
-            low = mid + 1;
-        }
-        else
-        {
-            return @name@_t.pGlyphs + pRange->Glyph + (ch - pRange->First);
-        }
-    }
-    return NULL;
-}
-)");
-
-const QString charInfoBody = QStringLiteral(R"(    const GUI_CGLYPH * pGlyph = __get_glyph(chr);
-    (void)handler;
-    if ( pGlyph!=NULL )
-    {
-        chr_info->Width  = pGlyph->XSize;
-        chr_info->Height = @name@_t.YSize;
-        return TRUE;
-    }
-    return FALSE;
-)");
-
-const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
-    const GUI_CGLYPH * pGlyph = __get_glyph(chr);
-    (void)handler;
-    if(pGlyph == NULL)
-    {
-        return FALSE;
-    }
-    if(pGlyph->Width != 0)
-    {
-        bm.Format = @format@;
-        bm.Width  = pGlyph->Width;
-        bm.Height = pGlyph->Height;
-        bm.WidthBytes = @widthBytes@;
-        bm.Bits = (void*)(@name@_t.pBitmaps + @offset@);
-        bm.LUT = &color;
-        DrawBitmap(hdc,x + pGlyph->Left,y + pGlyph->Top,&bm,NULL);
-    }
-    out_info->Width  = pGlyph->XSize;
-    return TRUE;
-)");
-
+const QString Template = QStringLiteral("compact/compact.c");
 
 // Bytes of a glyph's offset field: as many as the largest offset needs, least significant first.
 int offsetBytes(const FontModel &model)
@@ -134,11 +46,6 @@ QString offsetExpression(int offsetBytes)
     return parts.size() == 1
         ? parts.first()
         : QLatin1Char('(') + parts.join(QLatin1String(" | ")) + QLatin1Char(')');
-}
-
-QString widthBytesExpression(int bpp)
-{
-    return QStringLiteral("(pGlyph->Width * %1 + 7) / 8").arg(bpp);
 }
 
 // Probes of the binary search over count ranges in the worst case.
@@ -359,20 +266,19 @@ void CompactWriter::appendDescriptorAndGlue(QString &text, const FontModel &mode
     text += name + QStringLiteral("_Glyphs,\n");
     text += name + QStringLiteral("_Bitmaps,\n");
     text += QStringLiteral("};\n\n");
-    const auto filled = [&](QString piece) {
-        return piece
-            .replace(QLatin1String("@format@"),
-                FixedText::bitmapFormat(qBound(0, m_request.bppIndex, 2)))
-            .replace(QLatin1String("@widthBytes@"), widthBytesExpression(model.bpp()))
-            .replace(QLatin1String("@offset@"), offsetExpression(offsetBytes(model)))
-            .replace(QLatin1String("@name@"), name);
-    };
+    CTemplate::Fill fill;
+    fill.fontName = name;
+    fill.values.insert(QStringLiteral("QV_FORMAT"),
+        FixedText::bitmapFormat(qBound(0, m_request.bppIndex, 2)));
+    fill.values.insert(QStringLiteral("QV_BPP"), QString::number(model.bpp()));
+    fill.values.insert(QStringLiteral("QV_OFFSET"), offsetExpression(offsetBytes(model)));
     FixedText::Operations parts;
     parts.name = name;
     parts.height = name + QStringLiteral("_t.YSize");
-    parts.charInfoBody = filled(charInfoBody);
-    parts.drawCharBody = filled(drawCharBody);
-    text += filled(lookup) + FixedText::operations(parts);
+    parts.charInfoBody = CTemplate::filled(Template, QStringLiteral("charInfo"), fill);
+    parts.drawCharBody = CTemplate::filled(Template, QStringLiteral("drawChar"), fill);
+    text += CTemplate::filled(Template, QStringLiteral("lookup"), fill)
+        + FixedText::operations(parts);
 }
 
 // The whole text is written here, once every glyph is known: the summary after the header
@@ -385,11 +291,10 @@ void CompactWriter::finish(FontModel &model, TextSink &out)
     text += licenceComment(m_request, model.plan());
     text += fontSourcesComment(model.plan(), m_request.font);
     appendSummary(text, model);
-    text += QString(declarations)
-                .replace(QLatin1String("@offsetLine@"),
-                    QStringLiteral("    u8 Offset[%1];").arg(offsetBytes(model)).leftJustified(39)
-                        + QStringLiteral("//first byte in @name@_Bitmaps, low byte first"))
-                .replace(QLatin1String("@name@"), m_request.fontName);
+    CTemplate::Fill fill;
+    fill.fontName = m_request.fontName;
+    fill.values.insert(QStringLiteral("QV_OFFSET_BYTES"), QString::number(offsetBytes(model)));
+    text += CTemplate::filled(Template, QStringLiteral("declarations"), fill);
     text += LineFeed;
     appendBitmaps(text, model, out);
     appendGlyphTable(text, model, out);

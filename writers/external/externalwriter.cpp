@@ -3,6 +3,7 @@
 // and the glue that finds a code in its runs and reads the glyph from the image when it is drawn.
 #include "externalwriter.h"
 
+#include "ctemplate.h"
 #include "fixedtext.h"
 #include "fonttype.h"
 #include "fontwriter.h"
@@ -23,181 +24,8 @@ namespace {
 const QChar LineFeed = QLatin1Char('\n');
 constexpr qint64 ImageLimit = 1024LL * 1024 * 1024; // bytes a QByteArray holds with room to spare
 
-// Substitution points of the fixed text: @NAME@ (the font name, replaced last; @NAME@.bin is the
-// image's file name), @BPP@, @FORMAT@, @HEIGHT@, @GLYPHS@, @SIZE@, @CRC@, @BUFFER@.
-const QString sourceIntro = QStringLiteral(R"(#include <string.h>
-
-/* @NAME@ keeps its @GLYPHS@ glyphs (@BPP@ bpp, @HEIGHT@ px high) in @NAME@.bin, @SIZE@ bytes, which
- * goes into the external flash at @NAME@_ADDR. This file holds the runs of codes and reads a
- * glyph through __read_font(), whose body is the statement set as the read function: at most
- * two reads for a drawn character, one for a character's size. In it, pFontAddr + offset is
- * where a read starts when the flash is mapped into memory; a driver that takes flash addresses
- * reads at @NAME@_ADDR + offset.
- * Call @NAME@_check() once at start-up: it is FALSE when the flash does not hold the image
- * this file was made with. @NAME@_verify() also reads the whole image to find damage.
- *
- * @NAME@.bin, numbers little-endian:
- *   0   "QVEF", format version (u16), glyph count (u16), image size (u32), CRC-32 of every
- *       byte after the header (u32)
- *   16  one 9-byte entry per glyph in code order: bitmap offset in the image (u32), advance,
- *       ink box left, top, width and height (u8 each)
- *   ... each glyph's ink box, rows padded to whole bytes, the first pixel in the high bits
- */
-#ifndef @NAME@_ADDR
-#define @NAME@_ADDR 0 /* where @NAME@.bin starts: set it here or with -D@NAME@_ADDR=... */
-#endif
-
-#define @NAME@_HEIGHT @HEIGHT@
-#define @NAME@_GLYPHS @GLYPHS@UL
-#define @NAME@_ENTRY 9
-#define @NAME@_SIZE @SIZE@UL
-#define @NAME@_CRC 0x@CRC@UL
-
-)");
-
-const QString headerTable = QStringLiteral(R"(/* The image header this file was made with. */
-static const unsigned char @NAME@_header[16] = {
-)");
-
-const QString runsTable = QStringLiteral(
-    R"(/* Runs of consecutive codes, sorted: the first code and the entry of its glyph. A run ends
- * where the next one's entries begin. */
-static const struct {
-    u16 first;
-    u16 entry;
-} @NAME@_runs[] = {
-)");
-
-// The read function's head; the statement follows on its own lines, then readTail.
-const QString readHead = QStringLiteral(R"(
-/* The largest read: the header, an entry or the biggest ink box. */
-static unsigned char g_font_buf[@BUFFER@];
-
-/* Fills g_font_buf with size bytes from offset in @NAME@.bin. */
-static void __read_font(unsigned long offset, unsigned long size)
-{
-    const unsigned char *pFontAddr = (const unsigned char *)(@NAME@_ADDR);
-    (void)pFontAddr;
-    (void)offset;
-    (void)size;
-)");
-
-// The lookup after the read function, whose "}" it starts with; then the parts of the font
-// operations.
-const QString lookup = QStringLiteral(R"(}
-
-/* The entry of a code, or -1 when the font does not have it: a binary search for the last run
- * that starts at or before the code. */
-static long __find_entry(int ch)
-{
-    const unsigned int count = sizeof @NAME@_runs / sizeof @NAME@_runs[0];
-    unsigned int low = 0;
-    unsigned int high = count;
-    unsigned long end;
-
-    while (low < high) {
-        const unsigned int mid = (low + high) / 2;
-        if (ch < @NAME@_runs[mid].first)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    if (low == 0)
-        return -1;
-    --low;
-    end = low + 1 < count ? @NAME@_runs[low + 1].entry : @NAME@_GLYPHS;
-    if ((unsigned long)(ch - @NAME@_runs[low].first) >= end - @NAME@_runs[low].entry)
-        return -1;
-    return (long)@NAME@_runs[low].entry + (ch - @NAME@_runs[low].first);
-}
-
-/* Reads the entry of a code into g_font_buf; FALSE when the font does not have the code. */
-static BOOL __read_entry(int ch)
-{
-    const long entry = __find_entry(ch);
-    if (entry < 0)
-        return FALSE;
-    __read_font(sizeof @NAME@_header + (unsigned long)entry * @NAME@_ENTRY, @NAME@_ENTRY);
-    return TRUE;
-}
-
-)");
-
-const QString charInfoBody = QStringLiteral(R"(    (void)handler;
-    if (!__read_entry(chr))
-        return FALSE;
-    chr_info->Width  = g_font_buf[4];
-    chr_info->Height = @NAME@_HEIGHT;
-    return TRUE;
-)");
-
-const QString drawCharBody = QStringLiteral(R"(    BITMAP bm;
-    unsigned long offset;
-    int left, top;
-
-    (void)handler;
-    if (!__read_entry(chr))
-        return FALSE;
-    out_info->Width  = g_font_buf[4];
-    left = g_font_buf[5];
-    top = g_font_buf[6];
-    bm.Width = g_font_buf[7];
-    bm.Height = g_font_buf[8];
-    if (bm.Width == 0) /* no ink: nothing to draw */
-        return TRUE;
-    offset = (unsigned long)g_font_buf[0] | (unsigned long)g_font_buf[1] << 8
-             | (unsigned long)g_font_buf[2] << 16 | (unsigned long)g_font_buf[3] << 24;
-    bm.Format = @FORMAT@;
-    bm.WidthBytes = (bm.Width * @BPP@ + 7) / 8;
-    __read_font(offset, (unsigned long)bm.WidthBytes * bm.Height);
-    bm.Bits = g_font_buf;
-    bm.LUT = &color;
-    DrawBitmap(hdc,x + left,y + top,&bm,NULL);
-    return TRUE;
-)");
-
-// The functions after the init function that tell whether the flash holds the image; @BUF@ is
-// the buffer reads go to, @READ@ the start of a read's call before its offset and size.
-const QString checkFunctions = QStringLiteral(R"(
-/* TRUE when the flash at @NAME@_ADDR starts with the header of the image this file was made
- * with: same format, glyph count, size and CRC-32. One read of 16 bytes. */
-BOOL @NAME@_check(void)
-{
-    @READ@0, sizeof @NAME@_header);
-    return memcmp(@BUF@, @NAME@_header, sizeof @NAME@_header) == 0;
-}
-
-/* @NAME@_check(), then the CRC-32 of every byte after the header, read a buffer at a time:
- * FALSE also for an image damaged after its header. */
-BOOL @NAME@_verify(void)
-{
-    static const unsigned long nibbles[16] = {
-        0x00000000UL, 0x1db71064UL, 0x3b6e20c8UL, 0x26d930acUL,
-        0x76dc4190UL, 0x6b6b51f4UL, 0x4db26158UL, 0x5005713cUL,
-        0xedb88320UL, 0xf00f9344UL, 0xd6d6a3e8UL, 0xcb61b38cUL,
-        0x9b64c2b0UL, 0x86d3d2d4UL, 0xa00ae278UL, 0xbdbdf21cUL,
-    };
-    unsigned long crc = 0xffffffffUL;
-    unsigned long offset = sizeof @NAME@_header;
-
-    if (!@NAME@_check())
-        return FALSE;
-    while (offset < @NAME@_SIZE) {
-        unsigned long size = @NAME@_SIZE - offset;
-        unsigned long i;
-        if (size > sizeof @BUF@)
-            size = sizeof @BUF@;
-        @READ@offset, size);
-        for (i = 0; i < size; ++i) {
-            crc ^= @BUF@[i];
-            crc = (crc >> 4) ^ nibbles[crc & 15];
-            crc = (crc >> 4) ^ nibbles[crc & 15];
-        }
-        offset += size;
-    }
-    return (crc ^ 0xffffffffUL) == @NAME@_CRC;
-}
-)");
+const QString Template = QStringLiteral("external/external.c");
+const QString CheckTemplate = QStringLiteral("external/imagecheck.c");
 
 void putLe(QByteArray &bytes, int at, quint32 value, int length)
 {
@@ -578,7 +406,7 @@ void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int
     putLe(image, 12, crc32Of(image.constData() + HeaderSize, image.size() - HeaderSize), 4);
 }
 
-QString imageHeaderTable(const QByteArray &image)
+QString imageHeaderTable(const QByteArray &image, const QString &fontName)
 {
     using namespace ExternalImage;
     const auto le = [&image](int at, int length) {
@@ -587,29 +415,33 @@ QString imageHeaderTable(const QByteArray &image)
             value = value << 8 | uchar(image.at(at + k));
         return value;
     };
-    QString text = headerTable;
+    QString bytes;
     const auto byteLine = [&](int from, int length, const QString &comment) {
-        QStringList bytes;
+        QStringList values;
         for (int k = from; k < from + length; ++k)
-            bytes << hexByte(uchar(image.at(k)));
-        const QString line = QStringLiteral("    ") + bytes.join(QStringLiteral(", "))
+            values << hexByte(uchar(image.at(k)));
+        const QString line = QStringLiteral("    ") + values.join(QStringLiteral(", "))
             + (from + length < HeaderSize ? QStringLiteral(",") : QString());
-        text += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
+        bytes += line.leftJustified(29) + QStringLiteral("/* ") + comment + QStringLiteral(" */\n");
     };
     byteLine(0, 4, QLatin1Char('"') + QString::fromLatin1(image.left(4)) + QLatin1Char('"'));
     byteLine(4, 2, QStringLiteral("format %1").arg(le(4, 2)));
     byteLine(6, 2, QStringLiteral("%1 glyphs").arg(le(6, 2)));
     byteLine(8, 4, QStringLiteral("%1 bytes").arg(le(8, 4)));
     byteLine(12, 4, QStringLiteral("CRC-32 of the rest"));
-    text += QStringLiteral("};\n\n");
-    return text;
+    CTemplate::Fill fill;
+    fill.fontName = fontName;
+    fill.values.insert(QStringLiteral("QV_HEADER_BYTES"), bytes);
+    return CTemplate::filled(CheckTemplate, QStringLiteral("header"), fill);
 }
 
-QString imageCheckFunctions(const QString &buffer, const QString &readCall)
+QString imageCheckFunctions(const QString &buffer, const QString &readCall, const QString &fontName)
 {
-    return QString(checkFunctions)
-        .replace(QStringLiteral("@BUF@"), buffer)
-        .replace(QStringLiteral("@READ@"), readCall);
+    CTemplate::Fill fill;
+    fill.fontName = fontName;
+    fill.values.insert(QStringLiteral("QV_BUF"), buffer);
+    fill.values.insert(QStringLiteral("QV_READ("), readCall);
+    return CTemplate::filled(CheckTemplate, QStringLiteral("check"), fill);
 }
 
 QString externalRefusal(const ConversionRequest &request, const GlyphPlan &plan)
@@ -730,51 +562,50 @@ QString ExternalWriter::sourceText(const FontModel &model) const
         | quint32(uchar(m_image.at(14))) << 16 | quint32(uchar(m_image.at(15))) << 24;
     const int bppIndex = qBound(0, m_request.bppIndex, 2);
     const int buffer = qMax(HeaderSize, qMax(EntrySize, model.largestBitmap()));
-    // Markers are replaced in the fixed pieces only, never in the user's texts; the name last,
-    // so that a marker in it stays as it is.
-    const auto filled = [&](QString piece) {
-        piece.replace(QStringLiteral("@BPP@"), QString::number(model.bpp()));
-        piece.replace(QStringLiteral("@FORMAT@"), FixedText::bitmapFormat(bppIndex));
-        piece.replace(QStringLiteral("@HEIGHT@"), QString::number(model.ySize()));
-        piece.replace(QStringLiteral("@GLYPHS@"), QString::number(model.foundCount()));
-        piece.replace(QStringLiteral("@SIZE@"), QString::number(m_image.size()));
-        piece.replace(
-            QStringLiteral("@CRC@"), QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')));
-        piece.replace(QStringLiteral("@BUFFER@"), QString::number(buffer));
-        piece.replace(QStringLiteral("@NAME@.bin"), imageFileNameInComments(m_request));
-        piece.replace(QStringLiteral("@NAME@"), m_request.fontName);
-        return piece;
+    const QString &name = m_request.fontName;
+
+    QString runs;
+    for (const CodeRange &run : model.runs()) {
+        const QString entry = QStringLiteral("    {") + hexCode(run.first) + QStringLiteral(", ")
+            + QString::number(run.firstGlyph) + QStringLiteral("},");
+        runs += entry.leftJustified(20) + QStringLiteral("/* ..") + hexCode(run.last)
+            + QStringLiteral(" */\n");
+    }
+
+    // The user's texts are values: nothing in them is filled.
+    CTemplate::Fill fill;
+    fill.fontName = name;
+    fill.imageFileName = imageFileNameInComments(m_request);
+    const auto value = [&fill](const char *placeholder, const QString &text) {
+        fill.values.insert(QLatin1String(placeholder), text);
     };
+    value("QV_INCLUDE_LINE", m_request.incText.isEmpty() ? QString() : m_request.incText + LineFeed);
+    value("QV_GLYPHS", QString::number(model.foundCount()));
+    value("QV_GLYPHS_UL", QString::number(model.foundCount()) + QStringLiteral("UL"));
+    value("QV_BPP", QString::number(model.bpp()));
+    value("QV_FORMAT", FixedText::bitmapFormat(bppIndex));
+    value("QV_HEIGHT", QString::number(model.ySize()));
+    value("QV_SIZE", QString::number(m_image.size()));
+    value("QV_SIZE_UL", QString::number(m_image.size()) + QStringLiteral("UL"));
+    value("QV_CRC", QStringLiteral("0x%1UL").arg(crc, 8, 16, QLatin1Char('0')));
+    value("QV_SETTINGS", FixedText::settingsLines(m_request) + LineFeed);
+    value("QV_HEADER_TABLE", imageHeaderTable(m_image, name));
+    value("QV_RUNS", runs);
+    value("QV_BUFFER", QString::number(buffer));
+    value("QV_READ_STATEMENT", m_request.funText);
 
     QString text = FixedText::headerComment() + LineFeed;
     text += licenceComment(m_request, model.plan());
     text += fontSourcesComment(model.plan(), m_request.font);
-    text += QStringLiteral("#include \"Quorva.h\"\n");
-    if (!m_request.incText.isEmpty())
-        text += m_request.incText + LineFeed;
-    text += filled(sourceIntro);
-    text += FixedText::settingsLines(m_request) + LineFeed;
-
-    text += filled(imageHeaderTable(m_image));
-
-    text += filled(runsTable);
-    for (const CodeRange &run : model.runs()) {
-        const QString entry = QStringLiteral("    {") + hexCode(run.first) + QStringLiteral(", ")
-            + QString::number(run.firstGlyph) + QStringLiteral("},");
-        text += entry.leftJustified(20) + QStringLiteral("/* ..") + hexCode(run.last)
-            + QStringLiteral(" */\n");
-    }
-    text += QStringLiteral("};\n");
-
-    text += filled(readHead);
-    text += QStringLiteral("    ") + m_request.funText + LineFeed;
+    text += CTemplate::filled(Template, QStringLiteral("source"), fill);
     FixedText::Operations parts;
-    parts.name = m_request.fontName;
-    parts.height = m_request.fontName + QStringLiteral("_HEIGHT");
-    parts.charInfoBody = filled(charInfoBody);
-    parts.drawCharBody = filled(drawCharBody);
-    parts.afterInit = filled(imageCheckFunctions(QStringLiteral("g_font_buf"), QStringLiteral("__read_font(")));
-    text += filled(lookup) + FixedText::operations(parts);
+    parts.name = name;
+    parts.height = name + QStringLiteral("_HEIGHT");
+    parts.charInfoBody = CTemplate::filled(Template, QStringLiteral("charInfo"), fill);
+    parts.drawCharBody = CTemplate::filled(Template, QStringLiteral("drawChar"), fill);
+    parts.afterInit = imageCheckFunctions(
+        QStringLiteral("g_font_buf"), QStringLiteral("__read_font("), name);
+    text += FixedText::operations(parts);
     return text;
 }
 

@@ -3,115 +3,33 @@
 // to the first that the lookup walks, the descriptor and the glue.
 #include "internalwriter.h"
 
+#include "ctemplate.h"
 #include "fixedtext.h"
 #include "fonttype.h"
 #include "fontwriter.h"
-
-#include <QStringList>
 
 namespace InternalType {
 
 namespace {
 
-QString lines(std::initializer_list<QString> list)
-{
-    return QStringList(list).join(QLatin1Char('\n'));
-}
-
-// A declaration with its "//" comment starting at the given column (counted from 1).
-QString commented(const char *code, int column, const char *comment)
-{
-    const QString text = QString::fromUtf8(code);
-    return text + QString(qMax(0, column - 1 - text.size()), QLatin1Char(' '))
-        + QString::fromUtf8(comment);
-}
-
-const QString lookupBody = QStringLiteral(R"(    const GUI_FONT_PROP * pProp = font->p.pProp;
-
-    for(; pProp; pProp = pProp->pNext)
-    {
-        if((ch >= pProp->First) && (ch <= pProp->Last))
-        {
-            const GUI_CHARINFO * pCharInfo = pProp->paCharInfo + (ch - pProp->First);
-            return pCharInfo;
-        }
-    }
-    return NULL;
-})");
+const QString Template = QStringLiteral("internal/internal.c");
 
 } // namespace
 
-const QString declarations = lines({
-    QStringLiteral("#include \"Quorva.h\""),
-    QString(),
-    QString(),
-    QStringLiteral("typedef struct {"),
-    commented("    u8 XSize;", 40, "//x width"),
-    commented("    u8 XDist;", 40, "//x dist space between two lines of text"),
-    commented("    u8 BytesPerLine;", 40, "//x byte per line   "),
-    QStringLiteral("    const unsigned char * pData; "),
-    QStringLiteral("} GUI_CHARINFO;//字体描述结构"),
-    QString(),
-    QStringLiteral("typedef struct FGUI_FONT_PROP {"),
-    commented("    u16 First;", 40, "//first character"),
-    commented("    u16 Last;", 40, "//last character  "),
-    commented("    const GUI_CHARINFO * paCharInfo;", 45, "//address of first character"),
-    commented("    const struct FGUI_FONT_PROP * pNext;", 45, "//pointer to next"),
-    QStringLiteral("} GUI_FONT_PROP;//字体查询结构"),
-    QString(),
-    QStringLiteral("typedef struct FGUI_FONT {"),
-    QStringLiteral("    u8 bpp;"),
-    commented("    u8 YSize;", 40, "//y height"),
-    QStringLiteral("    union {"),
-    QStringLiteral("        const void          * pFontData;"),
-    QStringLiteral("        const GUI_FONT_PROP * pProp;"),
-    QStringLiteral("    } p;"),
-    QStringLiteral("} GUI_FONT;//字体结构"),
-    QString(),
-});
+const QString declarations = CTemplate::text(Template, QStringLiteral("declarations"));
 
 QString glueBlock(const QString &name, int bppIndex)
 {
+    CTemplate::Fill fill;
+    fill.fontName = name;
+    fill.values.insert(QStringLiteral("QV_FORMAT"), FixedText::bitmapFormat(bppIndex));
     FixedText::Operations parts;
     parts.name = name;
     parts.markUnused = false;
     parts.height = name + QStringLiteral("_t.YSize");
-    parts.charInfoBody
-        = QStringLiteral(
-              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
-              "    if ( pCharInfo!=NULL )\n"
-              "    {\n"
-              "        chr_info->Width  = pCharInfo->XSize;\n"
-              "        chr_info->Height = ")
-        + name
-        + QStringLiteral("_t.YSize;\n"
-                         "        return TRUE;\n"
-                         "    }\n"
-                         "    return FALSE;\n");
-    parts.drawCharBody
-        = QStringLiteral(
-              "    BITMAP bm;\n"
-              "    const GUI_CHARINFO * pCharInfo = (const GUI_CHARINFO *)__get_charinfo(chr);\n"
-              "    if(pCharInfo == NULL)\n"
-              "    {\n"
-              "        return FALSE;\n"
-              "    }\n"
-              "    bm.Format = ")
-        + FixedText::bitmapFormat(bppIndex)
-        + QStringLiteral(";\n"
-                         "    bm.Width  = pCharInfo->XSize;\n"
-                         "    bm.Height = ")
-        + name
-        + QStringLiteral("_t.YSize;\n"
-                         "    bm.WidthBytes = pCharInfo->BytesPerLine;\n"
-                         "    bm.Bits = (void*)pCharInfo->pData;\n"
-                         "    bm.LUT = &color;\n"
-                         "    DrawBitmap(hdc,x,y,&bm,NULL);\n"
-                         "    out_info->Width  = bm.Width;\n"
-                         "    return TRUE;\n");
-    return QStringLiteral("static const GUI_CHARINFO * __get_charinfo(int ch)\n{\n"
-                          "    const GUI_FONT *font = &")
-        + name + QStringLiteral("_t;\n") + lookupBody + QLatin1Char('\n')
+    parts.charInfoBody = CTemplate::filled(Template, QStringLiteral("charInfo"), fill);
+    parts.drawCharBody = CTemplate::filled(Template, QStringLiteral("drawChar"), fill);
+    return CTemplate::filled(Template, QStringLiteral("lookup"), fill)
         + FixedText::operations(parts);
 }
 
