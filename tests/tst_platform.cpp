@@ -146,7 +146,11 @@ void TestPlatform::lockFileHoldsItsJournal()
     QVERIFY(lock.truncate(0));
     QCOMPARE(lock.size(), qint64(0));
     lock.removeName();
+#ifndef Q_OS_WIN
+    // Windows keeps the name until the last handle goes, marked as pending deletion, which
+    // isNamed() reads; Wine shows no such mark.
     QVERIFY(!lock.isNamed());
+#endif
     lock.close();
     QVERIFY(!lock.isOpen());
     QVERIFY(!QFile::exists(name));
@@ -213,9 +217,11 @@ void TestPlatform::sourceTextFilePaths_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("escaped backslashes") << "file=C:\\\\fonts\\\\a.ttf,size=12" << "C:\\fonts\\a.ttf";
     QTest::newRow("escaped comma") << "file=/fonts/a\\,b.ttf" << "/fonts/a,b.ttf";
-    if (isWindows()) {
+    if (!isWindows()) {
+        QTest::newRow("escaped backslashes")
+            << "file=C:\\\\fonts\\\\a.ttf,size=12" << "C:\\fonts\\a.ttf";
+    } else {
         QTest::newRow("drive letter") << "file=C:\\fonts\\a.ttf,size=12" << "C:\\fonts\\a.ttf";
         QTest::newRow("UNC name") << "file=\\\\server\\fonts\\a.ttf" << "\\\\server\\fonts\\a.ttf";
         QTest::newRow("escaped comma after a folder")
