@@ -5,6 +5,7 @@
 
 #include "charsets.h"
 #include "fonttype.h"
+#include "printabletext.h"
 #include "requestcheck.h"
 #include "settingsrecord.h"
 
@@ -38,11 +39,6 @@ struct CliOption
 
     bool takesValue() const { return !option.valueName().isEmpty(); }
 };
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 std::optional<int> integerIn(const QString &text, Range range)
 {

@@ -1,6 +1,6 @@
 // What a conversion is asked for and what it gives back: the request, the result, the output
-// type's settings value and the characters in table order. Every other part of fontsource/ builds
-// on these; this header includes none of them.
+// type's settings value and the characters in table order. Every other part of the conversion and
+// the writers builds on these; this header includes none of them.
 #pragma once
 
 #include "fontsources.h"

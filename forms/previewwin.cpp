@@ -142,9 +142,11 @@ class PictureLabel : public QLabel
 {
 public:
     using DrawPart = std::function<QImage(const QRect &area)>;
+    using DoubleClick = std::function<void(const QPoint &at)>;
 
-    explicit PictureLabel(DrawPart drawPart)
+    PictureLabel(DrawPart drawPart, DoubleClick doubleClick)
         : m_drawPart(std::move(drawPart))
+        , m_doubleClick(std::move(doubleClick))
     {
     }
 
@@ -169,9 +171,19 @@ protected:
         QPainter painter(this);
         painter.drawImage(area.topLeft(), part);
     }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            m_doubleClick(event->pos());
+            event->accept();
+            return;
+        }
+        QLabel::mouseDoubleClickEvent(event);
+    }
 
 private:
     DrawPart m_drawPart;
+    DoubleClick m_doubleClick;
     QSize m_size;
 };
 
@@ -240,10 +252,16 @@ PreviewWin::PreviewWin(QWidget *parent)
     scroll_picture = new QScrollArea(splitter);
     scroll_picture->setObjectName(QStringLiteral("scroll_picture"));
     scroll_picture->setBackgroundRole(QPalette::Dark);
-    label_picture = new PictureLabel([this](const QRect &area) {
-        return drawPreviewPart(m_glyphs, m_layout, style(), area);
-    });
+    label_picture = new PictureLabel(
+        [this](const QRect &area) { return drawPreviewPart(m_glyphs, m_layout, style(), area); },
+        [this](const QPoint &at) {
+            const QChar ch = characterAt(at);
+            if (!ch.isNull())
+                emit characterActivated(ch);
+        });
     label_picture->setObjectName(QStringLiteral("label_picture"));
+    label_picture->setToolTip(tr("双击一个字符，编辑它的字模\n"
+                                 "Double-click a character to edit its glyph"));
     label_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_picture->setWidget(label_picture);
     scroll_picture->setWidgetResizable(false);
@@ -330,7 +348,6 @@ void PreviewWin::setRequest(const ConversionRequest &request, int coverageMode)
     m_hasRequest = true;
     scheduleRefresh(true, true);
     m_sizeStep.stop();
-    m_sizeModel.reset();
     m_sizes.clear();
     m_sizeMessage = tr("计算中…");
     label_size->setText(sizeLine());
@@ -487,6 +504,9 @@ void PreviewWin::refresh()
             const QString used = substitutedFamily(m_request.font);
             if (!used.isEmpty())
                 lines << substitutionReport(m_request.font.family(), used);
+            if (!m_glyphs.editsNotApplied().isEmpty())
+                lines << glyphEditsNotAppliedReport(m_request.glyphEditsFile,
+                                                    m_glyphs.editsNotApplied());
         }
         m_missingLine = lines.join(QLatin1Char('\n'));
         label_missing->setText(m_missingLine);
@@ -498,6 +518,32 @@ void PreviewWin::refresh()
         rebuildStrip();
     }
     emit pictureUpdated();
+}
+
+QChar PreviewWin::characterAt(const QPoint &at) const
+{
+    const int zoom = style().zoom;
+    const QPoint pixel(at.x() / zoom, at.y() / zoom);
+    for (const PreviewCell &cell : m_layout.cells) {
+        const PreviewGlyph *glyph = m_glyphs.glyph(cell.character);
+        const QRect box(cell.position, QSize(glyph ? glyph->advance : 0, m_glyphs.lineHeight()));
+        if (box.contains(pixel))
+            return cell.character;
+    }
+    return QChar();
+}
+
+QWidget *PreviewWin::pictureWidget() const
+{
+    return label_picture;
+}
+
+QPoint PreviewWin::characterPosition(int index) const
+{
+    if (index < 0 || index >= m_layout.cells.size())
+        return QPoint(-1, -1);
+    const int zoom = style().zoom;
+    return m_layout.cells.at(index).position * zoom + QPoint(zoom / 2, zoom / 2);
 }
 
 bool PreviewWin::showsSources() const
@@ -575,52 +621,38 @@ void PreviewWin::rebuildStrip()
     QCoreApplication::sendEvent(scroll_compare, &layoutRequest);
 }
 
-// The size pass: plan the whole conversion, then draw its glyphs a slice at a time into a font
-// model from which every type works out its flash.
+// The size pass (FlashSizePass): plan the whole conversion, then draw its glyphs a slice at a time
+// at each turn of the event loop.
 void PreviewWin::restartSizes()
 {
     m_sizeStep.stop();
-    m_sizeModel.reset();
-    m_sizes.clear();
     m_sizeMessage.clear();
-    ConversionRequest request = m_request;
-    request.fontName = QStringLiteral("preview"); // the name takes no flash of its own
-    m_sizePlan = GlyphPlan();
     QString message;
-    const auto status = planGlyphs(request, m_sizePlan, message);
+    const auto status = m_sizes.start(m_request, message);
     if (status == ConversionResult::Status::NothingToConvert)
         m_sizeMessage = tr("输入框中没有要转换的文字");
     else if (status != ConversionResult::Status::Done)
         m_sizeMessage = message;
-    if (m_sizeMessage.isEmpty()) {
-        m_sizeModel = std::make_unique<FontModel>(
-            m_sizePlan, request.includeAscii, flashSizeContent());
-        m_sizePosition = 0;
+    if (m_sizeMessage.isEmpty())
         m_sizeStep.start();
-    }
     label_size->setText(sizeLine());
 }
 
 void PreviewWin::sizeStep()
 {
-    if (!m_sizeModel) {
+    if (!m_sizes.started()) {
         m_sizeStep.stop();
         return;
     }
-    m_sizePosition = addGlyphs(*m_sizeModel, m_sizePlan, m_sizePosition, SizeSliceGlyphs);
-    if (m_sizeModel->complete()) {
+    m_sizes.step(SizeSliceGlyphs);
+    if (m_sizes.complete())
         m_sizeStep.stop();
-        m_sizeModel->finish(m_sizeModel->added());
-        // Worked out once: a compressed type codes every glyph for its size.
-        for (const FontTypeInfo *type : fontTypes())
-            m_sizes.push_back(type->flashSize(*m_sizeModel, SizePointerBytes));
-    }
     label_size->setText(sizeLine());
 }
 
 bool PreviewWin::sizesComplete() const
 {
-    return m_sizeModel && m_sizeModel->complete();
+    return m_sizes.complete();
 }
 
 // Every type's flash, the chosen one in bold; a type whose size needs the ink of every glyph
@@ -628,21 +660,19 @@ bool PreviewWin::sizesComplete() const
 QString PreviewWin::sizeLine() const
 {
     const QString head = tr("闪存（32位目标）：");
-    if (!m_sizeModel)
+    if (!m_sizes.started())
         return head + m_sizeMessage.toHtmlEscaped();
-    const FontModel &model = *m_sizeModel;
     const QString bytes = tr("%1 字节");
-    QString line = head + tr("%1个字符").arg(groupedNumber(m_sizePlan.characters.size()));
+    QString line = head + tr("%1个字符").arg(groupedNumber(m_sizes.characters()));
     QStringList pending;
     const std::vector<const FontTypeInfo *> &types = fontTypes();
     for (size_t k = 0; k < types.size(); ++k) {
         const FontTypeInfo *type = types[k];
-        if (!model.complete() && type->sizeContent != FontModel::Metrics) {
+        if (!m_sizes.knows(k)) {
             pending << tr(type->selectorText);
             continue;
         }
-        const FlashSize size = k < m_sizes.size() ? m_sizes[k]
-                                                  : type->flashSize(model, SizePointerBytes);
+        const FlashSize size = m_sizes.size(k);
         QString item = tr(type->selectorText) + QLatin1Char(' ');
         if (type->writesImage)
             item += tr(".bin ") + bytes.arg(groupedNumber(size.image)) + tr(" + 内部 ")
@@ -654,7 +684,7 @@ QString PreviewWin::sizeLine() const
         line += QStringLiteral(" · ") + item;
     }
     if (!pending.isEmpty()) {
-        const int percent = int(qint64(model.added()) * 100 / qMax(1, model.planned()));
+        const int percent = int(qint64(m_sizes.added()) * 100 / qMax(1, m_sizes.planned()));
         line += QStringLiteral(" · ")
             + tr("%1：计算中 %2%").arg(pending.join(tr("、"))).arg(percent);
     }

@@ -2,14 +2,12 @@
 #include "samefile.h"
 
 #include "charcollector.h"
+#include "fileidentity.h"
+#include "printabletext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -58,7 +56,7 @@ QString folderResolved(const QString &path)
 bool searchReads(const QString &root, const QString &path)
 {
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (!path.startsWith(prefix))
+    if (!path.startsWith(prefix, fileNameCase()))
         return false;
     const QStringList parts = path.mid(prefix.size()).split(QLatin1Char('/'));
     for (int k = 0; k + 1 < parts.size(); ++k) {
@@ -69,9 +67,9 @@ bool searchReads(const QString &root, const QString &path)
     return !name.startsWith(QLatin1Char('.')) && isSearchedFileName(name);
 }
 
-QString quoted(const QString &text)
+QString quotedPath(const QString &path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(text) + QLatin1Char('"');
+    return quoted(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -83,14 +81,11 @@ QString resolvedPath(const QString &path)
 
 bool isSameFile(const QString &a, const QString &b)
 {
-#ifdef Q_OS_UNIX
-    struct stat first {};
-    struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-    return resolvedPath(a) == resolvedPath(b);
+    const std::optional<FileIdentity> first = fileIdentity(a);
+    const std::optional<FileIdentity> second = first ? fileIdentity(b) : std::nullopt;
+    if (first && second)
+        return *first == *second;
+    return resolvedPath(a).compare(resolvedPath(b), fileNameCase()) == 0;
 }
 
 bool folderSearchReads(const QString &folder, const QString &path)
@@ -103,18 +98,18 @@ QString OutputClash::english() const
 {
     if (inFolder)
         return QStringLiteral("%1 lies in %2 %3, whose search would read it")
-            .arg(quoted(output.path), other.english, quoted(other.path));
+            .arg(quotedPath(output.path), other.english, quotedPath(other.path));
     return QStringLiteral("%1 is the same file as %2 %3")
-        .arg(quoted(output.path), other.english, quoted(other.path));
+        .arg(quotedPath(output.path), other.english, quotedPath(other.path));
 }
 
 QString OutputClash::chinese() const
 {
     if (inFolder)
         return QStringLiteral("%1位于%2%3中，读取该文件夹时会读入它")
-            .arg(quoted(output.path), other.chinese, quoted(other.path));
+            .arg(quotedPath(output.path), other.chinese, quotedPath(other.path));
     return QStringLiteral("%1与%2%3是同一个文件")
-        .arg(quoted(output.path), other.chinese, quoted(other.path));
+        .arg(quotedPath(output.path), other.chinese, quotedPath(other.path));
 }
 
 std::optional<OutputClash> findOutputClash(const QVector<NamedPath> &outputs,

@@ -1,7 +1,8 @@
 // The window's conversion command: output box, preview label, progress, refusals and cancel.
-#include "mainwindow.h"
-#include "externalwriter.h"
 #include "conversiondriver.h"
+#include "externalwriter.h"
+#include "mainwindow.h"
+#include "programrun.h"
 #include "testsupport.h"
 
 #include "glyphrenderer.h"
@@ -497,20 +498,19 @@ void TestConvertWindow::glyphPassCancelFileRoundTrips()
         codes += QByteArray::number(characters.at(k).unicode(), 16) + '\n';
     QVERIFY(writeAll(dir.filePath(QStringLiteral("font.codes")), codes));
 
-    QProcess process;
-    process.setWorkingDirectory(dir.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(gcc, { QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
-                         QStringLiteral("-Wno-missing-braces"), QStringLiteral("-I") + fixtures,
-                         QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-o"),
-                         QStringLiteral("font"), QStringLiteral("font.c"),
-                         fixtures + QStringLiteral("/driver.c") });
-    QVERIFY(process.waitForFinished(300000));
-    QVERIFY2(process.exitCode() == 0, process.readAll().constData());
-    process.start(dir.filePath(QStringLiteral("font")), { QStringLiteral("font.codes") });
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    const QList<QByteArray> lines = process.readAll().trimmed().split('\n');
+    const ProgramRun built = runProgram(gcc,
+        { QStringLiteral("-std=c99"), QStringLiteral("-Wall"), QStringLiteral("-Werror"),
+            QStringLiteral("-Wno-missing-braces"), QStringLiteral("-I") + fixtures,
+            QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-o"), QStringLiteral("font"),
+            QStringLiteral("font.c"), fixtures + QStringLiteral("/driver.c") },
+        dir.path(), 300000, Channels::Merged);
+    QVERIFY(built.ended);
+    QVERIFY2(built.exitCode == 0, built.output.constData());
+    const ProgramRun cells = runProgram(dir.filePath(QStringLiteral("font")),
+        { QStringLiteral("font.codes") }, dir.path(), 60000, Channels::Merged);
+    QVERIFY(cells.ended);
+    QCOMPARE(cells.exitCode, 0);
+    const QList<QByteArray> lines = cells.output.trimmed().split('\n');
 
     const QFont font = child<QPlainTextEdit>(m_window, "pte_input")->font();
     const QFontMetrics metrics(font);

@@ -7,6 +7,7 @@
 // depth loops over the damages.
 #include "conversiondriver.h"
 #include "fonttype.h"
+#include "programrun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -23,25 +24,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs a program in dir, its output (both streams) into output; false when it did not end
-// within the limit.
-bool run(const QString &program, const QStringList &arguments, const QString &dir,
-    QByteArray *output, int *exitCode)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool ended = process.waitForFinished(15 * 60 * 1000);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    *output = process.readAll();
-    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return ended;
 }
 
 } // namespace
@@ -129,8 +111,6 @@ void TestDamagedTables::damagedTablesStayInBounds()
     if (type == FontType::ExternalCompressed)
         QVERIFY(writeFile(dir.filePath(QStringLiteral("font.bin")), result.binary));
 
-    QByteArray output;
-    int exitCode = 0;
     const QStringList compile { QStringLiteral("-std=c99"), QStringLiteral("-Wall"),
         QStringLiteral("-Wextra"), QStringLiteral("-pedantic-errors"), QStringLiteral("-Werror"),
         QStringLiteral("-O1"), QStringLiteral("-g"), QStringLiteral("-fsanitize=address,undefined"),
@@ -138,12 +118,14 @@ void TestDamagedTables::damagedTablesStayInBounds()
         QStringLiteral("-DFONT_NAME=rtFont"), QStringLiteral("-I") + dir.path(),
         QStringLiteral("-I") + fixtures, QStringLiteral("-o"), QStringLiteral("harness"),
         fixtures + QStringLiteral("/tabledamage.c") };
-    QVERIFY2(run(m_gcc, compile, dir.path(), &output, &exitCode) && exitCode == 0,
-        output.constData());
-    const bool ended = run(dir.filePath(QStringLiteral("harness")), { QStringLiteral("codes") },
-        dir.path(), &output, &exitCode);
-    QVERIFY2(ended, "the harness did not end");
-    QVERIFY2(exitCode == 0 && !output.contains("FAULT"), output.right(4000).constData());
+    constexpr int Limit = 15 * 60 * 1000;
+    const ProgramRun built = runProgram(m_gcc, compile, dir.path(), Limit, Channels::Merged);
+    QVERIFY2(built.ok(), built.output.constData());
+    const ProgramRun harness = runProgram(dir.filePath(QStringLiteral("harness")),
+        { QStringLiteral("codes") }, dir.path(), Limit, Channels::Merged);
+    QVERIFY2(harness.ended, "the harness did not end");
+    const QByteArray &output = harness.output;
+    QVERIFY2(harness.exitCode == 0 && !output.contains("FAULT"), output.right(4000).constData());
 
     // Not hollow: many of the damages show in what is drawn.
     const QRegularExpressionMatch counts

@@ -1,8 +1,9 @@
 // The external-flash font: the image read back on its own terms, the C file's tables and the
 // user's texts in it, and the texts it refuses.
-#include "externalwriter.h"
 #include "conversiondriver.h"
+#include "externalwriter.h"
 #include "glyphpass.h"
+#include "programrun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -382,19 +383,16 @@ void TestExternalWriter::acceptedTextsCompileInEveryMode()
     const QStringList modes[] = { { QStringLiteral("-std=gnu99") },
         { QStringLiteral("-std=c99"), QStringLiteral("-pedantic-errors") } };
     for (const QStringList &mode : modes) {
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(gcc,
+        const ProgramRun built = runProgram(gcc,
             mode
                 + QStringList { QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
                     QStringLiteral("-Werror"), QStringLiteral("-I."),
                     QStringLiteral("-I" FONTGEN_TEST_DATA "/roundtrip"), QStringLiteral("-c"),
-                    QStringLiteral("exFont.c") });
-        QVERIFY(process.waitForFinished(120000));
-        const QByteArray output = process.readAll();
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            qPrintable(mode.join(QLatin1Char(' ')) + QLatin1Char('\n') + output));
+                    QStringLiteral("exFont.c") },
+            dir.path(), 120000, Channels::Merged);
+        QVERIFY(built.ended);
+        QVERIFY2(built.ok(),
+            qPrintable(mode.join(QLatin1Char(' ')) + QLatin1Char('\n') + built.output));
     }
 }
 

@@ -1,11 +1,12 @@
 // The table of output types, the names each type reserves, the font model the writers and the
 // flash sizes read, and the licence comment that opens the files of the types besides internal.
+#include "conversiondriver.h"
 #include "fixedtext.h"
 #include "fontmodel.h"
-#include "conversiondriver.h"
 #include "fonttype.h"
-#include "sourcefonts.h"
 #include "glyphsampler.h"
+#include "programrun.h"
+#include "sourcefonts.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -32,15 +33,13 @@ ConversionRequest request(const QString &text, FontType type, int bppIndex = 0)
 bool compiles(const QString &gcc, const QString &source, const QString &standard,
     QByteArray &output, const QStringList &options = QStringList())
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(gcc,
+    const ProgramRun run = runProgram(gcc,
         options
             + QStringList { QStringLiteral("-std=") + standard, QStringLiteral("-fsyntax-only"),
-                QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"), source });
-    process.waitForFinished(60000);
-    output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+                QStringLiteral("-I") + QStringLiteral(FONTGEN_TEST_DATA "/roundtrip"), source },
+        QString(), 60000, Channels::Merged);
+    output = run.output;
+    return run.ok();
 }
 
 // The refusal of a name C reserves for the compiler and its library.

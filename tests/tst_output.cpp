@@ -226,6 +226,7 @@ void TestOutput::saveDoesNothing()
 
 void TestOutput::failedSaveChangesNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<QString>("target"); // relative to the test folder
     QTest::addColumn<int>("fault"); // a WriteFault set up on the folder "old", or -1 for none
     QTest::addColumn<QString>("failure");
@@ -245,12 +246,15 @@ void TestOutput::failedSaveChangesNothing_data()
                                            << "read-only file system";
     QTest::newRow("folder without write permission")
         << "old/old.c" << int(WriteFault::NoPermission) << "opened" << "permission denied";
+#else
+#endif
 }
 
 // The message names the file and the system's reason, Chinese first and English after a slash;
 // the old file, the settings and the remembered folder stay as they were.
 void TestOutput::failedSaveChangesNothing()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, target);
     QFETCH(int, fault);
     QFETCH(QString, failure);
@@ -299,6 +303,9 @@ void TestOutput::failedSaveChangesNothing()
     QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { "old.c" });
     QVERIFY(!QFileInfo::exists(path("missing")));
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 // "外部字体" with the placeholder texts typed into the read-function dialog: the conversion

@@ -1,9 +1,11 @@
 // The preview: laying out and painting sampled levels, the flash each output type takes, and the
 // window following the main window's controls, choosing a row, exporting and keeping its state.
+#include "programrun.h"
 #include "testsupport.h"
 
 #include "conversiondriver.h"
 #include "fixedtext.h"
+#include "flashsizepass.h"
 #include "fontmodel.h"
 #include "fonttype.h"
 #include "glyphpass.h"
@@ -51,17 +53,6 @@ QSet<QRgb> colorsOf(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             colors.insert(image.pixel(x, y));
     return colors;
-}
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return false;
-    *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -375,7 +366,6 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         QSKIP("gcc and nm are needed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QByteArray output;
 
     ConversionRequest request = wqyRequest(text, bppIndex);
     request.includeAscii = ascii;
@@ -396,6 +386,18 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
         at = addGlyphs(model, plan, at, 37);
     QVERIFY(model.complete());
     model.finish(model.added());
+    // The preview's pass gives every type the flash of that model.
+    FlashSizePass pass;
+    QCOMPARE(pass.start(request, message), ConversionResult::Status::Done);
+    QCOMPARE(pass.characters(), plan.characters.size());
+    while (!pass.complete())
+        pass.step(53);
+    for (size_t k = 0; k < fontTypes().size(); ++k) {
+        QVERIFY(pass.knows(k));
+        const FlashSize expected = fontTypes()[k]->flashSize(model, FlashSizePass::PointerBytes);
+        QCOMPARE(pass.size(k).fontData, expected.fontData);
+        QCOMPARE(pass.size(k).image, expected.image);
+    }
 
     for (const FontTypeInfo *type : fontTypes()) {
         request.type = type->type;
@@ -411,17 +413,21 @@ void TestPreview::flashSizesMatchTheCompiledFiles()
             QStringLiteral("-o"), object }; // the external image mapped where a firmware might
         // A 32-bit build where the compiler has a 32-bit C library (the external type includes
         // <string.h>), else one for this machine.
-        const bool m32 = run(gcc, QStringList { QStringLiteral("-m32") } + compile, &output);
-        if (!m32)
-            QVERIFY2(run(gcc, compile, &output), output.constData());
+        const bool m32 = runProgram(gcc, QStringList { QStringLiteral("-m32") } + compile,
+            QString(), 120000, Channels::Merged).ok();
+        if (!m32) {
+            const ProgramRun built = runProgram(gcc, compile, QString(), 120000, Channels::Merged);
+            QVERIFY2(built.ok(), built.output.constData());
+        }
         const int pointerSize = m32 ? 4 : int(sizeof(void *));
         const FlashSize size = type->flashSize(model, pointerSize);
-        QVERIFY(run(nm,
+        const ProgramRun symbols = runProgram(nm,
             { QStringLiteral("-S"), QStringLiteral("-t"), QStringLiteral("d"),
                 QStringLiteral("--defined-only"), object },
-            &output));
+            QString(), 120000, Channels::Merged);
+        QVERIFY(symbols.ok());
         qint64 data = 0; // read-only data and data: the bitmaps and tables
-        for (const QByteArray &line : output.split('\n')) {
+        for (const QByteArray &line : symbols.output.split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() == 4 && QByteArray("rRdD").contains(fields[2]))
                 data += fields[1].toLongLong();

@@ -3,15 +3,16 @@
 // the external types read their image as few times as they promise and know when the image is not
 // their own, and the compressed types' decoders stay inside their data and buffer when a glyph's
 // data are damaged.
-#include "fixedtext.h"
 #include "conversiondriver.h"
+#include "fixedtext.h"
 #include "fonttype.h"
 #include "glyphnames.h"
-#include "previewpicture.h"
-#include "sourcefonts.h"
 #include "glyphrenderer.h"
 #include "glyphsampler.h"
+#include "previewpicture.h"
+#include "programrun.h"
 #include "roundtripexpect.h"
+#include "sourcefonts.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -32,18 +33,6 @@ QString spreadCjk()
     for (ushort code = 0x4e00; code <= 0x9fa5; code += 70)
         text.append(QChar(code));
     return text;
-}
-
-bool run(
-    const QString &program, const QStringList &arguments, const QString &dir, QByteArray *output)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000))
-        return false;
-    *output = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // -Wall includes -Wunused-const-variable for C, so with -Werror an entry or glyph array that
@@ -372,15 +361,17 @@ bool TestRoundTrip::drawFont(const QString &dir, const QString &source, const QS
     if (!codeFile.open(QIODevice::WriteOnly) || codeFile.write(codes) != codes.size())
         return false;
     codeFile.close();
-    QByteArray output;
     const QStringList compile = QStringList { QStringLiteral("-std=c99") } + flags
         + QStringList { QStringLiteral("-I") + fixtures, QStringLiteral("-DFONT_NAME=rtFont"),
               QStringLiteral("-o"), base, source, fixtures + QLatin1Char('/') + driver };
-    if (!run(m_gcc, compile, dir, &output) || !run(base, { codeFile.fileName() }, dir, &output)) {
-        qWarning("%s", output.constData());
+    ProgramRun run = runProgram(m_gcc, compile, dir);
+    if (run.ok())
+        run = runProgram(base, { codeFile.fileName() }, dir);
+    if (!run.ok()) {
+        qWarning("%s", run.output.constData());
         return false;
     }
-    *lines = output.trimmed().split('\n');
+    *lines = run.output.trimmed().split('\n');
     return true;
 }
 
@@ -1030,13 +1021,14 @@ void TestRoundTrip::mergedSourcesDrawBack()
         for (ushort code : sorted)
             wanted += QByteArray::number(code, 16) + '\n';
         QVERIFY(writeSource(dir.filePath(QStringLiteral("symbols.c")), QString::fromLatin1(program)));
-        QByteArray output;
-        QVERIFY2(run(m_gcc, { "-std=c99", "-Wall", "-Wextra", "-pedantic-errors", "-Werror", "-o",
-                              "symbols", "symbols.c" },
-                     dir.path(), &output),
-                 output.constData());
-        QVERIFY(run(dir.filePath(QStringLiteral("symbols")), {}, dir.path(), &output));
-        QCOMPARE(output, wanted);
+        const ProgramRun built = runProgram(m_gcc,
+            { "-std=c99", "-Wall", "-Wextra", "-pedantic-errors", "-Werror", "-o", "symbols",
+                "symbols.c" },
+            dir.path());
+        QVERIFY2(built.ok(), built.output.constData());
+        const ProgramRun symbols = runProgram(dir.filePath(QStringLiteral("symbols")), {}, dir.path());
+        QVERIFY(symbols.ok());
+        QCOMPARE(symbols.output, wanted);
     }
 }
 

@@ -1,6 +1,7 @@
 // The icons' header: macro names from glyph names, the text it writes, that it compiles as strict
 // C99 and that its strings decode to the icons' codes; the glyph names FreeType reads.
 #include "glyphnames.h"
+#include "programrun.h"
 #include "symbolsheader.h"
 
 #include <QFile>
@@ -14,17 +15,6 @@ Q_DECLARE_METATYPE(QVector<SymbolEntry>)
 namespace {
 
 const QString AwesomeFile = QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
-
-bool run(const QString &program, const QStringList &arguments, const QString &dir, QByteArray *output)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return false;
-    *output = process.readAllStandardOutput() + process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -157,12 +147,13 @@ void TestSymbols::compilesAndDecodes()
                                "    return failures != 0;\n"
                                "}\n";
     QVERIFY(writeFile(dir.filePath(QStringLiteral("main.c")), program));
-    QByteArray output;
-    QVERIFY2(run(gcc, { "-std=c99", "-Wall", "-Wextra", "-pedantic-errors", "-Werror", "-o", "check", "main.c" },
-                 dir.path(), &output),
-             output.constData());
-    QVERIFY2(run(dir.filePath(QStringLiteral("check")), {}, dir.path(), &output), output.constData());
-    QCOMPARE(output.trimmed(), QByteArray("5 checked"));
+    const ProgramRun built = runProgram(gcc,
+        { "-std=c99", "-Wall", "-Wextra", "-pedantic-errors", "-Werror", "-o", "check", "main.c" },
+        dir.path(), 120000);
+    QVERIFY2(built.ok(), built.output.constData());
+    const ProgramRun check = runProgram(dir.filePath(QStringLiteral("check")), {}, dir.path(), 120000);
+    QVERIFY2(check.ok(), check.output.constData());
+    QCOMPARE(check.output.trimmed(), QByteArray("5 checked"));
     QCOMPARE(checks.count("check("), entries.size());
 }
 

@@ -1,5 +1,5 @@
 // What an output type is, and the table of the types in the order of the type selector. Each type
-// is one file in fontsource/ (internalwriter.cpp, ...) that defines its row; fonttypes.cpp lists
+// is a folder of writers/ (internal/internalwriter.cpp, ...) whose writer defines its row; fonttypes.cpp lists
 // the rows. The window's type selector, the command line's --type and its help, the settings file's
 // "Type", the preview's size line, the font-name check and the CMake function's TYPE all read this
 // table.

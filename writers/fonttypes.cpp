@@ -1,4 +1,4 @@
-// The table of output types. A new type is a file in fontsource/ that defines its row, and
+// The table of output types. A new type is a folder of writers/ whose writer defines its row, and
 // one line here: its declaration and its place in the table (the type selector's order).
 #include "fonttype.h"
 

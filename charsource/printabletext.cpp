@@ -42,3 +42,8 @@ QString printableText(const QString &text, int maxLength)
     }
     return shown;
 }
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
