@@ -131,8 +131,8 @@ int paneWidth(QWidget *pane)
         const QRect placed = widget->childrenRect();
         if (placed.isEmpty())
             continue;
-        // The widget grows and shrinks with the pane (as laid out now): the pane is as much
-        // wider than now as the widget's children reach past it.
+        // The widget grows and shrinks with the pane, from their present layout: the pane needs
+        // as much more width as the widget's children reach past the widget.
         const int extra = placed.right() + 1 - widget->width();
         if (extra > 0)
             width = qMax(width, pane->width() + extra);
