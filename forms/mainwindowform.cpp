@@ -85,6 +85,8 @@ void MainWindow::setupUi(QMainWindow *window)
     action_loadFontFile->setObjectName(QStringLiteral("action_loadFontFile"));
     action_fontSources = new QAction(window);
     action_fontSources->setObjectName(QStringLiteral("action_fontSources"));
+    action_glyphEdit = new QAction(window);
+    action_glyphEdit->setObjectName(QStringLiteral("action_glyphEdit"));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -235,6 +237,11 @@ void MainWindow::setupUi(QMainWindow *window)
     label_type = placed<QLabel>(widget_img, "label_type", QRect(432, 50, 51, 21));
     label_type->setFont(font12);
     verticalLayout_2->addWidget(widget_img);
+    // The settings area keeps its own minimum, but the pane it fills is never narrower than its
+    // fixed-place controls reach, whatever the desktop's font makes of the buttons below it: an
+    // empty item of that width, which takes no height and no spacing, in the pane's layout.
+    verticalLayout_2->addItem(new QSpacerItem(widget_img->childrenRect().right() + 1, 0,
+                                              QSizePolicy::Minimum, QSizePolicy::Fixed));
 
     horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setSpacing(dpiScaled(6));
@@ -291,6 +298,7 @@ void MainWindow::setupUi(QMainWindow *window)
     menu_set->addAction(action_anti);
     menu_set->addAction(action_preview);
     menu_set->addAction(action_fontSources);
+    menu_set->addAction(action_glyphEdit);
     menu_set->addSeparator();
     menu_set->addAction(menu_charset->menuAction());
     menu_help->addAction(action_note);
@@ -327,6 +335,10 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_preview->setText(tr("预览"));
     action_loadFontFile->setText(tr("从文件加载字体..."));
     action_fontSources->setText(tr("字体来源..."));
+    action_glyphEdit->setText(tr("字模编辑..."));
+    action_glyphEdit->setToolTip(tr("编辑一个字符的字模（也可在预览中双击字符）\n"
+                                    "Edit one character's glyph (or double-click it in the "
+                                    "preview)"));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));
     btn_clrText->setText(tr("清空文字"));
