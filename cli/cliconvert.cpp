@@ -10,6 +10,7 @@
 #include "printabletext.h"
 #include "sourcefonts.h"
 #include "symbolsheader.h"
+#include "textdecoding.h"
 
 #include <QDir>
 #include <QElapsedTimer>
