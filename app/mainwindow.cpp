@@ -116,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         m_coverageTable[mode] = coverageTable[mode];
     m_settings = SettingsRecord();
     loadSettings();
+    loadGlyphEdits();
     // Before the font is set, with the face of the file the command line takes for the same
     // settings; a failure is said below.
     if (!m_settings.FontFile.isEmpty()) {
@@ -134,6 +135,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // A main font file or a source font that is gone is said once the window is up.
     if (!m_settings.FontFile.isEmpty() || !m_settings.FontSources.isEmpty())
         QTimer::singleShot(0, this, &MainWindow::reportFontProblems);
+    if (!m_glyphEditsProblem.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::reportGlyphEditsProblem);
 }
 
 MainWindow::~MainWindow()
@@ -216,8 +219,12 @@ void MainWindow::captureControls()
 // box's (in pixels when a pixel size is set), converted at the settings' DPI.
 ConversionRequest MainWindow::conversionRequest() const
 {
-    return conversionRequestFor(
+    ConversionRequest request = conversionRequestFor(
         controlsRecord(), ui->pte_input->document()->toPlainText(), conversionFont());
+    request.glyphEdits = m_glyphEdits;
+    if (m_glyphEdits)
+        request.glyphEditsFile = m_glyphEditsPath;
+    return request;
 }
 
 void MainWindow::on_btn_convert_clicked()
@@ -270,6 +277,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::writeFontSource()
 {
     using Status = ConversionResult::Status;
+    // The edits file as the disk holds it: a fault in it stops the conversion, as on the
+    // command line.
+    if (!glyphEditsReadyForConversion())
+        return;
     const ConversionRequest request = conversionRequest();
     m_converting = true;
     const auto converted = qScopeGuard([this] { m_converting = false; });

@@ -259,7 +259,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
-    const QString clash = outputClash(options, image, editsPath);
+    const QString clash
+        = outputClash(options, image, editsPath, symbolsHeaderPath(options, record.FontName));
     if (!clash.isEmpty())
         return fail(clash);
 

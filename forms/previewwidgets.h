@@ -117,9 +117,11 @@ class PictureLabel : public QLabel
 {
 public:
     using DrawPart = std::function<QImage(const QRect &area)>;
+    using DoubleClick = std::function<void(const QPoint &at)>;
 
-    explicit PictureLabel(DrawPart drawPart)
+    PictureLabel(DrawPart drawPart, DoubleClick doubleClick)
         : m_drawPart(std::move(drawPart))
+        , m_doubleClick(std::move(doubleClick))
     {
     }
 
@@ -144,9 +146,19 @@ protected:
         QPainter painter(this);
         painter.drawImage(area.topLeft(), part);
     }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            m_doubleClick(event->pos());
+            event->accept();
+            return;
+        }
+        QLabel::mouseDoubleClickEvent(event);
+    }
 
 private:
     DrawPart m_drawPart;
+    DoubleClick m_doubleClick;
     QSize m_size;
 };
 

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "fonttype.h"
+#include "glyphedits.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -295,6 +296,8 @@ private slots:
     void glyphEditsNotForThisConversion_data();
     void glyphEditsNotForThisConversion();
     void glyphEditsFromSettings();
+    void glyphEditsRefused_data();
+    void glyphEditsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -2564,6 +2567,81 @@ void TestCli::glyphEditsFromSettings()
     QVERIFY2(clash.err.contains("is the same file as the glyph edits file (GlyphEdits)"),
         clash.err.constData());
     QCOMPARE(readAll(path("project/fonts/ui.glyphs")), cliEdits);
+}
+
+void TestCli::glyphEditsRefused_data()
+{
+    QTest::addColumn<QByteArray>("edits");     // the file's bytes (null: cliEdits)
+    QTest::addColumn<QStringList>("arguments"); // "@" is the edits file
+    QTest::addColumn<QString>("message");       // "@" is its path
+
+    const QByteArray null;
+    const QStringList toFile { "-o", "out.c" };
+    QTest::newRow("binary") << QByteArray("cell 12 1\nU+0041 1\n\0\n", 21) << toFile
+                            << "@:3: binary data (a NUL byte): the glyph edits file is text";
+    QTest::newRow("not UTF-8") << QByteArray("# \xc0\xaf\ncell 12 1\n") << toFile
+                               << "@:1: not UTF-8 text";
+    QTest::newRow("huge") << QByteArray("huge") << toFile
+                          << "@:1: the file is larger than 16 MiB; glyph edits are smaller";
+    QTest::newRow("the source") << null << QStringList { "-o", "@" }
+                                << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the source, a hard link") << null << QStringList { "-o", "link.c" }
+                                             << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the dependency file") << null << QStringList { "-o", "out.c", "--depfile", "@" }
+                                         << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the icons' header") << null
+                                       << QStringList { "-o", "out.c", "--symbols-header", "@" }
+                                       << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the icons' header beside the source") << null
+                                                         << QStringList { "-o", "out.c", "--name", "ui" }
+                                                         << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the flash image") << null
+                                     << QStringList { "-o", "out.c", "--type", "external",
+                                            "--bin-output", "@" }
+                                     << "is the same file as the glyph edits file (--glyph-edits)";
+}
+
+// A glyph edits file that cannot be read, or that an output would replace (under any name):
+// one error line, no output written and the edits file as it was.
+void TestCli::glyphEditsRefused()
+{
+    QFETCH(QByteArray, edits);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    // Named as the icons' header a font "ui" writes beside its source (the edits add an icon).
+    const QString file = path(arguments.contains(QStringLiteral("ui")) ? "ui_symbols.h" : "ui.glyphs");
+    if (edits == "huge") {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(GlyphEditsMaxBytes + 1)); // sparse
+        huge.close();
+    } else {
+        writeFile(file, edits.isNull() ? cliEdits : edits);
+    }
+    const QByteArray before = edits == "huge" ? QByteArray() : readAll(file);
+#ifdef Q_OS_LINUX
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(path("link.c")).constData()),
+             0);
+#else
+    if (arguments.contains(QStringLiteral("link.c")))
+        QSKIP("hard links are made on Linux");
+#endif
+    for (QString &argument : arguments)
+        argument = argument == QLatin1String("@") ? file : argument;
+    const CliRun run = runCli(QStringList { "--dpi", "96", "--family", dejaVu, "--text", "AB",
+                                            "--height", "12", "--glyph-edits", file }
+                                  + arguments,
+                              m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count('\n') == 1 && QString::fromUtf8(run.err).contains(QString(message).replace(QLatin1Char('@'), file)),
+             run.err.constData());
+    QVERIFY(!QFile::exists(path("out.c")));
+    QVERIFY(!QFile::exists(path("out.d")));
+    if (edits != "huge")
+        QCOMPARE(readAll(file), before);
+    else
+        QCOMPARE(QFileInfo(file).size(), GlyphEditsMaxBytes + 1);
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so
