@@ -295,6 +295,14 @@ void MainWindow::writeFontSource()
     const auto stopAsked = [&] {
         return rejected || m_closeAfterConversion || (progress && progress->wasCanceled());
     };
+    // After a cancel in the glyph pass the file of the glyphs drawn is finished (coding them
+    // takes a while for a large compressed font): the window keeps taking its events, under a
+    // busy cursor, until that file is in the box.
+    bool finishingPartial = false;
+    const auto busyCursor = qScopeGuard([&finishingPartial] {
+        if (finishingPartial)
+            QApplication::restoreOverrideCursor();
+    });
     const auto makeDialog = [&] {
         progress = std::make_unique<QProgressDialog>(this);
         inputBlock.emplace(this, progress.get());
@@ -335,7 +343,12 @@ void MainWindow::writeFontSource()
                 QCoreApplication::processEvents();
                 sinceRepaint.restart();
             }
-            return !stopAsked();
+            const bool stop = stopAsked();
+            if (stop && position < total && !finishingPartial) {
+                finishingPartial = true;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            return !stop;
         });
 
     switch (result.status) {
@@ -366,10 +379,18 @@ void MainWindow::writeFontSource()
             return;
         }
         // The file of the characters drawn so far goes into the box. The dialog is gone with
-        // the cancel; building takes a fraction of the time drawing took, without events and
-        // under a busy cursor.
+        // the cancel; building takes a fraction of the time drawing took, under a busy cursor,
+        // the window taking its events meanwhile (the input stays blocked) but no second cancel.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
+        sinceRepaint.restart();
+        showOutputDocument(ui->tb_output,
+                           buildOutputDocument(pieces, [&sinceRepaint](qint64, qint64) {
+                               if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+                                   QCoreApplication::processEvents();
+                                   sinceRepaint.restart();
+                               }
+                               return true;
+                           }));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());

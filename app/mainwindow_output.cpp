@@ -123,6 +123,7 @@ bool MainWindow::outputSettingsChanged(bool countInputEdits) const
         || made.coverage != m_coverage
         || fontTypeIndex(made.type) != qMax(0, ui->combo_type->currentIndex())
         || made.incText != m_settings.IncText || made.funText != m_settings.FunText
+        || made.fontFile != m_settings.FontFile || made.sources != m_settings.FontSources
         || !sameGlyphEdits(made.glyphEdits, m_glyphEdits);
 }
 
@@ -152,9 +153,10 @@ void MainWindow::showOutputSummary()
     setWindowTitle(m_baseTitle + QStringLiteral(" — ") + parts.join(QStringLiteral(" | ")));
 }
 
-// A file made before a change of the settings that shape it (type, font, bit depth, heights, name,
-// read function; the title says "设置已更改") is saved only once the user says so: the question
-// names what the file in the box was made with. Edits of the input alone ask nothing.
+// A file made before a change of the settings that shape it (type, font and its file, source
+// fonts, bit depth, heights, name, read function; the title says "设置已更改") is saved only once
+// the user says so: the question names what the file in the box was made with. Edits of the input
+// alone ask nothing.
 bool MainWindow::confirmSaveOfEarlierSettings()
 {
     if (!m_outputOrigin || !outputSettingsChanged(false))

@@ -5,6 +5,7 @@
 #include "climessages.h"
 #include "clioutputs.h"
 #include "clisettings.h"
+#include "clisystem.h"
 #include "glyphedits.h"
 #include "missingreport.h"
 #include "printabletext.h"
@@ -16,13 +17,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMap>
 
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -62,7 +63,7 @@ class ProgressBar
 {
 public:
     ProgressBar()
-        : m_enabled(isatty(STDERR_FILENO))
+        : m_enabled(standardErrorIsTerminal())
     {
         m_sinceDrawn.start();
     }
@@ -225,6 +226,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     if (record.FontPoint <= 0) // the input box keeps its size when given none
         record.FontPoint = base.pointSize();
     const QFont font = conversionFont(record, base);
+    // Without a single font the engine would draw every glyph blank.
+    if (QFontDatabase().families().isEmpty())
+        return fail(QStringLiteral("no font is installed where the system's font engine looks; "
+                                   "font family %1 cannot be drawn")
+                        .arg(quoted(record.FontFamily)));
     // Notes and warnings are printed once the output is written; a failure prints its one line.
     const QString usedFamily = QFontInfo(font).family();
     if (!substitutedFamily(font).isEmpty())

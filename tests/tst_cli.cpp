@@ -803,6 +803,7 @@ void TestCli::textFileStreams_data()
 
 void TestCli::textFileStreams()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
@@ -846,6 +847,9 @@ void TestCli::textFileStreams()
     QCOMPARE(cli.readAllStandardOutput(), typed.out);
 #else
     QSKIP("FIFOs and /dev/stdin are tried on Linux");
+#endif
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
 #endif
 }
 
@@ -1408,6 +1412,7 @@ void TestCli::refusedBeforeWriting_data()
 // Refused with one error line, before anything is drawn or written: the old output stays.
 void TestCli::refusedBeforeWriting()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QStringList, arguments);
     QFETCH(QString, mentions);
 
@@ -1437,6 +1442,9 @@ void TestCli::refusedBeforeWriting()
     QCOMPARE(readAll(path("out.c")), QByteArray("previous content\n"));
     QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.c*") }, QDir::Files),
         QStringList { "out.c" });
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 void TestCli::decodesArguments_data()
@@ -1464,6 +1472,9 @@ void TestCli::decodesArguments_data()
 // The arguments are checked as the system hands them over, before anything else.
 void TestCli::decodesArguments()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the arguments come from the UTF-16 command line, not from bytes");
+#endif
     QFETCH(QByteArrayList, argv);
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
@@ -1480,6 +1491,9 @@ void TestCli::decodesArguments()
 // GBK bytes from a script are refused as a text file with them is, not drawn as U+FFFD.
 void TestCli::textNotUtf8IsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a POSIX shell to pass bytes that are not UTF-8 as an argument");
+#endif
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
         { QStringLiteral("-c"),
@@ -1576,6 +1590,7 @@ void TestCli::screenScalingChangesNothing()
 
 void TestCli::outputWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("standardOutput"); // redirected into a file in the faulty folder
 
@@ -1587,6 +1602,8 @@ void TestCli::outputWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << true;
     QTest::newRow("standard output into a file on a full disk") << int(WriteFault::FullDisk)
                                                                 << true;
+#else
+#endif
 }
 
 // A write that fails leaves the old file whole and no temporary file, exits with an error line
@@ -1784,6 +1801,7 @@ void TestCli::refusedOutputs()
 
 void TestCli::externalPairWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("freeBytes"); // left on the full disk
     QTest::addColumn<QString>("failed"); // the file the error line names
@@ -1798,6 +1816,8 @@ void TestCli::externalPairWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << 0 << "font.c" << "; the flash image was left as it was";
     QTest::newRow("read-only file system")
         << int(WriteFault::ReadOnly) << 0 << "font.c" << "; the flash image was left as it was";
+#else
+#endif
 }
 
 // The external type's source and image are saved as one: the source first, and when it cannot be
@@ -1871,9 +1891,10 @@ void TestCli::missingCharactersNamedWhereTheyAppear()
     writeFile(path("src/sub/m.txt"), "\n汉\n");
     const QStringList arguments = { "--dpi", "96", "--family", dejaVu, "--text-file", "t.txt",
         "--chars-from", "src", "-o", "out.c" };
+    // Named with the system's separators, as its compilers name files.
     const QByteArrayList notes = { "t.txt:3: note: 中 U+4E2D first appears here",
-        "src/a.c:3: note: 文 U+6587, 字 U+5B57 first appear here",
-        "src/sub/m.txt:2: note: 汉 U+6C49 first appears here" };
+        QDir::toNativeSeparators("src/a.c").toUtf8() + ":3: note: 文 U+6587, 字 U+5B57 first appear here",
+        QDir::toNativeSeparators("src/sub/m.txt").toUtf8() + ":2: note: 汉 U+6C49 first appears here" };
 
     const CliRun strict = runCli(arguments + QStringList { "--strict" }, m_dir->path());
     QCOMPARE(strict.exitCode, 1);
@@ -1963,6 +1984,11 @@ void TestCli::dependencyFileRefused()
     QFETCH(QString, depfile);
     QFETCH(QString, message);
 
+#ifdef Q_OS_WIN
+    if (found.contains(QRegularExpression(QStringLiteral("[:|\\\\\n\t]"))))
+        QSKIP("a Windows file name cannot hold this character");
+    message.replace(QStringLiteral("src/"), QStringLiteral("src\\"));
+#endif
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src")));
     writeFile(path("t.txt"), "AB");
     if (!found.isEmpty())
