@@ -84,6 +84,9 @@ void TestCTemplate::fill_data()
         { { "QV_N", "3" } },
         "    u8 Offset[3];          //first byte\n"
         "    u8 Top;                //rows\n");
+    row("other text after the blanks moves with the value",
+        "        const unsigned int c_ = QV_SLOT;      \\\n", { { "QV_SLOT", "(context)" } },
+        "        const unsigned int c_ = (context);      \\\n");
     row("a value too long for the column leaves one blank", "a[QV_N];  //x\n",
         { { "QV_N", "sizeof table / sizeof table[0]" } },
         "a[sizeof table / sizeof table[0]]; //x\n");

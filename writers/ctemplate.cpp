@@ -124,8 +124,9 @@ QString filledLine(const QString &line, const Fill &fill)
             int end = i;
             while (end < line.size() && line.at(end) == QLatin1Char(' '))
                 ++end;
-            // what follows the blanks stays at its column in the template
-            if (end < line.size())
+            // a comment after the blanks stays at its column in the template
+            const QStringRef rest = line.midRef(end);
+            if (rest.startsWith(QLatin1String("//")) || rest.startsWith(QLatin1String("/*")))
                 out += QString(qMax(1, end - out.size()), QLatin1Char(' '));
             else
                 out += line.midRef(i, end - i);
