@@ -116,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
         m_coverageTable[mode] = coverageTable[mode];
     m_settings = SettingsRecord();
     loadSettings();
+    loadGlyphEdits();
     // Before the font is set, with the face of the file the command line takes for the same
     // settings; a failure is said below.
     if (!m_settings.FontFile.isEmpty()) {
@@ -134,6 +135,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     // A main font file or a source font that is gone is said once the window is up.
     if (!m_settings.FontFile.isEmpty() || !m_settings.FontSources.isEmpty())
         QTimer::singleShot(0, this, &MainWindow::reportFontProblems);
+    if (!m_glyphEditsProblem.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::reportGlyphEditsProblem);
 }
 
 MainWindow::~MainWindow()
@@ -216,8 +219,12 @@ void MainWindow::captureControls()
 // box's (in pixels when a pixel size is set), converted at the settings' DPI.
 ConversionRequest MainWindow::conversionRequest() const
 {
-    return conversionRequestFor(
+    ConversionRequest request = conversionRequestFor(
         controlsRecord(), ui->pte_input->document()->toPlainText(), conversionFont());
+    request.glyphEdits = m_glyphEdits;
+    if (m_glyphEdits)
+        request.glyphEditsFile = m_glyphEditsPath;
+    return request;
 }
 
 void MainWindow::on_btn_convert_clicked()
@@ -270,6 +277,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::writeFontSource()
 {
     using Status = ConversionResult::Status;
+    // The edits file as the disk holds it: a fault in it stops the conversion, as on the
+    // command line.
+    if (!glyphEditsReadyForConversion())
+        return;
     const ConversionRequest request = conversionRequest();
     m_converting = true;
     const auto converted = qScopeGuard([this] { m_converting = false; });
@@ -284,6 +295,14 @@ void MainWindow::writeFontSource()
     const auto stopAsked = [&] {
         return rejected || m_closeAfterConversion || (progress && progress->wasCanceled());
     };
+    // After a cancel in the glyph pass the file of the glyphs drawn is finished (coding them
+    // takes a while for a large compressed font): the window keeps taking its events, under a
+    // busy cursor, until that file is in the box.
+    bool finishingPartial = false;
+    const auto busyCursor = qScopeGuard([&finishingPartial] {
+        if (finishingPartial)
+            QApplication::restoreOverrideCursor();
+    });
     const auto makeDialog = [&] {
         progress = std::make_unique<QProgressDialog>(this);
         inputBlock.emplace(this, progress.get());
@@ -324,7 +343,12 @@ void MainWindow::writeFontSource()
                 QCoreApplication::processEvents();
                 sinceRepaint.restart();
             }
-            return !stopAsked();
+            const bool stop = stopAsked();
+            if (stop && position < total && !finishingPartial) {
+                finishingPartial = true;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            return !stop;
         });
 
     switch (result.status) {
@@ -355,10 +379,18 @@ void MainWindow::writeFontSource()
             return;
         }
         // The file of the characters drawn so far goes into the box. The dialog is gone with
-        // the cancel; building takes a fraction of the time drawing took, without events and
-        // under a busy cursor.
+        // the cancel; building takes a fraction of the time drawing took, under a busy cursor,
+        // the window taking its events meanwhile (the input stays blocked) but no second cancel.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        showOutputDocument(ui->tb_output, buildOutputDocument(pieces, {}));
+        sinceRepaint.restart();
+        showOutputDocument(ui->tb_output,
+                           buildOutputDocument(pieces, [&sinceRepaint](qint64, qint64) {
+                               if (sinceRepaint.elapsed() >= ProgressIntervalMs) {
+                                   QCoreApplication::processEvents();
+                                   sinceRepaint.restart();
+                               }
+                               return true;
+                           }));
         QApplication::restoreOverrideCursor();
         m_outputBinary = result.binary;
         noteOutputMade(request, result, pieces.utf8Size());

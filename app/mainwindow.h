@@ -4,6 +4,7 @@
 
 #include "conversiondriver.h"
 #include "coverage.h"
+#include "samefile.h"
 #include "settingsrecord.h"
 
 #include <QMainWindow>
@@ -59,6 +60,21 @@ public:
     // what was read; the menu commands and a drop onto the input box come here.
     void addCharactersFromFiles(const QStringList &paths);
 
+    // Where "字模编辑..." gets the character to edit (a typed character or "U+XXXX"); by default
+    // an input box. Returns an empty string when the user cancels.
+    using GlyphCharacterProvider = std::function<QString()>;
+    void setGlyphCharacterProvider(GlyphCharacterProvider provider)
+    {
+        m_glyphCharacterProvider = std::move(provider);
+    }
+    // Opens the glyph editor on the character's cell at the conversion's height and bpp, from
+    // the preview's double-click and "字模编辑..."; says why when it cannot. The editor is modal
+    // and closes itself.
+    void openGlyphEditor(QChar character);
+    // The glyph edits the conversions and the preview apply (null without) and their file.
+    std::shared_ptr<const GlyphEdits> glyphEdits() const { return m_glyphEdits; }
+    QString glyphEditsPath() const { return m_glyphEditsPath; }
+
     // The conversion the controls describe right now.
     ConversionRequest conversionRequest() const;
     const SettingsRecord &settings() const { return m_settings; }
@@ -91,10 +107,19 @@ private slots:
     void on_action_preview_triggered();
     void on_action_loadFontFile_triggered();
     void on_action_fontSources_triggered();
+    void on_action_glyphEdit_triggered();
 
 private:
     // Font files and extra source fonts (mainwindow_fontsources.cpp).
     void reportFontProblems();
+
+    // The glyph edits file (mainwindow_glyphedits.cpp): read from the settings' GlyphEdits at
+    // start and before each conversion; false with the problem kept when it cannot be read.
+    bool loadGlyphEdits();
+    bool glyphEditsReadyForConversion();
+    void reportGlyphEditsProblem();
+    void keepSavedGlyphEdits(std::shared_ptr<const GlyphEdits> edits, const QString &path);
+    QVector<NamedPath> protectedInputs() const;
 
     // The main font's pixel size and the line naming the font in use (mainwindow_font.cpp).
     void setUpFontControls();
@@ -117,7 +142,8 @@ private:
     bool outputSettingsChanged(bool countInputEdits = true) const;
     bool confirmSaveOfEarlierSettings();
     QString saveFolder() const;
-    QString refusedSaveReason(const QString &fileName, const QString &imageName) const;
+    QString refusedSaveReason(const QString &fileName, const QString &imageName,
+                              const QString &symbolsName) const;
     bool partialSaveConfirmed();
 
     // State record and controls (mainwindow.cpp, mainwindow_settings.cpp).
@@ -171,4 +197,8 @@ private:
     class PreviewWin *m_preview = nullptr; // made when first opened
     class QTimer *m_previewTimer = nullptr; // gathers the changes of one event into one update
     FontFileProvider m_fontFileProvider;
+    GlyphCharacterProvider m_glyphCharacterProvider;
+    std::shared_ptr<const GlyphEdits> m_glyphEdits;
+    QString m_glyphEditsPath;    // the file the settings name (absolute); empty without
+    QString m_glyphEditsProblem; // why it could not be read; empty when it was
 };

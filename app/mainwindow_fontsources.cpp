@@ -71,6 +71,7 @@ void MainWindow::on_action_fontSources_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings.FontSources = dialog.sources();
+    showOutputSummary(); // the box's file may have been drawn with other sources
     schedulePreviewUpdate();
 }
 

@@ -98,6 +98,21 @@ void MainWindow::noteOutputMade(const ConversionRequest &request, const Conversi
     showOutputSummary();
 }
 
+namespace {
+
+// The same edits, read from the file at different times or not.
+bool sameGlyphEdits(const std::shared_ptr<const GlyphEdits> &a,
+                    const std::shared_ptr<const GlyphEdits> &b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return glyphEditsText(*a) == glyphEditsText(*b);
+}
+
+} // namespace
+
 bool MainWindow::outputSettingsChanged(bool countInputEdits) const
 {
     const ConversionRequest &made = m_outputOrigin->request;
@@ -107,7 +122,9 @@ bool MainWindow::outputSettingsChanged(bool countInputEdits) const
         || made.glyphHeight != ui->spin_fontH->value() || made.vOffset != ui->spin_vh->value()
         || made.coverage != m_coverage
         || fontTypeIndex(made.type) != qMax(0, ui->combo_type->currentIndex())
-        || made.incText != m_settings.IncText || made.funText != m_settings.FunText;
+        || made.incText != m_settings.IncText || made.funText != m_settings.FunText
+        || made.fontFile != m_settings.FontFile || made.sources != m_settings.FontSources
+        || !sameGlyphEdits(made.glyphEdits, m_glyphEdits);
 }
 
 // "Quorva字体生成器 V0.1 — myFont | 外部字体 | 4 bpp | 12 pt | 96个字符/characters |
@@ -136,9 +153,10 @@ void MainWindow::showOutputSummary()
     setWindowTitle(m_baseTitle + QStringLiteral(" — ") + parts.join(QStringLiteral(" | ")));
 }
 
-// A file made before a change of the settings that shape it (type, font, bit depth, heights, name,
-// read function; the title says "设置已更改") is saved only once the user says so: the question
-// names what the file in the box was made with. Edits of the input alone ask nothing.
+// A file made before a change of the settings that shape it (type, font and its file, source
+// fonts, bit depth, heights, name, read function; the title says "设置已更改") is saved only once
+// the user says so: the question names what the file in the box was made with. Edits of the input
+// alone ask nothing.
 bool MainWindow::confirmSaveOfEarlierSettings()
 {
     if (!m_outputOrigin || !outputSettingsChanged(false))
@@ -171,17 +189,24 @@ QString MainWindow::saveFolder() const
 
 // Why the save must not write these files: one of them is the settings file, a file the input
 // box's characters were read from (or one of a folder they were read from), or the other one.
-QString MainWindow::refusedSaveReason(const QString &fileName, const QString &imageName) const
+QString MainWindow::refusedSaveReason(const QString &fileName, const QString &imageName,
+                                      const QString &symbolsName) const
 {
     QVector<NamedPath> outputs { { fileName, NamedPath::Kind::File, QStringLiteral("the source"),
                                    QStringLiteral("源文件") } };
     if (!imageName.isEmpty())
         outputs.append({ imageName, NamedPath::Kind::File, QStringLiteral("the flash image"),
                          QStringLiteral("字库映像") });
+    if (!symbolsName.isEmpty())
+        outputs.append({ symbolsName, NamedPath::Kind::File, QStringLiteral("the icons' header"),
+                         QStringLiteral("图标头文件") });
     QVector<NamedPath> inputs { { QDir::cleanPath(QFileInfo(settingsFileName).absoluteFilePath()),
                                   NamedPath::Kind::File,
                                   QStringLiteral("the settings file"),
                                   QStringLiteral("设置文件") } };
+    if (!m_glyphEditsPath.isEmpty())
+        inputs.append({ m_glyphEditsPath, NamedPath::Kind::File, QStringLiteral("the glyph edits file"),
+                        QStringLiteral("字模编辑文件") });
     for (const QString &path : m_inputSources) {
         const bool folder = QFileInfo(path).isDir();
         inputs.append({ path, NamedPath::Kind::FolderRead,
@@ -248,7 +273,10 @@ void MainWindow::on_btn_save_clicked()
         qDebug().noquote() << failure;
         showMessage(QMessageBox::Warning, tr("错误提示/Error"), failure);
     };
-    const QString refused = refusedSaveReason(fileName, imageName);
+    const QString symbolsName = QFileInfo(fileName).dir().filePath(
+        m_outputSymbols.isEmpty() ? symbolsHeaderFileName(fontName) : m_outputSymbolsName);
+    const QString refused
+        = refusedSaveReason(fileName, imageName, m_outputSymbols.isEmpty() ? QString() : symbolsName);
     if (!refused.isEmpty()) {
         report(refused);
         return;
@@ -313,8 +341,6 @@ void MainWindow::on_btn_save_clicked()
         names.append(imageName);
         imageFile.open(imageName, WholeFile::Binary) && imageFile.write(m_outputBinary);
     }
-    const QString symbolsName = QFileInfo(fileName).dir().filePath(
-        m_outputSymbols.isEmpty() ? symbolsHeaderFileName(fontName) : m_outputSymbolsName);
     if (!m_outputSymbols.isEmpty()) {
         files.append(&symbolsFile);
         names.append(symbolsName);

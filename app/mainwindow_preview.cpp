@@ -84,6 +84,7 @@ void MainWindow::showPreview()
             setCoverageMode(mode);
             ui->combo_bpp->setCurrentIndex(bppIndex);
         });
+        connect(m_preview, &PreviewWin::characterActivated, this, &MainWindow::openGlyphEditor);
     }
     m_preview->show();
     m_preview->raise();

@@ -5,6 +5,7 @@
 #include "climessages.h"
 #include "clioutputs.h"
 #include "clisettings.h"
+#include "clisystem.h"
 #include "glyphedits.h"
 #include "missingreport.h"
 #include "printabletext.h"
@@ -15,13 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMap>
 
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -61,7 +62,7 @@ class ProgressBar
 {
 public:
     ProgressBar()
-        : m_enabled(isatty(STDERR_FILENO))
+        : m_enabled(standardErrorIsTerminal())
     {
         m_sinceDrawn.start();
     }
@@ -224,6 +225,11 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
     if (record.FontPoint <= 0) // the input box keeps its size when given none
         record.FontPoint = base.pointSize();
     const QFont font = conversionFont(record, base);
+    // Without a single font the engine would draw every glyph blank.
+    if (QFontDatabase().families().isEmpty())
+        return fail(QStringLiteral("no font is installed where the system's font engine looks; "
+                                   "font family %1 cannot be drawn")
+                        .arg(quoted(record.FontFamily)));
     // Notes and warnings are printed once the output is written; a failure prints its one line.
     const QString usedFamily = QFontInfo(font).family();
     if (!substitutedFamily(font).isEmpty())
@@ -258,7 +264,8 @@ int convert(const CliOptions &options, SettingsRecord record, QStringList notice
         return fail(binOutputMisuse());
     }
     // Nothing is drawn for outputs that would overwrite an input or each other.
-    const QString clash = outputClash(options, image, editsPath);
+    const QString clash
+        = outputClash(options, image, editsPath, symbolsHeaderPath(options, record.FontName));
     if (!clash.isEmpty())
         return fail(clash);
 

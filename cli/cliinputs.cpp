@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -61,8 +61,8 @@ bool readFile(const QString &path, QByteArray &bytes, QString &problem, qint64 m
                       .arg(maxSize);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openStream(file, path)) {
         problem = file.errorString();
         return false;
     }
@@ -74,7 +74,7 @@ bool readTextFile(const QString &path, QByteArray &bytes, QString &problem)
     if (path != QLatin1String("-"))
         return readFile(path, bytes, problem, MaxTextFileSize);
     QFile in;
-    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+    if (!in.open(fileno(stdin), QIODevice::ReadOnly)) {
         problem = in.errorString();
         return false;
     }

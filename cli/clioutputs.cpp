@@ -22,7 +22,7 @@ QString imagePath(const CliOptions &options)
 }
 
 QString outputClash(const CliOptions &options, const QString &image,
-                    const QString &glyphEdits)
+                    const QString &glyphEdits, const QString &besideSymbols)
 {
     QVector<NamedPath> outputs;
     if (options.output && *options.output != QLatin1String("-"))
@@ -62,7 +62,13 @@ QString outputClash(const CliOptions &options, const QString &image,
                         QFileInfo(path).isDir() ? QStringLiteral("the folder (--chars-from)")
                                                 : QStringLiteral("the file (--chars-from)"),
                         QString() });
-    const std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    std::optional<OutputClash> clash = findOutputClash(outputs, inputs);
+    // The icons' header beside the source is written when the font holds icons (which the glyph
+    // edits can add), and an input is never replaced by it.
+    if (!clash && !options.symbolsHeader && !besideSymbols.isEmpty())
+        clash = findOutputClash({ { besideSymbols, NamedPath::Kind::File,
+                                    QStringLiteral("the icons' header"), QString() } },
+                                inputs);
     return clash ? clash->english() + QStringLiteral("; nothing written") : QString();
 }
 

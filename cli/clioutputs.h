@@ -60,9 +60,10 @@ private:
 QString imagePath(const CliOptions &options);
 
 // An output that is the same file as an input or as the other output, or that a --chars-from
-// folder's search would read; empty when none is.
+// folder's search would read; empty when none is. besideSymbols is the icons' header written
+// beside the source when the font holds icons (without --symbols-header): never an input either.
 QString outputClash(const CliOptions &options, const QString &image,
-                    const QString &glyphEdits = QString());
+                    const QString &glyphEdits = QString(), const QString &besideSymbols = QString());
 
 // One file of a run's outputs, with its name for the messages ("\"font.c\"", "to standard
 // output").

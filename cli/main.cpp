@@ -3,6 +3,7 @@
 #include "climessages.h"
 #include "clioptions.h"
 #include "clisettings.h"
+#include "clisystem.h"
 #include "cliinputs.h"
 #include "charsets.h"
 #include "fonttype.h"
@@ -28,8 +29,9 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char *argv[])
 {
+    prepareStandardStreams();
     QStringList arguments;
-    const QString undecodable = decodeArguments(argc, argv, arguments);
+    const QString undecodable = commandLineArguments(argc, argv, arguments);
     if (!undecodable.isEmpty())
         return fail(undecodable);
     const CliParseResult parsed = parseCliArguments(arguments);
@@ -63,9 +65,10 @@ int main(int argc, char *argv[])
     if (parsed.options.listOutputs)
         return listOutputs(parsed.options, record);
 
-    // Drawing needs no display, and point sizes follow the DPI asked for. A desktop's scaling of
-    // its screens (say, exported for the window) would change that DPI and the hinting.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing needs no display (on Windows the system's own platform, which needs none either),
+    // and point sizes follow the DPI asked for. A desktop's scaling of its screens (say,
+    // exported for the window) would change that DPI and the hinting.
+    qputenv("QT_QPA_PLATFORM", conversionPlatform());
     qputenv("QT_FONT_DPI", QByteArray::number(conversionDpi(parsed.options, record)));
     for (const char *scaling : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO",

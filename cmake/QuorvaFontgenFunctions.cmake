@@ -72,7 +72,16 @@ function(_quorva_check_path what path)
     endif()
 endfunction()
 
+# On a Windows host a backslash separates folders ("ui\\chars.txt", "\\\\server\\share"): the
+# path is taken with '/' as CMake writes it.
+macro(_quorva_native_path variable)
+    if(CMAKE_HOST_WIN32)
+        string(REPLACE "\\" "/" ${variable} "${${variable}}")
+    endif()
+endmacro()
+
 function(_quorva_absolute_input what path result)
+    _quorva_native_path(path)
     _quorva_check_path("${what}" "${path}")
     get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     _quorva_check_path("${what}" "${path}")
@@ -263,6 +272,7 @@ function(quorva_add_font target)
 
     set(output_dir "${CMAKE_CURRENT_BINARY_DIR}/fonts")
     if(DEFINED arg_OUTPUT_DIR)
+        _quorva_native_path(arg_OUTPUT_DIR)
         get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE
             BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     endif()

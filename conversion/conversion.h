@@ -130,7 +130,9 @@ struct ConversionResult
 
 // Called before each glyph is drawn with its position and the number of characters, then, once
 // every glyph is drawn, with position == total about once a glyph while the file is finished;
-// returning false cancels the conversion.
+// returning false cancels the conversion. After a cancel in the glyph pass the file of the glyphs
+// drawn is finished, and the call comes about once a glyph meanwhile with position == the number
+// drawn (less than total), its answer ignored.
 using ConversionProgress = std::function<bool(int position, int total)>;
 
 // The line the header of a file cut short by a cancel holds, after the fixed header comment:

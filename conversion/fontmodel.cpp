@@ -2,15 +2,12 @@
 #include "fontmodel.h"
 
 #include "glyphsampler.h"
+#include "memorypages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -45,28 +42,16 @@ int levelAt(const uchar *packed, int lineBytes, int bpp, int x, int y)
 
 } // namespace
 
-// On Linux a chunk is mapped pages of its own, so a released chunk goes back to the system at
-// once; the allocator would keep a freed block inside its heap.
+// A chunk is pages of its own, so a released chunk goes back to the system at once; the
+// allocator would keep a freed block inside its heap.
 uchar *ByteChunks::allocate()
 {
-#ifdef Q_OS_LINUX
-    void *pages
-        = mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        throw std::bad_alloc();
-    return static_cast<uchar *>(pages);
-#else
-    return new uchar[ChunkBytes];
-#endif
+    return allocatePages(ChunkBytes);
 }
 
 void ByteChunks::Free::operator()(uchar *data) const
 {
-#ifdef Q_OS_LINUX
-    munmap(data, ChunkBytes);
-#else
-    delete[] data;
-#endif
+    releasePages(data, ChunkBytes);
 }
 
 qint64 ByteChunks::append(const uchar *data, int size)

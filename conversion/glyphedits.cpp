@@ -126,6 +126,7 @@ bool parseGlyphEdits(const QByteArray &data, const QString &fileName, GlyphEdits
     const QList<QByteArray> lines = text.split('\n');
 
     GlyphEdit *current = nullptr; // the glyph whose rows are being read
+    QStringList pendingComments; // since the last glyph's rows: the next glyph's
     int currentLine = 0;
     int rowsRead = 0;
     const auto endGlyph = [&]() {
@@ -156,6 +157,10 @@ bool parseGlyphEdits(const QByteArray &data, const QString &fileName, GlyphEdits
         if (trimmed.startsWith('#')) {
             if (edits.bpp == 0)
                 edits.headerComments.append(QString::fromUtf8(trimmed));
+            else if (current && rowsRead < edits.height)
+                current->comments.append(QString::fromUtf8(trimmed));
+            else
+                pendingComments.append(QString::fromUtf8(trimmed));
             continue;
         }
         if (trimmed.startsWith("cell") && (trimmed.size() == 4 || trimmed.at(4) == ' '
@@ -212,6 +217,8 @@ bool parseGlyphEdits(const QByteArray &data, const QString &fileName, GlyphEdits
             glyph.code = ushort(code);
             glyph.advance = advance;
             glyph.levels.reserve(advance * edits.height);
+            glyph.comments = pendingComments;
+            pendingComments.clear();
             current = &glyph;
             currentLine = lineNumber;
             rowsRead = 0;
@@ -259,6 +266,7 @@ bool parseGlyphEdits(const QByteArray &data, const QString &fileName, GlyphEdits
     lineNumber = lines.size();
     if (!endGlyph())
         return false;
+    edits.trailingComments = pendingComments;
     if (edits.bpp == 0) {
         lineNumber = 1;
         return fail(QStringLiteral("no 'cell HEIGHT BPP' line"));
@@ -302,6 +310,8 @@ QByteArray glyphEditsText(const GlyphEdits &edits)
     text += "cell " + QByteArray::number(edits.height) + ' ' + QByteArray::number(edits.bpp) + '\n';
     for (const GlyphEdit &glyph : edits.glyphs) {
         text += '\n';
+        for (const QString &comment : glyph.comments)
+            text += comment.toUtf8() + '\n';
         text += codeText(glyph.code).toLatin1() + ' ' + QByteArray::number(glyph.advance) + '\n';
         for (int y = 0; y < edits.height; ++y) {
             for (int x = 0; x < glyph.advance; ++x) {
@@ -311,6 +321,11 @@ QByteArray glyphEditsText(const GlyphEdits &edits)
             }
             text += '\n';
         }
+    }
+    if (!edits.trailingComments.isEmpty()) {
+        text += '\n';
+        for (const QString &comment : edits.trailingComments)
+            text += comment.toUtf8() + '\n';
     }
     return text;
 }

@@ -19,6 +19,9 @@ struct GlyphEdit
     ushort code = 0;
     int advance = 0; // 1..255
     QByteArray levels; // height rows of advance levels, row after row
+    // The comment lines ('#' included) between the previous glyph and this one, and those among
+    // its rows; written back before its code line.
+    QStringList comments;
 };
 
 struct GlyphEdits
@@ -26,6 +29,7 @@ struct GlyphEdits
     int height = 0; // the cell's rows
     int bpp = 0; // 1, 2 or 4; 0 while no cell line was read
     QStringList headerComments; // the comment lines before the cell line, '#' included
+    QStringList trailingComments; // those after the last glyph's rows
     QMap<ushort, GlyphEdit> glyphs; // by code
 
     bool isEmpty() const { return glyphs.isEmpty(); }
@@ -50,7 +54,8 @@ bool parseGlyphEdits(const QByteArray &data, const QString &fileName, GlyphEdits
 bool readGlyphEditsFile(const QString &path, GlyphEdits &edits, QString &error);
 
 // The text of the edits: the header comments, the cell line and each glyph in code order, a
-// blank line before each; the top level is written '@'. Parsing it gives the same edits back.
+// blank line before each, its comments before its code line, then the trailing comments; the top
+// level is written '@'. Parsing it gives the same edits back.
 QByteArray glyphEditsText(const GlyphEdits &edits);
 
 // The character of a level in a row ('.', '1'-'9', 'A'-'F', '@' for the top level of bpp).

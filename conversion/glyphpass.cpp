@@ -174,6 +174,33 @@ ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan
     return Status::Done;
 }
 
+ConversionResult::Status drawnCellOf(const ConversionRequest &request, QChar ch, DrawnCell &cell,
+                                     QString &message)
+{
+    cell = DrawnCell();
+    cell.character = ch;
+    ConversionRequest drawn = request;
+    drawn.glyphEdits.reset();
+    drawn.glyphEditsFile.clear();
+    GlyphPlan plan;
+    plan.characters = QString(ch);
+    const ConversionResult::Status status = planDrawing(drawn, plan, message);
+    if (status != ConversionResult::Status::Done)
+        return status;
+    cell.bpp = plan.bpp;
+    cell.rows = plan.ySize;
+    const VerticalWindow window
+        = verticalWindow(plan.fontHeight, plan.params.glyphHeight, plan.params.vOffset);
+    cell.baseline = QFontMetrics(fontAtDpi(request.font, request.dpi)).ascent() - window.firstRow;
+    cell.missing = !missingCharactersOf(plan, 1).isEmpty();
+    runGlyphPass(plan, {}, [&cell](const SampledGlyph &glyph) {
+        cell.advance = glyph.advance;
+        cell.levels = glyph.levels;
+        cell.source = glyph.source;
+    });
+    return status;
+}
+
 int runGlyphPass(const GlyphPlan &plan, const ConversionProgress &progress,
                  const std::function<void(const SampledGlyph &)> &visit)
 {

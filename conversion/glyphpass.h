@@ -60,6 +60,28 @@ struct SampledGlyph
 ConversionResult::Status planDrawing(const ConversionRequest &request, GlyphPlan &plan,
                                      QString &message);
 
+// One character's cell as a conversion draws it, before any glyph edit: the pixels the glyph
+// pass samples, at the conversion's glyph height, vertical offset, bit depth and coverage, from
+// the font the character is drawn from.
+struct DrawnCell
+{
+    QChar character;
+    int advance = 0; // its width in pixels; 0 for a character without one
+    int rows = 0;    // the cell's rows, the conversion's glyph height (with an advance of 0 too)
+    int bpp = 1;
+    QByteArray levels; // rows x advance levels below 1 << bpp, row after row
+    // The main font's baseline: the cell row just below it (0 when it runs along the cell's top
+    // edge, rows along its bottom edge; outside 0..rows when the offset or height moved it out).
+    int baseline = 0;
+    int source = MainFontSource; // as SampledGlyph::source
+    bool missing = false; // no font of the conversion has it: it is drawn by the main font
+};
+
+// The drawn cell of ch for the request (its glyph edits left out). Returns Done, or the status
+// and message of a request that cannot be drawn.
+ConversionResult::Status drawnCellOf(const ConversionRequest &request, QChar ch, DrawnCell &cell,
+                                     QString &message);
+
 // The edit that replaces the glyph of code, or null.
 const GlyphEdit *glyphEditOf(const GlyphPlan &plan, ushort code);
 // What a glyph's comment adds for an edited glyph (" (edited)"), empty for a drawn one.

@@ -1,6 +1,7 @@
 // The warning texts that name what a conversion could not draw as asked.
 #include "missingreport.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
@@ -172,6 +173,12 @@ QString cutGlyphsReport(const ConversionRequest &request, const ConversionResult
              QString::number(result.cutGlyphs), listed, glyphs);
 }
 
+QString glyphEditsNotAppliedReport(const QString &file, const QString &why)
+{
+    return QStringLiteral("字模编辑未应用/Glyph edits not applied: %1: %2")
+        .arg(QDir::toNativeSeparators(file), why);
+}
+
 QString conversionNotice(const ConversionRequest &request, const ConversionResult &result)
 {
     QStringList paragraphs = result.sourceProblems;
@@ -186,5 +193,7 @@ QString conversionNotice(const ConversionRequest &request, const ConversionResul
     const QString cut = cutGlyphsReport(request, result);
     if (!cut.isEmpty())
         paragraphs << cut;
+    if (!result.glyphEditsNotApplied.isEmpty())
+        paragraphs << glyphEditsNotAppliedReport(request.glyphEditsFile, result.glyphEditsNotApplied);
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -50,5 +50,9 @@ QString cutGlyphsReport(const ConversionRequest &request, const ConversionResult
 
 // Everything the window says after a finished conversion, one paragraph each: the family drawn
 // by a substitute, the characters the font drawn lacks, the characters above U+FFFF, the glyphs
-// the glyph height cuts. Empty when there is nothing to say.
+// the glyph height cuts, glyph edits that were not applied. Empty when there is nothing to say.
 QString conversionNotice(const ConversionRequest &request, const ConversionResult &result);
+
+// The notice's paragraph on glyph edits made for another height or bpp than the conversion's:
+// the file and why they were not applied (ConversionResult::glyphEditsNotApplied).
+QString glyphEditsNotAppliedReport(const QString &file, const QString &why);

@@ -85,6 +85,8 @@ void MainWindow::setupUi(QMainWindow *window)
     action_loadFontFile->setObjectName(QStringLiteral("action_loadFontFile"));
     action_fontSources = new QAction(window);
     action_fontSources->setObjectName(QStringLiteral("action_fontSources"));
+    action_glyphEdit = new QAction(window);
+    action_glyphEdit->setObjectName(QStringLiteral("action_glyphEdit"));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -291,6 +293,7 @@ void MainWindow::setupUi(QMainWindow *window)
     menu_set->addAction(action_anti);
     menu_set->addAction(action_preview);
     menu_set->addAction(action_fontSources);
+    menu_set->addAction(action_glyphEdit);
     menu_set->addSeparator();
     menu_set->addAction(menu_charset->menuAction());
     menu_help->addAction(action_note);
@@ -327,6 +330,10 @@ void MainWindow::retranslateUi(QMainWindow *window)
     action_preview->setText(tr("预览"));
     action_loadFontFile->setText(tr("从文件加载字体..."));
     action_fontSources->setText(tr("字体来源..."));
+    action_glyphEdit->setText(tr("字模编辑..."));
+    action_glyphEdit->setToolTip(tr("编辑一个字符的字模（也可在预览中双击字符）\n"
+                                    "Edit one character's glyph (or double-click it in the "
+                                    "preview)"));
     label->setText(tr("请输入文字:"));
     btn_font->setText(tr("选择字体"));
     btn_clrText->setText(tr("清空文字"));

@@ -20,6 +20,7 @@ public:
     QAction *action_preview;
     QAction *action_loadFontFile;
     QAction *action_fontSources;
+    QAction *action_glyphEdit;
     QWidget *centralWidget;
     QVBoxLayout *verticalLayout_3;
     QSplitter *splitter;

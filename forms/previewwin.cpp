@@ -142,9 +142,11 @@ class PictureLabel : public QLabel
 {
 public:
     using DrawPart = std::function<QImage(const QRect &area)>;
+    using DoubleClick = std::function<void(const QPoint &at)>;
 
-    explicit PictureLabel(DrawPart drawPart)
+    PictureLabel(DrawPart drawPart, DoubleClick doubleClick)
         : m_drawPart(std::move(drawPart))
+        , m_doubleClick(std::move(doubleClick))
     {
     }
 
@@ -169,9 +171,19 @@ protected:
         QPainter painter(this);
         painter.drawImage(area.topLeft(), part);
     }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            m_doubleClick(event->pos());
+            event->accept();
+            return;
+        }
+        QLabel::mouseDoubleClickEvent(event);
+    }
 
 private:
     DrawPart m_drawPart;
+    DoubleClick m_doubleClick;
     QSize m_size;
 };
 
@@ -240,10 +252,16 @@ PreviewWin::PreviewWin(QWidget *parent)
     scroll_picture = new QScrollArea(splitter);
     scroll_picture->setObjectName(QStringLiteral("scroll_picture"));
     scroll_picture->setBackgroundRole(QPalette::Dark);
-    label_picture = new PictureLabel([this](const QRect &area) {
-        return drawPreviewPart(m_glyphs, m_layout, style(), area);
-    });
+    label_picture = new PictureLabel(
+        [this](const QRect &area) { return drawPreviewPart(m_glyphs, m_layout, style(), area); },
+        [this](const QPoint &at) {
+            const QChar ch = characterAt(at);
+            if (!ch.isNull())
+                emit characterActivated(ch);
+        });
     label_picture->setObjectName(QStringLiteral("label_picture"));
+    label_picture->setToolTip(tr("双击一个字符，编辑它的字模\n"
+                                 "Double-click a character to edit its glyph"));
     label_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll_picture->setWidget(label_picture);
     scroll_picture->setWidgetResizable(false);
@@ -486,6 +504,9 @@ void PreviewWin::refresh()
             const QString used = substitutedFamily(m_request.font);
             if (!used.isEmpty())
                 lines << substitutionReport(m_request.font.family(), used);
+            if (!m_glyphs.editsNotApplied().isEmpty())
+                lines << glyphEditsNotAppliedReport(m_request.glyphEditsFile,
+                                                    m_glyphs.editsNotApplied());
         }
         m_missingLine = lines.join(QLatin1Char('\n'));
         label_missing->setText(m_missingLine);
@@ -497,6 +518,32 @@ void PreviewWin::refresh()
         rebuildStrip();
     }
     emit pictureUpdated();
+}
+
+QChar PreviewWin::characterAt(const QPoint &at) const
+{
+    const int zoom = style().zoom;
+    const QPoint pixel(at.x() / zoom, at.y() / zoom);
+    for (const PreviewCell &cell : m_layout.cells) {
+        const PreviewGlyph *glyph = m_glyphs.glyph(cell.character);
+        const QRect box(cell.position, QSize(glyph ? glyph->advance : 0, m_glyphs.lineHeight()));
+        if (box.contains(pixel))
+            return cell.character;
+    }
+    return QChar();
+}
+
+QWidget *PreviewWin::pictureWidget() const
+{
+    return label_picture;
+}
+
+QPoint PreviewWin::characterPosition(int index) const
+{
+    if (index < 0 || index >= m_layout.cells.size())
+        return QPoint(-1, -1);
+    const int zoom = style().zoom;
+    return m_layout.cells.at(index).position * zoom + QPoint(zoom / 2, zoom / 2);
 }
 
 bool PreviewWin::showsSources() const

@@ -52,6 +52,12 @@ public:
     QString sourcesLegend() const; // the legend's text as shown (empty when hidden)
     QString sizeLine() const;
     bool sizesComplete() const;
+    // The character drawn at a point of the picture (in its pixels), null where there is none;
+    // and a point inside the picture of the sample's character at index (laid out, line feeds
+    // left out), (-1, -1) past the last.
+    QChar characterAt(const QPoint &at) const;
+    QPoint characterPosition(int index) const;
+    QWidget *pictureWidget() const;
 
     // Where "导出图片..." gets its file name; by default the save dialog. Returns an empty
     // string when the user cancels.
@@ -83,6 +89,8 @@ signals:
     void rowChosen(int coverageMode, int bppIndex);
     // The picture and the strip have been redrawn after a change.
     void pictureUpdated();
+    // A character of the picture was double-clicked: its glyph is to be edited.
+    void characterActivated(QChar character);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

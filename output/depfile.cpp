@@ -13,10 +13,12 @@ QString absoluteClean(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The name as a rule holds it: with '/' between folders (a backslash separates them on Windows,
+// whose make and Ninja read '/' as well), in the bytes the system's file calls take.
 QByteArray escaped(const QString &path)
 {
     QByteArray out;
-    for (const char byte : QFile::encodeName(path)) {
+    for (const char byte : QFile::encodeName(QDir::fromNativeSeparators(path))) {
         if (byte == ' ' || byte == '#')
             out += '\\';
         else if (byte == '$')
@@ -28,8 +30,11 @@ QByteArray escaped(const QString &path)
 
 } // namespace
 
-QString dependencyNameProblem(const QString &path)
+QString dependencyNameProblem(const QString &given)
 {
+    const QString path = QDir::fromNativeSeparators(given);
+    if (QFile::decodeName(QFile::encodeName(path)) != path)
+        return QStringLiteral("a character the system's encoding of file names cannot spell");
     for (int i = 0; i < path.size(); ++i) {
         const QChar c = path.at(i);
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)

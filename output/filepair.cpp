@@ -2,6 +2,8 @@
 // a lock whose file records them until both are done.
 #include "filepair.h"
 
+#include "filelock.h"
+#include "filereplace.h"
 #include "samefile.h"
 
 #include <QFile>
@@ -9,13 +11,6 @@
 #include <QVector>
 
 #include <cerrno>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -49,17 +44,20 @@ FilePairWrite failed(FilePairWrite::Status status, const WholeFile &file)
     return result;
 }
 
-#ifdef Q_OS_UNIX
-
 QByteArray encoded(const QString &path)
 {
-    return QFile::encodeName(path);
+    return filereplace::nameBytes(path);
 }
 
 bool exists(const QString &path)
 {
-    struct stat status {};
-    return ::lstat(encoded(path).constData(), &status) == 0;
+    return filereplace::nameExists(path);
+}
+
+// The system's error of a step that failed without one.
+int failure(int code)
+{
+    return code != 0 ? code : EIO;
 }
 
 // What the lock file holds while files are put in place: a state letter on the first line ('L'
@@ -101,8 +99,9 @@ struct Journal
             const QList<QByteArray> words = lines.at(k).split(' ');
             if (words.size() != 3 || words.at(0).size() != 1)
                 return false;
-            entries.append({ words.at(0).at(0), QFile::decodeName(QByteArray::fromBase64(words.at(1))),
-                             QFile::decodeName(QByteArray::fromBase64(words.at(2))) });
+            entries.append({ words.at(0).at(0),
+                             filereplace::nameFromBytes(QByteArray::fromBase64(words.at(1))),
+                             filereplace::nameFromBytes(QByteArray::fromBase64(words.at(2))) });
         }
         return state == 'L' || state == 'C';
     }
@@ -122,27 +121,12 @@ public:
     // Takes the lock and finishes what the journal holds; the system's error number on failure.
     int acquire(const QString &path)
     {
-        m_path = path;
-        const QByteArray name = encoded(path);
         for (;;) {
-            m_handle = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (m_handle < 0)
-                return errno;
-            int code = 0;
-            do {
-                code = ::flock(m_handle, LOCK_EX) == 0 ? 0 : errno;
-            } while (code == EINTR);
-            // Where the file system has no locks the journal still keeps the pair whole.
-            if (code != 0 && code != ENOLCK && code != EOPNOTSUPP) {
-                close();
+            if (const int code = m_file.lock(path))
                 return code;
-            }
-            struct stat held {};
-            struct stat named {};
-            if (::fstat(m_handle, &held) == 0 && ::stat(name.constData(), &named) == 0
-                && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            if (m_file.isNamed())
                 break;
-            close(); // removed by the saver before: lock the file that is there now
+            m_file.close(); // removed by the saver before: lock the file that is there now
         }
         return finishJournal() ? 0 : (errno != 0 ? errno : EIO);
     }
@@ -150,82 +134,41 @@ public:
     bool record(const Journal &journal)
     {
         const QByteArray text = journal.bytes();
-        return writeAt(0, text) && ::ftruncate(m_handle, text.size()) == 0
-            && ::fsync(m_handle) == 0;
+        return m_file.writeAt(0, text) && m_file.truncate(text.size()) && m_file.sync();
     }
 
     // One byte written over the state: the renames may begin.
-    bool markCommitting() { return writeAt(0, QByteArray(1, 'C')) && ::fsync(m_handle) == 0; }
+    bool markCommitting() { return m_file.writeAt(0, QByteArray(1, 'C')) && m_file.sync(); }
 
-    bool clear() { return ::ftruncate(m_handle, 0) == 0 && ::fsync(m_handle) == 0; }
+    bool clear() { return m_file.truncate(0) && m_file.sync(); }
 
     // The lock file goes unless it still holds a journal that a later saver must finish.
     void release()
     {
-        if (m_handle < 0)
+        if (!m_file.isOpen())
             return;
-        struct stat held {};
-        if (::fstat(m_handle, &held) == 0 && held.st_size == 0)
-            ::unlink(encoded(m_path).constData());
-        close();
+        if (m_file.size() == 0)
+            m_file.removeName();
+        m_file.close();
     }
 
 private:
-    void close()
-    {
-        if (m_handle >= 0)
-            ::close(m_handle);
-        m_handle = -1;
-    }
-
-    bool writeAt(off_t offset, const QByteArray &bytes)
-    {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written =
-                ::pwrite(m_handle, bytes.constData() + done, size_t(bytes.size() - done),
-                         offset + off_t(done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-        return true;
-    }
-
-    QByteArray readAll()
-    {
-        QByteArray text;
-        char piece[4096];
-        for (off_t offset = 0;;) {
-            const ssize_t got = ::pread(m_handle, piece, sizeof piece, offset);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            text.append(piece, int(got));
-            offset += got;
-        }
-        return text;
-    }
-
     // A pair that had begun to be renamed is completed (the new files were whole on the disk
     // before it began); one that had not is dropped with its pending names and kept image.
     bool finishJournal()
     {
-        const QByteArray text = readAll();
+        const QByteArray text = m_file.readAll();
         if (text.isEmpty())
             return true;
         Journal journal;
         if (journal.parse(text)) {
             for (const Journal::Entry &entry : qAsConst(journal.entries)) {
                 if (entry.kind == 'P' && journal.state == 'C' && exists(entry.from))
-                    ::rename(encoded(entry.from).constData(), encoded(entry.to).constData());
+                    filereplace::replaceFile(entry.from, entry.to);
                 else if (entry.kind == 'P' || entry.kind == 'B' || entry.kind == 'D')
-                    ::unlink(encoded(entry.from).constData());
+                    filereplace::removeFile(entry.from);
                 if (entry.kind == 'D' && journal.state == 'C')
-                    ::unlink(encoded(entry.to).constData());
+                    filereplace::removeFile(entry.to);
             }
             for (const Journal::Entry &entry : qAsConst(journal.entries))
                 syncFolderOf(entry.to);
@@ -233,11 +176,9 @@ private:
         return clear();
     }
 
-    QString m_path;
-    int m_handle = -1;
+    LockFile m_file;
 };
 
-#endif // Q_OS_UNIX
 
 } // namespace
 
@@ -288,7 +229,6 @@ void cancelAll(const QVector<WholeFile *> &files)
 FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &removals)
 {
     using Status = FileSetWrite::Status;
-#ifdef Q_OS_UNIX
     const QString mainTarget = files.first()->targetPath();
     PairLock lock;
     if (const int code = lock.acquire(lockPathFor(mainTarget))) {
@@ -336,8 +276,8 @@ FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &
         cancelAll(files);
         for (const Step &step : qAsConst(steps)) {
             if (step.file)
-                ::unlink(encoded(step.pending).constData());
-            ::unlink(encoded(step.kept).constData());
+                filereplace::removeFile(step.pending);
+            filereplace::removeFile(step.kept);
         }
         lock.clear();
         return setFailed(Status::CommitFailed, index, code);
@@ -346,7 +286,7 @@ FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &
         return file ? int(files.indexOf(const_cast<WholeFile *>(file))) : -1;
     };
     if (!lock.record(journal))
-        return dropNamed(0, errno);
+        return dropNamed(0, failure(errno));
     for (const Step &step : qAsConst(steps)) {
         if (step.file && !step.file->nameStaged(step.pending))
             return dropNamed(indexOf(step.file), step.file->error().code);
@@ -354,31 +294,30 @@ FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &
     // Each old file is kept under a second name until every new one is in place, so that a
     // failed rename can put it back. A file system without hard links keeps none.
     for (Step &step : steps) {
-        ::unlink(encoded(step.kept).constData());
-        step.keeps = step.had
-            && ::link(encoded(step.target).constData(), encoded(step.kept).constData()) == 0;
+        filereplace::removeFile(step.kept);
+        const int linked = step.had ? filereplace::linkFile(step.target, step.kept) : 0;
+        step.keeps = step.had && linked == 0;
         if (!step.file && !step.keeps)
-            return dropNamed(-1, errno); // a file to remove goes only when it can come back
+            return dropNamed(-1, failure(linked)); // a file to remove goes only when it can come back
         syncFolderOf(step.file ? step.pending : step.kept);
     }
     if (!lock.markCommitting())
-        return dropNamed(0, errno);
+        return dropNamed(0, failure(errno));
 
     for (int k = 0; k < steps.size(); ++k) {
         Step &step = steps[k];
-        const bool placed = step.file ? step.file->putInPlace()
-                                      : ::unlink(encoded(step.target).constData()) == 0;
+        const int removed = step.file ? 0 : filereplace::removeFile(step.target);
+        const bool placed = step.file ? step.file->putInPlace() : removed == 0;
         if (!placed) {
             FileSetWrite result = step.file ? setFailed(Status::CommitFailed, indexOf(step.file),
                                                         *step.file)
-                                            : setFailed(Status::CommitFailed, -1, errno);
+                                            : setFailed(Status::CommitFailed, -1, removed);
             // Those already renamed get their old file back, or go when there was none.
             for (int back = 0; back < k; ++back) {
                 const Step &earlier = steps.at(back);
                 const bool restored = earlier.keeps
-                    ? ::rename(encoded(earlier.kept).constData(),
-                               encoded(earlier.target).constData()) == 0
-                    : !earlier.had && ::unlink(encoded(earlier.target).constData()) == 0;
+                    ? filereplace::replaceFile(earlier.kept, earlier.target) == 0
+                    : !earlier.had && filereplace::removeFile(earlier.target) == 0;
                 if (!restored) {
                     result.status = Status::Mixed;
                     result.replaced << earlier.target;
@@ -387,10 +326,10 @@ FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &
             }
             for (int later = k; later < steps.size(); ++later) {
                 if (steps.at(later).file)
-                    ::unlink(encoded(steps.at(later).pending).constData());
+                    filereplace::removeFile(steps.at(later).pending);
             }
             for (const Step &any : qAsConst(steps))
-                ::unlink(encoded(any.kept).constData());
+                filereplace::removeFile(any.kept);
             cancelAll(files);
             lock.clear();
             return result;
@@ -401,24 +340,9 @@ FileSetWrite commitStaged(const QVector<WholeFile *> &files, const QStringList &
             reach(FilePairStep::BetweenRenames);
     }
     for (const Step &step : qAsConst(steps))
-        ::unlink(encoded(step.kept).constData());
+        filereplace::removeFile(step.kept);
     lock.clear();
     return FileSetWrite();
-#else
-    for (int k = files.size() - 1; k >= 0; --k) {
-        const int index = (k + 1) % files.size(); // the first file last
-        if (!files.at(index)->commit()) {
-            FileSetWrite result = setFailed(k == files.size() - 1 ? Status::CommitFailed
-                                                                  : Status::Mixed,
-                                            index, *files.at(index));
-            cancelAll(files);
-            return result;
-        }
-    }
-    for (const QString &path : removals)
-        QFile::remove(path);
-    return FileSetWrite();
-#endif
 }
 
 } // namespace
@@ -548,7 +472,6 @@ FilePairWrite writeFilePair(const QString &sourcePath, const QByteArray &source,
 
 bool completeInterruptedPair(const QString &sourcePath)
 {
-#ifdef Q_OS_UNIX
     QFileInfo target(sourcePath);
     for (int depth = 0; depth < 64 && target.isSymLink(); ++depth)
         target = QFileInfo(target.symLinkTarget());
@@ -557,8 +480,4 @@ bool completeInterruptedPair(const QString &sourcePath)
         return true;
     PairLock lock;
     return lock.acquire(lockPath) == 0;
-#else
-    Q_UNUSED(sourcePath);
-    return true;
-#endif
 }

@@ -2,15 +2,12 @@
 #include "samefile.h"
 
 #include "charcollector.h"
+#include "fileidentity.h"
 #include "printabletext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -59,7 +56,7 @@ QString folderResolved(const QString &path)
 bool searchReads(const QString &root, const QString &path)
 {
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (!path.startsWith(prefix))
+    if (!path.startsWith(prefix, fileNameCase()))
         return false;
     const QStringList parts = path.mid(prefix.size()).split(QLatin1Char('/'));
     for (int k = 0; k + 1 < parts.size(); ++k) {
@@ -84,14 +81,11 @@ QString resolvedPath(const QString &path)
 
 bool isSameFile(const QString &a, const QString &b)
 {
-#ifdef Q_OS_UNIX
-    struct stat first {};
-    struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-    return resolvedPath(a) == resolvedPath(b);
+    const std::optional<FileIdentity> first = fileIdentity(a);
+    const std::optional<FileIdentity> second = first ? fileIdentity(b) : std::nullopt;
+    if (first && second)
+        return *first == *second;
+    return resolvedPath(a).compare(resolvedPath(b), fileNameCase()) == 0;
 }
 
 bool folderSearchReads(const QString &folder, const QString &path)

@@ -2,18 +2,14 @@
 // into place; with the system's reason when a step fails.
 #include "wholefile.h"
 
+#include "filereplace.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -159,19 +155,10 @@ bool WholeFile::open(const QString &path, Mode mode)
     }
 
     // An old file that may not be replaced: the system says why (no permission, read-only).
-#ifdef Q_OS_UNIX
-    if (target.exists() && access(QFile::encodeName(target.filePath()).constData(), W_OK) != 0)
-        return fail(WholeFileWrite::OpenFailed, errno, QString());
-    struct stat status {};
-    const bool existing = ::stat(QFile::encodeName(m_target).constData(), &status) == 0;
-    if (!openTemporary(existing, int(status.st_mode & 07777), mode))
+    if (const int code = filereplace::checkReplaceable(m_target))
+        return fail(WholeFileWrite::OpenFailed, code, QString());
+    if (!openTemporary(mode))
         return false;
-#else
-    if (target.exists() && !target.isWritable())
-        return fail(WholeFileWrite::OpenFailed, EACCES, QString());
-    if (!openTemporary(target.exists(), 0, mode))
-        return false;
-#endif
     m_device = m_temporary.get();
     m_state = WholeFileWrite::WriteFailed; // until committed
     return true;
@@ -179,60 +166,15 @@ bool WholeFile::open(const QString &path, Mode mode)
 
 // A new file in the target's folder: without a name where the system can make one (it gets its
 // name at commit), else under the target's name with a random ending. It takes the permissions
-// of the file it replaces, or those a new file gets.
-bool WholeFile::openTemporary(bool existing, int existingMode, Mode mode)
+// of the file it replaces, or those a new file gets. Either mode writes the bytes as given, so a
+// generated file has the same line ends on every system.
+bool WholeFile::openTemporary(Mode mode)
 {
-    QIODevice::OpenMode openMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (mode == Text)
-        openMode |= QIODevice::Text;
+    Q_UNUSED(mode);
     m_temporary = std::make_unique<QFile>();
-#ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
-    int handle = -1;
-#ifdef O_TMPFILE
-    static const bool canName = access("/proc/self/fd", X_OK) == 0;
-    if (canName) {
-        handle = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(WholeFileWrite::OpenFailed, errno, QString());
-    }
-#endif
-    for (int attempt = 0; handle < 0 && attempt < 100; ++attempt) {
-        const QString name = temporaryNameFor(m_target);
-        handle = ::open(QFile::encodeName(name).constData(),
-                        O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, existing ? 0600 : 0666);
-        if (handle >= 0)
-            m_temporaryPath = name;
-        else if (errno != EEXIST)
-            return fail(WholeFileWrite::OpenFailed, errno, QString());
-    }
-    if (handle < 0)
-        return fail(WholeFileWrite::OpenFailed, EEXIST, QString());
-    if (existing && fchmod(handle, mode_t(existingMode)) != 0) {
-        const int code = errno;
-        ::close(handle);
+    if (const int code = filereplace::openNewFile(m_target, *m_temporary, m_temporaryPath,
+                                                  temporaryNameFor))
         return fail(WholeFileWrite::OpenFailed, code, QString());
-    }
-    if (!m_temporary->open(handle, openMode, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return fail(WholeFileWrite::OpenFailed, 0, m_temporary->errorString());
-    }
-#else
-    Q_UNUSED(existing);
-    Q_UNUSED(existingMode);
-    for (int attempt = 0; attempt < 100 && !m_temporary->isOpen(); ++attempt) {
-        const QString name = temporaryNameFor(m_target);
-        if (QFileInfo::exists(name))
-            continue;
-        m_temporary->setFileName(name);
-        errno = 0;
-        if (!m_temporary->open(openMode | QIODevice::NewOnly))
-            return fail(WholeFileWrite::OpenFailed, errno, m_temporary->errorString());
-        m_temporaryPath = name;
-    }
-    if (!m_temporary->isOpen())
-        return fail(WholeFileWrite::OpenFailed, EEXIST, QString());
-#endif
     return true;
 }
 
@@ -292,17 +234,8 @@ bool WholeFile::write(const char *data, qint64 size)
 // does not support is no failure.
 bool WholeFile::syncToDisk()
 {
-#ifdef Q_OS_UNIX
-    const int handle = m_device->handle();
-    struct stat status {};
-    if (handle < 0 || fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))
-        return true;
-    if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-        return fail(WholeFileWrite::WriteFailed, errno, QString());
-#else
-    if (!m_device->flush())
-        return fail(WholeFileWrite::WriteFailed, 0, m_device->errorString());
-#endif
+    if (const int code = filereplace::syncFile(*m_device))
+        return fail(WholeFileWrite::WriteFailed, code, QString());
     return true;
 }
 
@@ -327,15 +260,14 @@ bool WholeFile::commit()
         m_state = WholeFileWrite::Written;
         return true;
     }
-#ifdef Q_OS_UNIX
     // A new file without a name takes the target's name at once when there is none yet.
     if (m_temporaryPath.isEmpty()) {
-        if (linkTemporary(QFile::encodeName(m_target)))
+        const int code = filereplace::nameNewFile(*m_temporary, m_target);
+        if (code == 0)
             return placed();
-        if (errno != EEXIST)
-            return fail(WholeFileWrite::WriteFailed, errno, QString());
+        if (code != EEXIST)
+            return fail(WholeFileWrite::WriteFailed, code, QString());
     }
-#endif
     if (m_temporaryPath.isEmpty() && !nameStaged(temporaryNameFor(m_target)))
         return false;
     return putInPlace();
@@ -345,25 +277,14 @@ bool WholeFile::nameStaged(const QString &pendingPath)
 {
     if (!m_staged || m_standardOutput)
         return false;
-    const QByteArray pending = QFile::encodeName(pendingPath);
-#ifdef Q_OS_UNIX
     if (m_temporaryPath.isEmpty()) {
-        ::unlink(pending.constData());
-        if (!linkTemporary(pending))
-            return fail(WholeFileWrite::WriteFailed, errno, QString());
-    } else if (m_temporaryPath != pendingPath
-               && ::rename(QFile::encodeName(m_temporaryPath).constData(), pending.constData())
-                   != 0) {
-        return fail(WholeFileWrite::WriteFailed, errno, QString());
+        filereplace::removeFile(pendingPath);
+        if (const int code = filereplace::nameNewFile(*m_temporary, pendingPath))
+            return fail(WholeFileWrite::WriteFailed, code, QString());
+    } else if (m_temporaryPath != pendingPath) {
+        if (const int code = filereplace::replaceFile(m_temporaryPath, pendingPath))
+            return fail(WholeFileWrite::WriteFailed, code, QString());
     }
-#else
-    if (m_temporaryPath != pendingPath) {
-        m_temporary->close();
-        QFile::remove(pendingPath);
-        if (!QFile::rename(m_temporaryPath, pendingPath))
-            return fail(WholeFileWrite::WriteFailed, 0, QStringLiteral("cannot rename"));
-    }
-#endif
     m_temporaryPath = pendingPath;
     return true;
 }
@@ -375,28 +296,10 @@ bool WholeFile::putInPlace()
     if (m_temporary)
         m_temporary->close();
     m_temporary.reset();
-#ifdef Q_OS_UNIX
-    if (::rename(QFile::encodeName(m_temporaryPath).constData(),
-                 QFile::encodeName(m_target).constData())
-        != 0)
-        return fail(WholeFileWrite::WriteFailed, errno, QString());
-#else
-    QFile::remove(m_target);
-    if (!QFile::rename(m_temporaryPath, m_target))
-        return fail(WholeFileWrite::WriteFailed, 0, QStringLiteral("cannot rename"));
-#endif
+    if (const int code = filereplace::replaceFile(m_temporaryPath, m_target))
+        return fail(WholeFileWrite::WriteFailed, code, QString());
     return placed();
 }
-
-#ifdef Q_OS_UNIX
-// Gives the unnamed temporary file a name; false with errno set when it cannot have it.
-bool WholeFile::linkTemporary(const QByteArray &name)
-{
-    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(m_temporary->handle());
-    return linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
-        == 0;
-}
-#endif
 
 // The new file has taken the target's place.
 bool WholeFile::placed()
@@ -422,18 +325,7 @@ void WholeFile::cancel()
 
 bool syncFolderOf(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool synced = fsync(folder) == 0;
-    ::close(folder);
-    return synced;
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
+    return filereplace::syncFolder(path);
 }
 
 WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes, FileError *error,

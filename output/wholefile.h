@@ -40,7 +40,8 @@ FileError fileErrorFromSystem(int code);
 class WholeFile
 {
 public:
-    enum Mode { Text, Binary }; // text mode writes line ends as the platform does
+    // Both write the bytes as given: a generated file has LF line ends on every system.
+    enum Mode { Text, Binary };
 
     WholeFile() = default;
     ~WholeFile();
@@ -72,8 +73,7 @@ public:
     bool putInPlace();
 
 private:
-    bool openTemporary(bool existing, int existingMode, Mode mode);
-    bool linkTemporary(const QByteArray &name);
+    bool openTemporary(Mode mode);
     bool placed();
     bool flushBuffer();
     bool writeDevice(const char *data, qint64 size);
@@ -96,7 +96,7 @@ private:
 // synced (which most callers can only ignore).
 bool syncFolderOf(const QString &path);
 
-// Writes bytes (in text mode unless asked otherwise) to a temporary file beside path, which
+// Writes bytes to a temporary file beside path, which
 // replaces path only once every byte is on disk. error receives the reason of a failure.
 WholeFileWrite writeWholeFile(const QString &path, const QByteArray &bytes,
                               FileError *error = nullptr,

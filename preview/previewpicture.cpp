@@ -52,12 +52,18 @@ PreviewGlyphs PreviewGlyphs::sample(const ConversionRequest &request, const QStr
     }
     result.m_bpp = plan.bpp;
     result.m_lineHeight = plan.ySize;
+    result.m_editsNotApplied = plan.editsNotApplied;
 
     // What the generated font holds: the conversion's characters that a lookup finds.
     std::vector<bool> inFont(0x10000, false);
     for (QChar ch : conversionCharacters(request.text, request.includeAscii)) {
         if (foundByLookup(ch.unicode(), request.includeAscii))
             inFont[ch.unicode()] = true;
+    }
+    // A conversion adds the characters its edits draw.
+    if (plan.edits) {
+        for (const GlyphEdit &edit : plan.edits->glyphs)
+            inFont[edit.code] = true;
     }
     result.m_missing = missingCharactersOf(plan, plan.characters.size());
     std::vector<bool> missing(0x10000, false);

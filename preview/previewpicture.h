@@ -30,8 +30,9 @@ class PreviewGlyphs
 public:
     // Samples every distinct character of text (line feeds and carriage returns aside) with the
     // request's font, bit depth, glyph height, vertical offset and coverage function, through the
-    // glyph pass a conversion runs. The request's text and ASCII switch say which characters the
-    // generated font holds.
+    // glyph pass a conversion runs, the request's glyph edits in place of their drawn glyphs. The
+    // request's text and ASCII switch, and the edits, say which characters the generated font
+    // holds.
     static PreviewGlyphs sample(const ConversionRequest &request, const QString &text);
 
     // Why nothing can be drawn (a request a conversion would refuse); empty when it can.
@@ -46,6 +47,9 @@ public:
     QString outsideFont() const { return m_outside; }
     // The names of the extra source fonts (family or file name), in order; empty without them.
     QStringList sourceNames() const { return m_sourceNames; }
+    // Why the request's glyph edits are not drawn (made for another height or bpp); empty when
+    // they are, or without edits.
+    QString editsNotApplied() const { return m_editsNotApplied; }
 
 private:
     QString m_message;
@@ -55,6 +59,7 @@ private:
     QString m_missing;
     QString m_outside;
     QStringList m_sourceNames;
+    QString m_editsNotApplied;
 };
 
 // Where each character goes, in device pixels: left to right at its advance, a new line at a

@@ -1,6 +1,7 @@
 // Extra source fonts: the character lists, the source text and settings forms, and the choice of font.
 #include "fontsources.h"
 
+#include "pathsyntax.h"
 #include "printabletext.h"
 
 #include <QFileInfo>
@@ -42,21 +43,30 @@ QString codeText(uint code)
     return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// A value written with its ',' '=' '"' and '\' after a backslash, and blanks at its ends kept
-// by quotes.
-QString escapedValue(const QString &value)
+// Whether a backslash in the value of key is a folder separator that stays as written, escaping
+// only ',', '=' and '"' ("file=C:\fonts\a.ttf", "file=\\server\fonts\a.ttf" on Windows).
+bool keepsBackslashes(const QString &key)
 {
+    return backslashSeparatesFolders() && key == QLatin1String("file");
+}
+
+// A value written with its ',' '=' '"' and '\' after a backslash (a path's folder separators on
+// Windows as they are), and blanks at its ends kept by quotes.
+QString escapedValue(const QString &value, bool pathValue = false)
+{
+    const bool keeps = pathValue && backslashSeparatesFolders();
     if (value != value.trimmed()) {
         QString inner = value;
-        inner.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        if (!keeps)
+            inner.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
         inner.replace(QLatin1Char('"'), QLatin1String("\\\""));
         return quoted(inner);
     }
     QString out;
     out.reserve(value.size());
     for (QChar ch : value) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('=') || ch == QLatin1Char('\\')
-            || ch == QLatin1Char('"'))
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('=') || ch == QLatin1Char('"')
+            || (ch == QLatin1Char('\\') && !keeps))
             out += QLatin1Char('\\');
         out += ch;
     }
@@ -112,6 +122,14 @@ bool splitSourceText(const QString &sourceText, QVector<SourceTextItem> &items, 
     };
     for (int i = 0; i < sourceText.size(); ++i) {
         const QChar ch = sourceText.at(i);
+        const bool escapes = i + 1 < sourceText.size()
+            && QStringLiteral(",=\"").contains(sourceText.at(i + 1));
+        if (ch == QLatin1Char('\\') && !inKey && !escapes
+            && keepsBackslashes(item.key.trimmed().toLower())) {
+            value += ch;
+            plain.append(false);
+            continue;
+        }
         if (ch == QLatin1Char('\\')) {
             if (i + 1 >= sourceText.size()) {
                 error = QStringLiteral("a backslash ends the source text");
@@ -320,7 +338,7 @@ QString formatFontSourceText(const FontSource &source)
 {
     QStringList items;
     if (!source.file.isEmpty())
-        items << QStringLiteral("file=") + escapedValue(source.file);
+        items << QStringLiteral("file=") + escapedValue(source.file, true);
     if (!source.family.isEmpty())
         items << QStringLiteral("family=") + escapedValue(source.family);
     if (!source.style.isEmpty())

@@ -1,5 +1,7 @@
-// FreeType and fontconfig behind the icons' glyph names and the fonts' licence entries.
+// FreeType behind the icons' glyph names and the fonts' licence entries.
 #include "glyphnames.h"
+
+#include "fontfileface.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +11,6 @@
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
-#ifdef FONTGEN_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <memory>
 
@@ -38,7 +37,7 @@ public:
         }
         m_data = rememberedBytes().value(QFileInfo(file).absoluteFilePath());
         const FT_Error error = m_data.isNull()
-            ? FT_New_Face(m_library, QFile::encodeName(file).constData(), faceIndex, &m_face)
+            ? openFontFileFace(m_library, file, faceIndex, &m_face)
             : FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte *>(m_data.constData()),
                                  FT_Long(m_data.size()), faceIndex, &m_face);
         if (error != 0)
@@ -106,46 +105,6 @@ int nameRank(const FT_SfntName &name)
 
 } // namespace
 
-bool installedFontFile(const QString &family, const QString &style, QString &file, int &faceIndex)
-{
-#ifdef FONTGEN_HAVE_FONTCONFIG
-    FcPattern *pattern = FcPatternCreate();
-    const QByteArray familyBytes = family.toUtf8();
-    const QByteArray styleBytes = style.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyBytes.constData()));
-    if (!style.isEmpty())
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(styleBytes.constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool found = false;
-    if (match) {
-        FcChar8 *matchedFamily = nullptr;
-        FcChar8 *path = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch
-            && QString::fromUtf8(reinterpret_cast<const char *>(matchedFamily))
-                       .compare(family, Qt::CaseInsensitive) == 0
-            && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            file = QFile::decodeName(reinterpret_cast<const char *>(path));
-            faceIndex = index;
-            found = true;
-        }
-        FcPatternDestroy(match);
-    }
-    return found;
-#else
-    Q_UNUSED(family);
-    Q_UNUSED(style);
-    Q_UNUSED(file);
-    Q_UNUSED(faceIndex);
-    return false;
-#endif
-}
-
 QVector<FileFace> fileFaces(const QString &file)
 {
     QVector<FileFace> faces;
@@ -170,6 +129,28 @@ QVector<FileFace> fileFaces(const QString &file)
 void rememberFontFileBytes(const QString &file, const QByteArray &bytes)
 {
     rememberedBytes().insert(QFileInfo(file).absoluteFilePath(), bytes);
+}
+
+QStringList faceFamilyNames(const QString &file, int faceIndex)
+{
+    QStringList names;
+    const Face face(file, faceIndex);
+    if (!face.face())
+        return names;
+    if (face.face()->family_name)
+        names << QString::fromUtf8(face.face()->family_name);
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face.face());
+    for (FT_UInt k = 0; k < count; ++k) {
+        FT_SfntName name {};
+        if (FT_Get_Sfnt_Name(face.face(), k, &name) != 0
+            || (name.name_id != TT_NAME_ID_FONT_FAMILY
+                && name.name_id != TT_NAME_ID_TYPOGRAPHIC_FAMILY))
+            continue;
+        const QString text = nameText(name);
+        if (!text.isEmpty() && !names.contains(text, Qt::CaseInsensitive))
+            names << text;
+    }
+    return names;
 }
 
 int faceIndexOfFamily(const QString &file, const QString &family)

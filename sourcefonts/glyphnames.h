@@ -5,10 +5,13 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
-// The file and face index of an installed family and style as fontconfig matches them; false when
-// no file is found (or fontconfig is not available).
+// The file and face index of an installed family and style; false when no file is found. On
+// POSIX systems fontconfig matches them (installedfontfile_posix.cpp; false without fontconfig),
+// on Windows the fonts the system has registered and those of its Fonts folder are searched for
+// a face of that family name, in any of its languages (installedfontfile_windows.cpp).
 bool installedFontFile(const QString &family, const QString &style, QString &file, int &faceIndex);
 
 // The family and style names of a face of a font file, as FreeType reads them.
@@ -23,6 +26,10 @@ QVector<FileFace> fileFaces(const QString &file);
 // Makes every later reading of file through FreeType here (faces, glyph names, licence entries)
 // use bytes, read from it once: a pipe or a FIFO cannot be read again.
 void rememberFontFileBytes(const QString &file, const QByteArray &bytes);
+
+// The family names of a face: FreeType's, then those of the naming table (entries 1 and 16) in
+// every language it holds them in.
+QStringList faceFamilyNames(const QString &file, int faceIndex);
 
 // The face of a font file that holds family (any case; the first face when family is empty or no
 // face holds it).

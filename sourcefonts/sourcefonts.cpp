@@ -39,13 +39,13 @@ bool readFontBytes(const QString &path, QByteArray &bytes, LoadedFile &file)
     };
     if (QFileInfo(path).isFile() && QFileInfo(path).size() > MaxFontFileBytes)
         return tooLarge();
-    QFile in(path);
+    QFile in;
     const auto cannotRead = [&] {
         setProblem(file, QStringLiteral("不能读取“%1”：%2").arg(path, in.errorString()),
                    QStringLiteral("cannot read \"%1\": %2").arg(path, in.errorString()));
         return false;
     };
-    if (!in.open(QIODevice::ReadOnly))
+    if (!openStream(in, path))
         return cannotRead();
     switch (readToEnd(in, bytes, MaxFontFileBytes)) {
     case StreamRead::Whole:
@@ -68,7 +68,7 @@ LoadedFile loadedFontFile(const QString &path)
     if (it == loaded.end() || !it->problem.isEmpty()) {
         LoadedFile file;
         QByteArray bytes;
-        if (!info.exists()) {
+        if (!info.exists() && !namesStandardInput(path)) {
             setProblem(file, QStringLiteral("字体文件“%1”不存在").arg(path),
                        QStringLiteral("The font file \"%1\" does not exist").arg(path));
         } else if (info.isDir()) {

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTextCodec>
 #include <QUrl>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <QScopeGuard>
@@ -497,10 +498,18 @@ void TestCharSource::reportLines()
     for (QString &path : paths)
         path = m_folder->filePath(path);
     const CharCollection collection = collectCharacters(paths, QString());
-    const QString root = QDir::toNativeSeparators(m_folder->path());
-    QCOMPARE(collectionReport(collection), window.replace(QLatin1Char('@'), root));
+    // "@/proj/res/logo.txt": the file in the test's folder, named with the system's separators.
+    const auto placed = [this](QString text) {
+        const QRegularExpression file(QStringLiteral("@(/[^:]*)"));
+        for (QRegularExpressionMatch match = file.match(text); match.hasMatch();
+             match = file.match(text, match.capturedStart()))
+            text.replace(match.capturedStart(), match.capturedLength(),
+                         QDir::toNativeSeparators(m_folder->path() + match.captured(1)));
+        return text;
+    };
+    QCOMPARE(collectionReport(collection), placed(window));
     for (QString &line : commandLine)
-        line.replace(QLatin1Char('@'), root);
+        line = placed(line);
     QCOMPARE(collectionReportLines(collection), commandLine);
 }
 

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "fonttype.h"
+#include "glyphedits.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -295,6 +296,8 @@ private slots:
     void glyphEditsNotForThisConversion_data();
     void glyphEditsNotForThisConversion();
     void glyphEditsFromSettings();
+    void glyphEditsRefused_data();
+    void glyphEditsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -800,6 +803,7 @@ void TestCli::textFileStreams_data()
 
 void TestCli::textFileStreams()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
@@ -843,6 +847,9 @@ void TestCli::textFileStreams()
     QCOMPARE(cli.readAllStandardOutput(), typed.out);
 #else
     QSKIP("FIFOs and /dev/stdin are tried on Linux");
+#endif
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
 #endif
 }
 
@@ -1405,6 +1412,7 @@ void TestCli::refusedBeforeWriting_data()
 // Refused with one error line, before anything is drawn or written: the old output stays.
 void TestCli::refusedBeforeWriting()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QStringList, arguments);
     QFETCH(QString, mentions);
 
@@ -1434,6 +1442,9 @@ void TestCli::refusedBeforeWriting()
     QCOMPARE(readAll(path("out.c")), QByteArray("previous content\n"));
     QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.c*") }, QDir::Files),
         QStringList { "out.c" });
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 void TestCli::decodesArguments_data()
@@ -1461,6 +1472,9 @@ void TestCli::decodesArguments_data()
 // The arguments are checked as the system hands them over, before anything else.
 void TestCli::decodesArguments()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the arguments come from the UTF-16 command line, not from bytes");
+#endif
     QFETCH(QByteArrayList, argv);
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
@@ -1477,6 +1491,9 @@ void TestCli::decodesArguments()
 // GBK bytes from a script are refused as a text file with them is, not drawn as U+FFFD.
 void TestCli::textNotUtf8IsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a POSIX shell to pass bytes that are not UTF-8 as an argument");
+#endif
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
         { QStringLiteral("-c"),
@@ -1573,6 +1590,7 @@ void TestCli::screenScalingChangesNothing()
 
 void TestCli::outputWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("standardOutput"); // redirected into a file in the faulty folder
 
@@ -1584,6 +1602,8 @@ void TestCli::outputWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << true;
     QTest::newRow("standard output into a file on a full disk") << int(WriteFault::FullDisk)
                                                                 << true;
+#else
+#endif
 }
 
 // A write that fails leaves the old file whole and no temporary file, exits with an error line
@@ -1781,6 +1801,7 @@ void TestCli::refusedOutputs()
 
 void TestCli::externalPairWholeOrNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("freeBytes"); // left on the full disk
     QTest::addColumn<QString>("failed"); // the file the error line names
@@ -1795,6 +1816,8 @@ void TestCli::externalPairWholeOrNothing_data()
         << int(WriteFault::FileSizeLimit) << 0 << "font.c" << "; the flash image was left as it was";
     QTest::newRow("read-only file system")
         << int(WriteFault::ReadOnly) << 0 << "font.c" << "; the flash image was left as it was";
+#else
+#endif
 }
 
 // The external type's source and image are saved as one: the source first, and when it cannot be
@@ -1868,9 +1891,10 @@ void TestCli::missingCharactersNamedWhereTheyAppear()
     writeFile(path("src/sub/m.txt"), "\n汉\n");
     const QStringList arguments = { "--dpi", "96", "--family", dejaVu, "--text-file", "t.txt",
         "--chars-from", "src", "-o", "out.c" };
+    // Named with the system's separators, as its compilers name files.
     const QByteArrayList notes = { "t.txt:3: note: 中 U+4E2D first appears here",
-        "src/a.c:3: note: 文 U+6587, 字 U+5B57 first appear here",
-        "src/sub/m.txt:2: note: 汉 U+6C49 first appears here" };
+        QDir::toNativeSeparators("src/a.c").toUtf8() + ":3: note: 文 U+6587, 字 U+5B57 first appear here",
+        QDir::toNativeSeparators("src/sub/m.txt").toUtf8() + ":2: note: 汉 U+6C49 first appears here" };
 
     const CliRun strict = runCli(arguments + QStringList { "--strict" }, m_dir->path());
     QCOMPARE(strict.exitCode, 1);
@@ -1960,6 +1984,11 @@ void TestCli::dependencyFileRefused()
     QFETCH(QString, depfile);
     QFETCH(QString, message);
 
+#ifdef Q_OS_WIN
+    if (found.contains(QRegularExpression(QStringLiteral("[:|\\\\\n\t]"))))
+        QSKIP("a Windows file name cannot hold this character");
+    message.replace(QStringLiteral("src/"), QStringLiteral("src\\"));
+#endif
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("src")));
     writeFile(path("t.txt"), "AB");
     if (!found.isEmpty())
@@ -2564,6 +2593,81 @@ void TestCli::glyphEditsFromSettings()
     QVERIFY2(clash.err.contains("is the same file as the glyph edits file (GlyphEdits)"),
         clash.err.constData());
     QCOMPARE(readAll(path("project/fonts/ui.glyphs")), cliEdits);
+}
+
+void TestCli::glyphEditsRefused_data()
+{
+    QTest::addColumn<QByteArray>("edits");     // the file's bytes (null: cliEdits)
+    QTest::addColumn<QStringList>("arguments"); // "@" is the edits file
+    QTest::addColumn<QString>("message");       // "@" is its path
+
+    const QByteArray null;
+    const QStringList toFile { "-o", "out.c" };
+    QTest::newRow("binary") << QByteArray("cell 12 1\nU+0041 1\n\0\n", 21) << toFile
+                            << "@:3: binary data (a NUL byte): the glyph edits file is text";
+    QTest::newRow("not UTF-8") << QByteArray("# \xc0\xaf\ncell 12 1\n") << toFile
+                               << "@:1: not UTF-8 text";
+    QTest::newRow("huge") << QByteArray("huge") << toFile
+                          << "@:1: the file is larger than 16 MiB; glyph edits are smaller";
+    QTest::newRow("the source") << null << QStringList { "-o", "@" }
+                                << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the source, a hard link") << null << QStringList { "-o", "link.c" }
+                                             << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the dependency file") << null << QStringList { "-o", "out.c", "--depfile", "@" }
+                                         << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the icons' header") << null
+                                       << QStringList { "-o", "out.c", "--symbols-header", "@" }
+                                       << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the icons' header beside the source") << null
+                                                         << QStringList { "-o", "out.c", "--name", "ui" }
+                                                         << "is the same file as the glyph edits file (--glyph-edits)";
+    QTest::newRow("the flash image") << null
+                                     << QStringList { "-o", "out.c", "--type", "external",
+                                            "--bin-output", "@" }
+                                     << "is the same file as the glyph edits file (--glyph-edits)";
+}
+
+// A glyph edits file that cannot be read, or that an output would replace (under any name):
+// one error line, no output written and the edits file as it was.
+void TestCli::glyphEditsRefused()
+{
+    QFETCH(QByteArray, edits);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    // Named as the icons' header a font "ui" writes beside its source (the edits add an icon).
+    const QString file = path(arguments.contains(QStringLiteral("ui")) ? "ui_symbols.h" : "ui.glyphs");
+    if (edits == "huge") {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(GlyphEditsMaxBytes + 1)); // sparse
+        huge.close();
+    } else {
+        writeFile(file, edits.isNull() ? cliEdits : edits);
+    }
+    const QByteArray before = edits == "huge" ? QByteArray() : readAll(file);
+#ifdef Q_OS_LINUX
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(path("link.c")).constData()),
+             0);
+#else
+    if (arguments.contains(QStringLiteral("link.c")))
+        QSKIP("hard links are made on Linux");
+#endif
+    for (QString &argument : arguments)
+        argument = argument == QLatin1String("@") ? file : argument;
+    const CliRun run = runCli(QStringList { "--dpi", "96", "--family", dejaVu, "--text", "AB",
+                                            "--height", "12", "--glyph-edits", file }
+                                  + arguments,
+                              m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count('\n') == 1 && QString::fromUtf8(run.err).contains(QString(message).replace(QLatin1Char('@'), file)),
+             run.err.constData());
+    QVERIFY(!QFile::exists(path("out.c")));
+    QVERIFY(!QFile::exists(path("out.d")));
+    if (edits != "huge")
+        QCOMPARE(readAll(file), before);
+    else
+        QCOMPARE(QFileInfo(file).size(), GlyphEditsMaxBytes + 1);
 }
 
 // Sub-pixel anti-aliasing, as on most desktops, gives the three channels different values, so

@@ -1,5 +1,5 @@
 // The glyph edits file: every bad input refused with one "FILE:LINE: ..." message, and a file
-// read and written back unchanged.
+// read and written back unchanged, its comments included.
 #include "glyphedits.h"
 
 #include <QFile>
@@ -107,10 +107,14 @@ void TestGlyphEdits::readsAndWritesBack()
                             "9ABC\n"
                             "DE@.\n"
                             "\n"
+                            "# the stroke closes up at 12 px\n"
+                            "# (hand-drawn)\n"
                             "U+4E2D 2\n"
                             "@@\n"
                             "..\n"
-                            ".@\n";
+                            ".@\n"
+                            "\n"
+                            "# end of the edits\n";
     GlyphEdits edits;
     QString error;
     QVERIFY2(parseGlyphEdits(text, QStringLiteral("e.txt"), edits, error), qPrintable(error));
@@ -150,6 +154,10 @@ void TestGlyphEdits::readsLevelsAndComments()
     QCOMPARE(glyph->advance, 3);
     QCOMPARE(glyph->levels, QByteArray("\x0f\x0f\x01\x00\x00\x0a", 6));
     QVERIFY(!edits.find(0x41));
+    // The comments between and inside glyphs are kept with the glyph, before its code line.
+    QCOMPARE(glyph->comments, (QStringList { QStringLiteral("# a glyph"), QStringLiteral("# inside") }));
+    QCOMPARE(glyphEditsText(edits), QByteArray("# top\ncell 2 4\n\n# a glyph\n# inside\nU+4E2D 3\n"
+                                               "@@1\n..A\n"));
 }
 
 QTEST_MAIN(TestGlyphEdits)

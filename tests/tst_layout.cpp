@@ -7,6 +7,7 @@
 #include "buttonstyle.h"
 #include "extfun.h"
 #include "fontsourceswin.h"
+#include "glypheditwin.h"
 #include "formscale.h"
 #include "notewin.h"
 #include "previewwin.h"
@@ -149,6 +150,19 @@ bool isInputControl(QWidget *widget)
     return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
         || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QLineEdit *>(widget)
         || qobject_cast<QAbstractScrollArea *>(widget);
+}
+
+// A glyph editor on a blank cell of width x rows at bpp.
+QWidget *glyphEditor(QWidget *parent, int width, int rows, int bpp)
+{
+    GlyphEditWin::Setup setup;
+    setup.drawn.character = QChar(0x4e2d);
+    setup.drawn.advance = width;
+    setup.drawn.rows = rows;
+    setup.drawn.bpp = bpp;
+    setup.drawn.levels = QByteArray(width * rows, '\0');
+    setup.drawn.baseline = rows * 3 / 4;
+    return new GlyphEditWin(parent, setup);
 }
 
 } // namespace
@@ -312,7 +326,7 @@ void TestLayout::widgetTree_data()
     row("menu_help", "QMenu", "menuBar");
     for (const char *action : { "action_note", "action_save", "action_exit", "action_about",
              "action_outfont", "action_extFun", "action_anti", "action_preview",
-             "action_loadFontFile", "action_fontSources" })
+             "action_loadFontFile", "action_fontSources", "action_glyphEdit" })
         row(action, "QAction", "MainWindow");
 }
 
@@ -410,6 +424,7 @@ void TestLayout::texts_data()
     text("action_outfont", "设置输出框字体");
     text("action_extFun", "设置外部字体读取函数");
     text("action_anti", "设置抗锯齿属性");
+    text("action_glyphEdit", "字模编辑...");
     QTest::newRow("action_extFun tool tip")
         << "action_extFun" << QByteArray("toolTip") << QStringLiteral("设置外部字体读取函数");
 }
@@ -652,7 +667,8 @@ void TestLayout::menus_data()
                                  "action_loadFontFile", "|", "action_save", "action_exit" };
     QTest::newRow("设置") << "menu_set"
                           << QStringList { "action_outfont", "action_extFun", "action_anti",
-                                 "action_preview", "action_fontSources", "|", "menu_charset" };
+                                 "action_preview", "action_fontSources", "action_glyphEdit", "|",
+                                 "menu_charset" };
     QTest::newRow("帮助") << "menu_help" << QStringList { "action_note", "action_about" };
 }
 
@@ -1156,6 +1172,10 @@ void TestLayout::formsFitTheScreen()
             return new FontSourcesWin(parent, QFont(), QVector<FontSource>(), QString());
         },
         [](QWidget *parent) { return new PreviewWin(parent); },
+        // The glyph editor on a small cell, a tall one at 4 bpp and the widest one.
+        [](QWidget *parent) { return glyphEditor(parent, 8, 12, 1); },
+        [](QWidget *parent) { return glyphEditor(parent, 64, 64, 4); },
+        [](QWidget *parent) { return glyphEditor(parent, 255, 40, 2); },
     };
     for (const auto &make : forms) {
         std::unique_ptr<QWidget> top(make(m_window.get()));

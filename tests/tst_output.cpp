@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "settingsrecord.h"
 #include "fonttype.h"
+#include "fontsources.h"
+#include "fontsourceswin.h"
 #include "symbolsheader.h"
 #include "testsupport.h"
 
@@ -224,6 +226,7 @@ void TestOutput::saveDoesNothing()
 
 void TestOutput::failedSaveChangesNothing_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<QString>("target"); // relative to the test folder
     QTest::addColumn<int>("fault"); // a WriteFault set up on the folder "old", or -1 for none
     QTest::addColumn<QString>("failure");
@@ -243,12 +246,15 @@ void TestOutput::failedSaveChangesNothing_data()
                                            << "read-only file system";
     QTest::newRow("folder without write permission")
         << "old/old.c" << int(WriteFault::NoPermission) << "opened" << "permission denied";
+#else
+#endif
 }
 
 // The message names the file and the system's reason, Chinese first and English after a slash;
 // the old file, the settings and the remembered folder stay as they were.
 void TestOutput::failedSaveChangesNothing()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, target);
     QFETCH(int, fault);
     QFETCH(QString, failure);
@@ -297,6 +303,9 @@ void TestOutput::failedSaveChangesNothing()
     QCOMPARE(QDir(path("old")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { "old.c" });
     QVERIFY(!QFileInfo::exists(path("missing")));
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 // "外部字体" with the placeholder texts typed into the read-function dialog: the conversion
@@ -671,6 +680,9 @@ void TestOutput::titleSaysWhatTheBoxHolds_data()
     QTest::newRow("input text") << "text" << true;
     QTest::newRow("conversion font") << "font" << true;
     QTest::newRow("main font from a file") << "font file" << true;
+    QTest::newRow("the same face from another file") << "font file copy" << true;
+    QTest::newRow("source fonts") << "sources" << true;
+    QTest::newRow("source fonts left as they were") << "sources kept" << false;
     QTest::newRow("pixel size") << "pixels" << true;
     QTest::newRow("read-function text") << "read function" << true;
 }
@@ -683,6 +695,12 @@ void TestOutput::titleSaysWhatTheBoxHolds()
     QFETCH(bool, changed);
 
     const QString base = m_window->windowTitle();
+    const QString dejaVuSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    const QString copy = path("MySerif.ttf");
+    if (change == "font file copy") {
+        QVERIFY(QFile::copy(dejaVuSerif, copy));
+        QVERIFY(m_window->loadMainFontFile(dejaVuSerif));
+    }
     child<QPlainTextEdit>(m_window.get(), "pte_input")->setPlainText("AB");
     child<QLineEdit>(m_window.get(), "lineEdit_fontName")->setText("boxFont");
     child<QComboBox>(m_window.get(), "combo_bpp")->setCurrentIndex(1);
@@ -692,6 +710,17 @@ void TestOutput::titleSaysWhatTheBoxHolds()
         child<QPlainTextEdit>(m_window.get(), "tb_output")->toPlainText().toUtf8().size());
     const QString summary = base + " — boxFont | 内部字体 | 2 bpp | 12 pt | 96个字符/characters | "
         + bytes + "字节/bytes";
+    // The sources dialog, its table set to the given sources, then its OK.
+    const auto setSources = [this](const QVector<FontSource> &sources) {
+        ModalCloser closer([&sources](QWidget *dialog) {
+            auto *sourcesDialog = qobject_cast<FontSourcesWin *>(dialog);
+            QVERIFY(sourcesDialog);
+            sourcesDialog->setSources(sources);
+            sourcesDialog->accept();
+        });
+        m_window->findChild<QAction *>("action_fontSources")->trigger();
+        QCOMPARE(closer.seen, QStringLiteral("FontSourcesWin"));
+    };
     QCOMPARE(m_window->windowTitle(), summary);
 
     auto *name = child<QLineEdit>(m_window.get(), "lineEdit_fontName");
@@ -719,6 +748,12 @@ void TestOutput::titleSaysWhatTheBoxHolds()
     } else if (change == "font file") {
         QVERIFY(m_window->loadMainFontFile(
             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")));
+    } else if (change == "font file copy") {
+        QVERIFY(m_window->loadMainFontFile(copy));
+    } else if (change == "sources" || change == "sources kept") {
+        FontSource digits;
+        QVERIFY(parseFontSourceText(QStringLiteral("family=DejaVu Sans,chars=0123456789"), digits));
+        setSources(change == "sources" ? QVector<FontSource> { digits } : QVector<FontSource>());
     } else if (change == "pixels") {
         child<QSpinBox>(m_window.get(), "spin_fontPixel")->setValue(20);
     } else if (change == "read function") {

@@ -17,7 +17,9 @@
 
 Q_DECLARE_METATYPE(SettingsRecord)
 Q_DECLARE_METATYPE(SettingsParse)
+#ifdef Q_OS_LINUX
 Q_DECLARE_METATYPE(WriteFault)
+#endif
 Q_DECLARE_METATYPE(FilePairWrite::Status)
 Q_DECLARE_METATYPE(FilePairStep)
 
@@ -483,18 +485,22 @@ void TestSettings::saveIntoMissingFolderFails()
 
 void TestSettings::failedSaveKeepsExistingFile_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<WriteFault>("fault");
 
     QTest::newRow("file size limit") << WriteFault::FileSizeLimit;
     QTest::newRow("full disk") << WriteFault::FullDisk;
     QTest::newRow("read-only file system") << WriteFault::ReadOnly;
     QTest::newRow("folder without write permission") << WriteFault::NoPermission;
+#else
+#endif
 }
 
 // A write that fails half-way or at once must not leave a truncated settings file behind; the
 // previous file stays whole and no temporary file is left.
 void TestSettings::failedSaveKeepsExistingFile()
 {
+#ifdef Q_OS_LINUX
     QFETCH(WriteFault, fault);
 
     QTemporaryDir dir;
@@ -521,6 +527,9 @@ void TestSettings::failedSaveKeepsExistingFile()
     QCOMPARE(readAll(path), previous);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
         QStringList { QStringLiteral("config.ini") });
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 void TestSettings::piecesFailWhole_data()
@@ -532,6 +541,7 @@ void TestSettings::piecesFailWhole_data()
 // happens, named, and the old file stays.
 void TestSettings::piecesFailWhole()
 {
+#ifdef Q_OS_LINUX
     QFETCH(WriteFault, fault);
 
     QTemporaryDir dir;
@@ -561,6 +571,9 @@ void TestSettings::piecesFailWhole()
     QCOMPARE(readAll(path), QByteArray("old\n"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
         QStringList { QStringLiteral("font.c") });
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 // What is not a regular file reads as missing, at once: a pipe would block the reading for ever.
@@ -580,6 +593,7 @@ void TestSettings::onlyRegularFilesAreRead_data()
 
 void TestSettings::onlyRegularFilesAreRead()
 {
+#ifdef Q_OS_LINUX
     QFETCH(QString, kind);
     QFETCH(QString, problem);
 
@@ -612,6 +626,9 @@ void TestSettings::onlyRegularFilesAreRead()
         QVERIFY(!saveSettingsFile(path, startRecord()));
         QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
     }
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 // The bytes of a file the start could not read are kept beside it before a save replaces them.
@@ -985,6 +1002,7 @@ QStringList everyEntry(const QString &folder)
 
 void TestSettings::pairFailsWhole_data()
 {
+#ifdef Q_OS_LINUX
     QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<int>("sourceBytes");
     QTest::addColumn<int>("imageBytes");
@@ -1000,6 +1018,8 @@ void TestSettings::pairFailsWhole_data()
                                            << FilePairWrite::Status::SourceFailed;
     QTest::newRow("folder without write permission")
         << WriteFault::NoPermission << 2048 << 2048 << FilePairWrite::Status::SourceFailed;
+#else
+#endif
 }
 
 // Whatever stops one of the two, the old pair stays as it was and nothing else is left: no
@@ -1054,8 +1074,10 @@ FilePairStep stopAt = FilePairStep::Staged;
 
 void killAtStep(FilePairStep step)
 {
+#ifdef Q_OS_LINUX
     if (step == stopAt)
         ::raise(SIGKILL);
+#endif
 }
 
 } // namespace

@@ -523,6 +523,7 @@ void TestWindowSettings::unusableStoredFontIsIgnored()
 // starts and converts at once, and leaves the pipe as it is.
 void TestWindowSettings::pipeInPlaceOfTheFile()
 {
+#ifdef Q_OS_LINUX
     QCOMPARE(::mkfifo(QFile::encodeName(configPath()).constData(), 0600), 0);
     startWindow(QByteArray());
     QCOMPARE(child<QSpinBox>(m_window, "spin_fontH")->value(), 999);
@@ -531,6 +532,9 @@ void TestWindowSettings::pipeInPlaceOfTheFile()
     QVERIFY(!child<QPlainTextEdit>(m_window, "tb_output")->toPlainText().isEmpty());
     QCOMPARE(errorMessages(), QStringList());
     QVERIFY(QFileInfo(configPath()).exists() && !QFileInfo(configPath()).isFile());
+#else
+    QSKIP("needs Linux: fault injection (file size limit, a full or read-only file system), FIFOs or fork()");
+#endif
 }
 
 void TestWindowSettings::unreadFileIsKeptBeforeSave_data()

@@ -350,6 +350,8 @@ private slots:
     void partialFileSaysSo();
     void cancelWhileFinishing_data();
     void cancelWhileFinishing();
+    void partialFileFinishingIsTold_data();
+    void partialFileFinishingIsTold();
 };
 
 void TestWriter::headerComment()
@@ -964,10 +966,13 @@ void TestWriter::cancel()
     QCOMPARE(result.status, Status::Cancelled);
     QCOMPARE(result.drawn, stopAt);
     QCOMPARE(reportedTotal, 98);
-    QCOMPARE(seen.size(), stopAt + 1);
+    // Each position up to the cancel once; then, while the file of the glyphs drawn is finished,
+    // only the number drawn.
+    QVERIFY(seen.size() >= stopAt + 1);
     for (int k = 0; k < seen.size(); ++k)
-        QCOMPARE(seen[k], k);
+        QCOMPARE(seen[k], qMin(k, stopAt));
     if (stopAt == 0) {
+        QCOMPARE(seen.size(), 1);
         QVERIFY(result.text.isEmpty());
         return;
     }
@@ -1114,6 +1119,46 @@ void TestWriter::cancelWhileFinishing()
     });
     QCOMPARE(text.status, Status::Cancelled);
     QVERIFY(text.text.isEmpty());
+}
+
+// After a cancel in the glyph pass the writer finishes the file of the glyphs drawn, and the
+// progress is told about that about once a glyph (so that the window keeps taking events while a
+// large compressed font is coded), with the number drawn; its answers change nothing.
+void TestWriter::partialFileFinishingIsTold_data()
+{
+    addTypeRows();
+}
+
+void TestWriter::partialFileFinishingIsTold()
+{
+    QFETCH(FontType, type);
+    const ConversionRequest r = typeRequest(hanzi(300), type);
+    const int cancelAt = 96 + 150;
+    const auto partial = [&](bool laterAnswer, int *told, int *elsewhere) {
+        bool cancelled = false;
+        return writeFontSource(r, [&, laterAnswer](int position, int total) {
+            if (cancelled) {
+                ++*told;
+                *elsewhere += position != cancelAt || total != 96 + 300;
+                return laterAnswer;
+            }
+            cancelled = position == cancelAt;
+            return !cancelled;
+        });
+    };
+    int told = 0;
+    int elsewhere = 0;
+    const ConversionResult noes = partial(false, &told, &elsewhere);
+    QCOMPARE(noes.status, Status::Cancelled);
+    QCOMPARE(noes.drawn, cancelAt);
+    QCOMPARE(noes.text.count(partialFileLine(cancelAt, 96 + 300)), 1);
+    QVERIFY2(told >= cancelAt, qPrintable(QString::number(told)));
+    QCOMPARE(elsewhere, 0);
+    int toldAgain = 0;
+    const ConversionResult yeses = partial(true, &toldAgain, &elsewhere);
+    QCOMPARE(toldAgain, told);
+    QCOMPARE(yeses.text, noes.text);
+    QCOMPARE(yeses.binary, noes.binary);
 }
 
 QTEST_MAIN(TestWriter)

@@ -124,9 +124,18 @@ ConversionResult writeFontSource(const ConversionRequest &request, TextSink &out
     model.finish(result.drawn);
     // After a whole glyph pass the writer's finishing is asked about too, so that a cancel there
     // takes effect at once; it leaves no file. After a cancel in the pass, finishing the file of
-    // the glyphs drawn is what the cancel asked for, and is not asked about again.
-    if (progress && result.drawn == total)
+    // the glyphs drawn is what the cancel asked for: it is told about as often (so that a window
+    // keeps taking its events while a large compressed font is coded), but the answer is not
+    // asked for again.
+    if (progress && result.drawn == total) {
         writer->setKeepGoing([&progress, total] { return progress(total, total); });
+    } else if (progress && result.drawn > 0) {
+        const int drawn = result.drawn;
+        writer->setKeepGoing([&progress, drawn, total] {
+            progress(drawn, total);
+            return true;
+        });
+    }
     writer->finish(model, out);
     if (writer->stopped()) {
         result.status = Status::Cancelled;

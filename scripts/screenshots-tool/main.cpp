@@ -5,6 +5,7 @@
 #include "extfun.h"
 #include "formscale.h"
 #include "fontsourceswin.h"
+#include "glypheditwin.h"
 #include "notewin.h"
 #include "previewwin.h"
 #include "setantiwin.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -95,6 +97,28 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         ok &= save(*preview->findChild<QWidget *>(QStringLiteral("widget_compare")), out,
                    QStringLiteral("preview-strip.png"));
+
+        // The glyph editor on 好 at 4 bpp, a stroke added to the top right in a mid level.
+        window.findChild<QComboBox *>(QStringLiteral("combo_bpp"))->setCurrentIndex(2);
+        window.openGlyphEditor(QChar(0x597d));
+        if (auto *editor = window.findChild<GlyphEditWin *>()) {
+            editor->setPaintLevel(9);
+            auto *grid = editor->findChild<QWidget *>(QStringLiteral("grid_glyph"));
+            const int right = editor->cellWidth() - 2;
+            const auto mouse = [grid](QEvent::Type type, const QPoint &at, Qt::MouseButtons held) {
+                QMouseEvent event(type, at, Qt::LeftButton, held, Qt::NoModifier);
+                QApplication::sendEvent(grid, &event);
+            };
+            mouse(QEvent::MouseButtonPress, editor->pixelCentre(right - 3, 1), Qt::LeftButton);
+            mouse(QEvent::MouseMove, editor->pixelCentre(right, 1), Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, editor->pixelCentre(right, 1), Qt::NoButton);
+            ok &= save(*editor, out, QStringLiteral("glyph-editor.png"));
+            editor->setCloseQuestion([] { return QMessageBox::Discard; });
+            editor->close();
+        } else {
+            ok = false;
+        }
+        window.findChild<QComboBox *>(QStringLiteral("combo_bpp"))->setCurrentIndex(1);
 
         // Three fonts in one: DejaVu Sans for the ASCII letters, the main font for the hanzi and
         // icons from the icon font's file; the dialog, then the preview framing each source.

@@ -1,0 +1,6 @@
+#include "pathsyntax.h"
+
+bool backslashSeparatesFolders()
+{
+    return false;
+}
