@@ -131,11 +131,11 @@ int paneWidth(QWidget *pane)
         const QRect placed = widget->childrenRect();
         if (placed.isEmpty())
             continue;
-        // At the pane's minimum the widget is at its own: grown by what its children need.
-        const int extra = placed.right() + 1
-            - qMax(widget->minimumWidth(), widget->minimumSizeHint().width());
+        // The widget grows and shrinks with the pane, from their present layout: the pane needs
+        // as much more width as the widget's children reach past the widget.
+        const int extra = placed.right() + 1 - widget->width();
         if (extra > 0)
-            width = qMax(width, pane->minimumSizeHint().width() + extra);
+            width = qMax(width, pane->width() + extra);
     }
     return width;
 }
@@ -220,8 +220,10 @@ void fitWindowToScreen(QWidget *window, const QRect &available)
     if (room.isEmpty())
         return;
     activateLayouts(window);
-    // A button's text keeps its width, so a round may give less than asked: a few rounds.
-    for (int round = 0; round < 4; ++round) {
+    // A button's text keeps its width, and the buttons of a pane side by side give the pane
+    // only their share of what all give, so a round may give less than asked: rounds until the
+    // window fits or no button has anything left to give.
+    for (int round = 0; round < 32; ++round) {
         const int excess = neededWidth(window) - room.width();
         if (excess <= 0 || !narrowButtons(window, excess))
             break;

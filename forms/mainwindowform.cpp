@@ -237,6 +237,11 @@ void MainWindow::setupUi(QMainWindow *window)
     label_type = placed<QLabel>(widget_img, "label_type", QRect(432, 50, 51, 21));
     label_type->setFont(font12);
     verticalLayout_2->addWidget(widget_img);
+    // The settings area keeps its own minimum, but the pane it fills is never narrower than its
+    // fixed-place controls reach, whatever the desktop's font makes of the buttons below it: an
+    // empty item of that width, which takes no height and no spacing, in the pane's layout.
+    verticalLayout_2->addItem(new QSpacerItem(widget_img->childrenRect().right() + 1, 0,
+                                              QSizePolicy::Minimum, QSizePolicy::Fixed));
 
     horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setSpacing(dpiScaled(6));

@@ -90,6 +90,29 @@ QRect lineEditTextRect(QLineEdit *edit)
         .adjusted(margins.left() + 2, margins.top(), -margins.right() - 2, -margins.bottom());
 }
 
+// What a window's own fit to its screen (keepOnScreen) does when it is shown, with a screen the
+// test gives instead of the offscreen platform's stand-in, which the window's own fit passes by.
+class FitOnShow : public QObject
+{
+public:
+    FitOnShow(QWidget *window, const QRect &available)
+        : QObject(window)
+        , m_available(available)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            fitWindowToScreen(static_cast<QWidget *>(watched), m_available);
+        return false;
+    }
+
+private:
+    QRect m_available;
+};
+
 // Where a control draws its text, and the size of the largest text it has to show there; an
 // empty rectangle for a widget that shows no text of its own.
 struct TextPlace
@@ -558,27 +581,49 @@ void TestLayout::settingsAreaGeometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("fontPoints"); // the desktop's font; 0: the test platform's (12 pt)
 
-    QTest::newRow("label_img") << "label_img" << QRect(10, 10, 101, 101);
-    QTest::newRow("check_ascii") << "check_ascii" << QRect(420, 10, 175, 31);
-    QTest::newRow("combo_bpp") << "combo_bpp" << QRect(340, 13, 69, 25);
-    QTest::newRow("label_bpp") << "label_bpp" << QRect(280, 10, 60, 31);
-    QTest::newRow("lineEdit_fontName") << "lineEdit_fontName" << QRect(280, 87, 331, 31);
-    QTest::newRow("label_fontName") << "label_fontName" << QRect(131, 86, 131, 31);
-    QTest::newRow("spin_fontH") << "spin_fontH" << QRect(217, 10, 60, 31);
-    QTest::newRow("label_fontH") << "label_fontH" << QRect(131, 10, 86, 31);
-    QTest::newRow("label_vh") << "label_vh" << QRect(131, 48, 86, 31);
-    QTest::newRow("spin_vh") << "spin_vh" << QRect(217, 50, 60, 31);
-    QTest::newRow("label_coding") << "label_coding" << QRect(283, 51, 57, 21);
-    QTest::newRow("combo_coding") << "combo_coding" << QRect(340, 49, 92, 25);
-    QTest::newRow("combo_type") << "combo_type" << QRect(483, 49, 127, 25);
-    QTest::newRow("label_type") << "label_type" << QRect(432, 50, 51, 21);
+    const struct
+    {
+        const char *name;
+        QRect geometry;
+    } controls[] = {
+        { "label_img", QRect(10, 10, 101, 101) },
+        { "check_ascii", QRect(420, 10, 175, 31) },
+        { "combo_bpp", QRect(340, 13, 69, 25) },
+        { "label_bpp", QRect(280, 10, 60, 31) },
+        { "lineEdit_fontName", QRect(280, 87, 331, 31) },
+        { "label_fontName", QRect(131, 86, 131, 31) },
+        { "spin_fontH", QRect(217, 10, 60, 31) },
+        { "label_fontH", QRect(131, 10, 86, 31) },
+        { "label_vh", QRect(131, 48, 86, 31) },
+        { "spin_vh", QRect(217, 50, 60, 31) },
+        { "label_coding", QRect(283, 51, 57, 21) },
+        { "combo_coding", QRect(340, 49, 92, 25) },
+        { "combo_type", QRect(483, 49, 127, 25) },
+        { "label_type", QRect(432, 50, 51, 21) },
+    };
+    // Qt's own default on an X11 desktop without settings is a 9-point font, whose buttons leave
+    // the right pane narrower than the settings area's controls reach.
+    for (const int points : { 0, 9 }) {
+        for (const auto &control : controls) {
+            QTest::addRow("%s%s", control.name, points > 0 ? ", 9 pt font" : "")
+                << QString::fromLatin1(control.name) << control.geometry << points;
+        }
+    }
 }
 
 void TestLayout::settingsAreaGeometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
+    QFETCH(int, fontPoints);
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    if (fontPoints > 0) {
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), fontPoints));
+        m_window = std::make_unique<MainWindow>();
+    }
 
     auto *widget = child<QWidget>(m_window.get(), name);
     QVERIFY(widget);
@@ -1103,13 +1148,36 @@ void TestLayout::formsFitTheScreen_data()
     QTest::addColumn<QSize>("screen"); // device pixels
     QTest::addColumn<int>("dpi");
     QTest::addColumn<double>("scale"); // QT_SCALE_FACTOR
+    QTest::addColumn<int>("fontPoints"); // the desktop's font; 0: the test platform's (12 pt)
 
-    QTest::newRow("1366x768 at 96 DPI") << QSize(1366, 768) << 96 << 1.0;
-    QTest::newRow("1920x1080 at 144 DPI") << QSize(1920, 1080) << 144 << 1.0;
-    QTest::newRow("1920x1080 at 192 DPI") << QSize(1920, 1080) << 192 << 1.0;
-    QTest::newRow("3840x2160 at 192 DPI") << QSize(3840, 2160) << 192 << 1.0;
-    QTest::newRow("1920x1080 at Qt's scale 2") << QSize(1920, 1080) << 96 << 2.0;
-    QTest::newRow("1920x1080 at Qt's scale 1.5") << QSize(1920, 1080) << 96 << 1.5;
+    const struct
+    {
+        QSize screen;
+        int dpi;
+        double scale;
+    } screens[] = {
+        { QSize(1366, 768), 96, 1.0 },
+        { QSize(1920, 1080), 144, 1.0 },
+        { QSize(1920, 1080), 192, 1.0 },
+        { QSize(3840, 2160), 192, 1.0 },
+        { QSize(1920, 1080), 96, 2.0 },
+        { QSize(1920, 1080), 96, 1.5 },
+    };
+    // Qt's own default on an X11 desktop without settings is a 9-point font, whose buttons are
+    // narrower than the settings area's fixed-place controls.
+    for (const int points : { 0, 9 }) {
+        for (const auto &s : screens) {
+            const QByteArray font = points > 0 ? QByteArray(", 9 pt font") : QByteArray();
+            if (s.scale != 1.0)
+                QTest::addRow("%dx%d at Qt's scale %g%s", s.screen.width(), s.screen.height(),
+                              s.scale, font.constData())
+                    << s.screen << s.dpi << s.scale << points;
+            else
+                QTest::addRow("%dx%d at %d DPI%s", s.screen.width(), s.screen.height(), s.dpi,
+                              font.constData())
+                    << s.screen << s.dpi << s.scale << points;
+        }
+    }
 }
 
 void TestLayout::formsFitTheScreen()
@@ -1117,19 +1185,27 @@ void TestLayout::formsFitTheScreen()
     QFETCH(QSize, screen);
     QFETCH(int, dpi);
     QFETCH(double, scale);
+    QFETCH(int, fontPoints);
     const QByteArray scaleVariable = qgetenv("QT_SCALE_FACTOR");
     const double runScale = scaleVariable.isEmpty() ? 1.0 : scaleVariable.toDouble();
     if (runDpi() != dpi || !qFuzzyCompare(runScale, scale))
         QSKIP("another DPI or scale");
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    if (fontPoints > 0) {
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), fontPoints));
+        m_window = std::make_unique<MainWindow>();
+    }
     const QRect available(0, 0, qFloor(screen.width() / scale), qFloor((screen.height() - 40) / scale));
 
     QStringList faults;
     const auto check = [&](QWidget *top) {
         const QString form = top->objectName();
-        // As a user would open it: over the main window's top left corner.
+        // As a user would open it: over the main window's top left corner, fitted to the screen
+        // as it is shown.
         top->move(available.topLeft() + QPoint(40, 40));
-        fitWindowToScreen(top, available);
         delete top->findChild<QObject *>(QStringLiteral("screenFit")); // not the test's screen
+        new FitOnShow(top, available);
         top->show();
         QVERIFY(QTest::qWaitForWindowExposed(top));
         QCoreApplication::processEvents();
