@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "conversiondriver.h"
 #include "settingsrecord.h"
+#include "textdecoding.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-// Texts shown on one line of a message or a comment.
+// The texts of messages and of values.
 #include "printabletext.h"
 
 bool hasControlCharacter(const QString &text)
@@ -46,4 +46,13 @@ QString printableText(const QString &text, int maxLength)
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+std::optional<int> integerIn(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
 }

@@ -1,7 +1,10 @@
-// Texts shown on one line of a message or a comment.
+// The texts of messages and of values: shown on one line, quoted, and whole numbers read from
+// them.
 #pragma once
 
 #include <QString>
+
+#include <optional>
 
 // True when text holds a line break or another control character, which would break the
 // generated file's comment line "//family,style,size".
@@ -13,3 +16,7 @@ QString printableText(const QString &text, int maxLength = 40);
 
 // The text in double quotes, as messages name a file, a family or a value.
 QString quoted(const QString &text);
+
+// The whole number text holds, blanks around it allowed, when it lies in low..high; nothing
+// otherwise.
+std::optional<int> integerIn(const QString &text, int low, int high);

@@ -25,3 +25,7 @@ DecodedText decodeText(const QByteArray &bytes);
 // True when the bytes do not begin with a UTF-16 byte-order mark and hold a NUL byte in their
 // first 8 KB: a program, an image or an archive rather than text.
 bool looksBinary(const QByteArray &bytes);
+
+// The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and
+// line separators become LF, no-break spaces become spaces, a leading byte-order mark goes.
+QString normalizedInputText(QString text);

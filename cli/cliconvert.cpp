@@ -11,6 +11,7 @@
 #include "printabletext.h"
 #include "sourcefonts.h"
 #include "symbolsheader.h"
+#include "textdecoding.h"
 
 #include <QDir>
 #include <QElapsedTimer>

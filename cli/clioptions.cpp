@@ -40,15 +40,6 @@ struct CliOption
     bool takesValue() const { return !option.valueName().isEmpty(); }
 };
 
-std::optional<int> integerIn(const QString &text, Range range)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < range.low || value > range.high)
-        return std::nullopt;
-    return value;
-}
-
 QCommandLineOption valued(const QStringList &names, const QString &valueName, const QString &text)
 {
     return QCommandLineOption(names, text, valueName);
@@ -70,7 +61,7 @@ Setter store(std::optional<QString> CliOptions::*field)
 Setter storeInt(std::optional<int> CliOptions::*field, Range range)
 {
     return [field, range](CliOptions &o, const QString &value) {
-        o.*field = integerIn(value, range);
+        o.*field = integerIn(value, range.low, range.high);
         if (!(o.*field))
             return QStringLiteral("expects a whole number from %1 to %2")
                 .arg(range.low)

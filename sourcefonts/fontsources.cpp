@@ -173,16 +173,6 @@ bool splitSourceText(const QString &sourceText, QVector<SourceTextItem> &items, 
     return finish(sourceText.size());
 }
 
-bool integerIn(const QString &text, int low, int high, int &value)
-{
-    bool ok = false;
-    const int parsed = text.trimmed().toInt(&ok);
-    if (!ok || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
 QString jsonString(const QJsonObject &object, const char *key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -297,17 +287,22 @@ bool parseFontSourceText(const QString &sourceText, FontSource &source, QString 
             const bool px = number.endsWith(QLatin1String("px"), Qt::CaseInsensitive);
             if (px || number.endsWith(QLatin1String("pt"), Qt::CaseInsensitive))
                 number.chop(2);
-            if (!integerIn(number, MinSourceSize, MaxSourceSize, parsed.size))
+            const std::optional<int> size = integerIn(number, MinSourceSize, MaxSourceSize);
+            if (!size)
                 return bad(QStringLiteral("expects a whole number of points from %1 to %2, or of "
                                           "pixels with px (16px)")
                                .arg(MinSourceSize)
                                .arg(MaxSourceSize));
+            parsed.size = *size;
             parsed.pixels = px;
         } else if (key == QLatin1String("offset")) {
-            if (!integerIn(item.value, -MaxSourceOffset, MaxSourceOffset, parsed.offset))
+            const std::optional<int> offset
+                = integerIn(item.value, -MaxSourceOffset, MaxSourceOffset);
+            if (!offset)
                 return bad(QStringLiteral("expects a whole number of pixels from %1 to %2")
                                .arg(-MaxSourceOffset)
                                .arg(MaxSourceOffset));
+            parsed.offset = *offset;
         } else if (key == QLatin1String("chars")) {
             QVector<CharacterRange> ranges;
             QString why;

@@ -347,22 +347,15 @@ endif()
 file(WRITE "${icons}/main.c" [=[
 #include "Quorva.h"
 #include "iconFont_symbols.h"
+#include "stubs.h"
 #include <stdio.h>
-/* The library's two calls the font's glue makes; nothing is drawn here. */
-HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
+/* The library's two calls the font's glue makes are the tests' stubs; nothing is drawn here. */
+static BOOL stub_bitmap(int x, int y, const BITMAP *bm)
 {
-    (void)ops;
-    (void)pdata;
-    return NULL;
-}
-BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
-{
-    (void)hdc;
     (void)x;
     (void)y;
     (void)bm;
-    (void)reserved;
-    return 0;
+    return TRUE;
 }
 int main(void)
 {

@@ -41,6 +41,21 @@ QStringList placeholders(const QString &text)
     return found;
 }
 
+// A template's source with the sources of the templates it includes ("decoder.c").
+QString templateSource(const QString &path)
+{
+    QFile file(QDir(writersFolder()).filePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression include(QStringLiteral("^#include \"([^\"]+\\.c)\"$"),
+        QRegularExpression::MultilineOption);
+    const QString folder = QFileInfo(path).path();
+    for (auto it = include.globalMatch(text); it.hasNext();)
+        text += templateSource(QDir::cleanPath(folder + QLatin1Char('/') + it.next().captured(1)));
+    return text;
+}
+
 } // namespace
 
 void TestCTemplate::fill_data()
@@ -70,6 +85,12 @@ void TestCTemplate::fill_data()
     row("a value for a function-like macro with its parenthesis",
         "    QV_READ(0, sizeof FONTNAME_header);\n", { { "QV_READ(", "rd(buf, " } },
         "    rd(buf, 0, sizeof uiFont_header);\n");
+    row("a value for a function-like macro's whole call",
+        "        const unsigned int c_ = QV_SLOT(context);   \\\n",
+        { { "QV_SLOT()", "myFont_Guess[(context)]" }, { "QV_SLOT(", "wrong(" } },
+        "        const unsigned int c_ = myFont_Guess[(context)];   \\\n");
+    row("a whole call with parentheses inside", "x = QV_F((a + b) * (c)) + 1;\n",
+        { { "QV_F()", "f" } }, "x = f + 1;\n");
     row("a function-like macro's name alone", "    QV_READ(offset, size);\n",
         { { "QV_READ", "__read_font" } }, "    __read_font(offset, size);\n");
     row("a placeholder line stands for whole lines", "{\nQV_BODY\n}\n",
@@ -84,6 +105,9 @@ void TestCTemplate::fill_data()
         { { "QV_N", "3" } },
         "    u8 Offset[3];          //first byte\n"
         "    u8 Top;                //rows\n");
+    row("other text after the blanks moves with the value",
+        "        const unsigned int c_ = QV_SLOT;      \\\n", { { "QV_SLOT", "(context)" } },
+        "        const unsigned int c_ = (context);      \\\n");
     row("a value too long for the column leaves one blank", "a[QV_N];  //x\n",
         { { "QV_N", "sizeof table / sizeof table[0]" } },
         "a[sizeof table / sizeof table[0]]; //x\n");
@@ -153,14 +177,14 @@ void TestCTemplate::templatesAreTheWritersFiles()
     }
 }
 
-// Each placeholder a text uses has a default in its file ("#define QV_X" or a condition's
-// "#if QV_X"), and a text filled with a value for each leaves no placeholder behind.
+// Each placeholder a text uses has a default in its file or a template the file includes
+// ("#define QV_X", for a condition too), and a text filled with a value for each leaves no
+// placeholder behind.
 void TestCTemplate::everyPlaceholderHasADefault()
 {
     for (const QString &path : CTemplate::paths()) {
-        QFile source(QDir(writersFolder()).filePath(path));
-        QVERIFY(source.open(QIODevice::ReadOnly));
-        const QString file = QString::fromUtf8(source.readAll());
+        const QString file = templateSource(path);
+        QVERIFY2(!file.isEmpty(), qPrintable(path));
         for (const QString &section : CTemplate::sections(path)) {
             const QString text = CTemplate::text(path, section);
             CTemplate::Fill fill;

@@ -350,6 +350,9 @@ private:
     bool drawFont(const QString &dir, const QString &source, const QStringList &flags,
                   const QByteArray &codes, QList<QByteArray> *lines,
                   const QString &driver = QStringLiteral("driver.c"));
+    // Runs the program that drawFont() built from source in dir again, on the same codes (a
+    // type with an image reads it anew).
+    bool drawAgain(const QString &dir, const QString &source, QList<QByteArray> *lines);
 
     QString m_gcc;
 };
@@ -369,6 +372,18 @@ bool TestRoundTrip::drawFont(const QString &dir, const QString &source, const QS
     ProgramRun run = runProgram(m_gcc, compile, dir);
     if (run.ok())
         run = runProgram(base, { codeFile.fileName() }, dir);
+    if (!run.ok()) {
+        qWarning("%s", run.output.constData());
+        return false;
+    }
+    *lines = run.output.trimmed().split('\n');
+    return true;
+}
+
+bool TestRoundTrip::drawAgain(const QString &dir, const QString &source, QList<QByteArray> *lines)
+{
+    const QString base = QDir(dir).filePath(QFileInfo(source).completeBaseName());
+    const ProgramRun run = runProgram(base, { base + QStringLiteral(".codes") }, dir);
     if (!run.ok()) {
         qWarning("%s", run.output.constData());
         return false;
@@ -925,17 +940,22 @@ void TestRoundTrip::damagedGlyphDataStayInBounds()
     QList<QByteArray> sound;
     QVERIFY(drawFont(dir.path(), QStringLiteral("sound.c"), flags, codes, &sound));
 
+    // The external type's damage is in its image: the same program draws it again.
     QString text = result.text;
     QByteArray binary = result.binary;
     if (external)
         QVERIFY(damageImage(binary, damage, glyph));
     else
         QVERIFY(damageInternal(text, damage, glyph));
-    QVERIFY(writeSource(dir.filePath(QStringLiteral("damaged.c")), text));
     QVERIFY(bin.open(QIODevice::WriteOnly) && bin.write(binary) == binary.size());
     bin.close();
     QList<QByteArray> lines;
-    QVERIFY(drawFont(dir.path(), QStringLiteral("damaged.c"), flags, codes, &lines));
+    if (external) {
+        QVERIFY(drawAgain(dir.path(), QStringLiteral("sound.c"), &lines));
+    } else {
+        QVERIFY(writeSource(dir.filePath(QStringLiteral("damaged.c")), text));
+        QVERIFY(drawFont(dir.path(), QStringLiteral("damaged.c"), flags, codes, &lines));
+    }
     for (const QByteArray &line : lines)
         QVERIFY2(!line.startsWith("FAULT:"), line.constData());
     QCOMPARE(lines.size(), sound.size());

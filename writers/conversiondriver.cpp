@@ -18,30 +18,6 @@ const QChar LineFeed = QLatin1Char('\n');
 
 } // namespace
 
-QString normalizedInputText(QString text)
-{
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar &ch : text) {
-        switch (ch.unicode()) {
-        case '\r':
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case 0xfdd0: // the document's frame markers read as line ends too
-        case 0xfdd1:
-            ch = LineFeed;
-            break;
-        case QChar::Nbsp:
-            ch = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
 ConversionResult::Status planGlyphs(const ConversionRequest &request, GlyphPlan &plan,
                                     QString &message)
 {

@@ -21,7 +21,3 @@ ConversionResult writeFontSource(
 // The same, with the file text going to out as it is produced; result.text stays empty.
 ConversionResult writeFontSource(
     const ConversionRequest &request, TextSink &out, const ConversionProgress &progress = {});
-
-// The text as a plain-text box holds it after pasting: CR LF and CR become LF, paragraph and
-// line separators become LF, no-break spaces become spaces, a leading byte-order mark goes.
-QString normalizedInputText(QString text);

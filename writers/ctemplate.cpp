@@ -124,8 +124,9 @@ QString filledLine(const QString &line, const Fill &fill)
             int end = i;
             while (end < line.size() && line.at(end) == QLatin1Char(' '))
                 ++end;
-            // what follows the blanks stays at its column in the template
-            if (end < line.size())
+            // a comment after the blanks stays at its column in the template
+            const QStringRef rest = line.midRef(end);
+            if (rest.startsWith(QLatin1String("//")) || rest.startsWith(QLatin1String("/*")))
                 out += QString(qMax(1, end - out.size()), QLatin1Char(' '));
             else
                 out += line.midRef(i, end - i);
@@ -154,8 +155,20 @@ QString filledLine(const QString &line, const Fill &fill)
         } else if (line.midRef(i, end - i).startsWith(ValuePrefix)) {
             const QString name = line.mid(i, end - i);
             const QString call = name + QLatin1Char('(');
-            if (end < line.size() && line.at(end) == QLatin1Char('(')
-                && fill.values.contains(call)) {
+            const QString wholeCall = call + QLatin1Char(')');
+            const bool opens = end < line.size() && line.at(end) == QLatin1Char('(');
+            if (opens && fill.values.contains(wholeCall)) {
+                int depth = 0;
+                int close = end;
+                for (; close < line.size(); ++close) {
+                    if (line.at(close) == QLatin1Char('('))
+                        ++depth;
+                    else if (line.at(close) == QLatin1Char(')') && --depth == 0)
+                        break;
+                }
+                out += fill.values.value(wholeCall);
+                i = qMin(close + 1, line.size());
+            } else if (opens && fill.values.contains(call)) {
                 out += fill.values.value(call);
                 i = end + 1;
             } else {

@@ -10,8 +10,9 @@
 // - QV_NAME is a placeholder: a macro that the template defines with a default value, which the
 //   writer's value replaces. A placeholder that is a whole line stands for whole lines: its value
 //   is lines each ending in a line feed, or empty for none. A value of a function-like macro
-//   may be given for its name with the opening parenthesis ("QV_READ(").
-//   After a placeholder, a run of two blanks or more keeps what follows it at its column.
+//   may be given for its name with the opening parenthesis ("QV_READ("), or for the whole
+//   call, arguments and all ("QV_SLOT()").
+//   A comment after a placeholder and a run of two blanks or more keeps its column.
 // - "#if QV_NAME" up to its "#endif": the lines between are kept when the writer's condition
 //   is true, and the two directive lines are never emitted.
 // Values are put in once: a font name or a value that holds FONTNAME or QV_ stays as it is.

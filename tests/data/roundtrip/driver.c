@@ -8,6 +8,7 @@
  * may draw a glyph as one whole cell, as a smaller box inside it, or not at all for a blank.
  * Anything the glue does wrong is printed as a line starting with "FAULT:". */
 #include "Quorva.h"
+#include "stubs.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -18,35 +19,16 @@
 extern HFONT FONT_NAME;
 void CAT(FONT_NAME, _init)(void);
 
-struct DeviceContext {
-    int unused;
-};
-
-struct Font {
-    const FONT_OPS *ops;
-    const void *handler;
-};
-
 #define ORIGIN_X 3
 #define ORIGIN_Y 5
 #define CELL_MAX 256
 
-static struct DeviceContext screen;
-static struct Font font;
 static const COLORREF ink = 0x00abcdefu;
 static int drawn;
 static int cellWidth, cellHeight;
 static unsigned char cell[CELL_MAX][CELL_MAX];
 
-HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
-{
-    font.ops = ops;
-    if (!ops->create(&font.handler, pdata))
-        return NULL;
-    return &font;
-}
-
-BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+static BOOL stub_bitmap(int x, int y, const BITMAP *bm)
 {
     const unsigned char *bits = (const unsigned char *)bm->Bits;
     const int bpp = bm->Format;
@@ -54,8 +36,6 @@ BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
     int row, column;
 
     ++drawn;
-    if (hdc != &screen || reserved != NULL)
-        printf("FAULT: call\n");
     x -= ORIGIN_X;
     y -= ORIGIN_Y;
     if (bm->Width < 0 || bm->Height < 0 || x < 0 || y < 0 || x + bm->Width > cellWidth

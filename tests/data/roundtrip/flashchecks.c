@@ -7,6 +7,7 @@
  * Anything the glue does wrong is printed as a line starting with "FAULT:". */
 #include "Quorva.h"
 #include "flash.h"
+#include "stubs.h"
 
 #include <stdio.h>
 
@@ -18,31 +19,11 @@ void CAT(FONT_NAME, _init)(void);
 BOOL CAT(FONT_NAME, _check)(void);
 BOOL CAT(FONT_NAME, _verify)(void);
 
-struct DeviceContext {
-    int unused;
-};
-
-struct Font {
-    const FONT_OPS *ops;
-};
-
-static struct DeviceContext screen;
-static struct Font font;
-
-HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
-{
-    font.ops = ops;
-    if (pdata != NULL || !ops->create(NULL, pdata))
-        return NULL;
-    return &font;
-}
-
-BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+static BOOL stub_bitmap(int x, int y, const BITMAP *bm)
 {
     (void)x;
     (void)y;
-    if (hdc != &screen || bm == NULL || reserved != NULL)
-        printf("FAULT: call\n");
+    (void)bm;
     return TRUE;
 }
 

@@ -20,21 +20,13 @@
 #include <unistd.h>
 
 #include "font.c"
+#include "stubs.h"
 
 #define CAT2(a, b) a##b
 #define CAT(a, b) CAT2(a, b)
 
 #define PASS_SECONDS 30 /* far more than a pass takes: only a decoder that never ends hits it */
 #define MAX_CODES 512
-
-struct DeviceContext {
-    int unused;
-};
-
-struct Font {
-    const FONT_OPS *ops;
-    const void *handler;
-};
 
 struct Table {
     const char *name;
@@ -49,8 +41,6 @@ static struct Table tables[] = {
     { "font.bin", NULL, 0 },
 };
 
-static struct DeviceContext screen;
-static struct Font font;
 static const COLORREF ink = 0x00abcdefu;
 
 /* The damage in force, for the reports. */
@@ -149,23 +139,15 @@ static void mix(unsigned long value)
     passHash = (passHash ^ value) * 1099511628211UL;
 }
 
-HFONT CreateFont(const FONT_OPS *ops, const void *pdata)
-{
-    font.ops = ops;
-    if (!ops->create(&font.handler, pdata))
-        return NULL;
-    return &font;
-}
-
 /* Reads every byte of the bitmap's rows (so a bitmap outside its buffer is a sanitizer's
  * report) and notes where it goes. */
-BOOL DrawBitmap(HDC hdc, int x, int y, const BITMAP *bm, const void *reserved)
+static BOOL stub_bitmap(int x, int y, const BITMAP *bm)
 {
     const unsigned char *bits = (const unsigned char *)bm->Bits;
     int row, k;
 
-    if (hdc != &screen || reserved != NULL || bm->LUT == NULL || bm->LUT[0] != ink)
-        fault("a call of DrawBitmap");
+    if (bm->LUT == NULL || bm->LUT[0] != ink)
+        fault("the colours of a bitmap");
     if (bm->Width < 0 || bm->Height < 0 || bm->WidthBytes != (bm->Width * bm->Format + 7) / 8)
         fault("a bitmap's size");
     for (row = 0; row < bm->Height; ++row) {
