@@ -2,18 +2,22 @@
 // in-place decode needs), the file's header comment adds up and names its shared buffer, the
 // external image is laid out as its file says, and what a firmware uses of the file stays as the
 // internal type has it.
+#include "compressedlayout.h"
 #include "compressedwriter.h"
 #include "externalwriter.h"
 #include "conversiondriver.h"
 #include "fonttype.h"
 #include "glyphcodec.h"
 #include "glyphcrop.h"
+#include "fontmodel.h"
 #include "glyphpass.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <random>
 
 using Status = ConversionResult::Status;
@@ -75,6 +79,18 @@ std::vector<Box> sampledBoxes(const ConversionRequest &request)
     return boxes;
 }
 
+// A font model of the request with every glyph drawn and its ink boxes packed.
+std::unique_ptr<FontModel> drawnModel(const ConversionRequest &request, GlyphPlan &plan)
+{
+    QString message;
+    if (planGlyphs(request, plan, message) != Status::Done)
+        return nullptr;
+    auto model = std::make_unique<FontModel>(plan, request.includeAscii, FontModel::InkBitmaps);
+    const int drawn = runGlyphPass(plan, {}, [&](const SampledGlyph &g) { model->add(g); });
+    model->finish(drawn);
+    return model;
+}
+
 // The box's levels packed as DrawBitmap takes them.
 std::vector<uint8_t> packed(const Box &box, int bpp)
 {
@@ -107,6 +123,8 @@ private slots:
     void orderOfTheTextChangesNothing_data();
     void orderOfTheTextChangesNothing();
     void externalRefusesAsTheExternalType();
+    void layoutOfAFontModel_data();
+    void layoutOfAFontModel();
 };
 
 void TestCompressedWriter::codecRoundTrip_data()
@@ -374,6 +392,112 @@ void TestCompressedWriter::externalRefusesAsTheExternalType()
         QVERIFY(result.text.isEmpty() && result.binary.isEmpty());
         QCOMPARE(result.message, writeFontSource(external).message);
     }
+}
+
+void TestCompressedWriter::layoutOfAFontModel_data()
+{
+    QTest::addColumn<int>("bppIndex");
+    QTest::addColumn<bool>("external");
+    for (int bppIndex : { 0, 1, 2 }) {
+        QTest::addRow("internal, %d bpp", 1 << bppIndex) << bppIndex << false;
+        QTest::addRow("external, %d bpp", 1 << bppIndex) << bppIndex << true;
+    }
+}
+
+// The layout alone, from a font model: every found glyph in code order with its coded box (which
+// decodes to the model's packed box), each distinct box once, the offsets of every 32nd glyph
+// and of the 8th, 16th and 24th after it, and the three kinds of page: the ASCII block as a
+// bitmap, a few hanzi as a list of low bytes, and a whole page of 256 codes.
+void TestCompressedWriter::layoutOfAFontModel()
+{
+    QFETCH(int, bppIndex);
+    QFETCH(bool, external);
+    QString text = QStringLiteral("中丰丹为主");
+    for (int code = 0x4f00; code <= 0x4fff; ++code)
+        text.append(QChar(code));
+    GlyphPlan plan;
+    const std::unique_ptr<FontModel> model
+        = drawnModel(compressedRequest(text, FontType::Compressed, bppIndex), plan);
+    QVERIFY(model);
+    const Compressed::Layout layout = Compressed::layOut(*model, external, nullptr);
+    const int bpp = 1 << bppIndex;
+    QCOMPARE(layout.bpp, bpp);
+    QCOMPARE(int(layout.glyphs.size()), model->foundCount());
+
+    qint64 offset = 0;
+    std::set<std::array<int, 5>> distinct;
+    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const Compressed::CodedGlyph &g = layout.glyphs[i];
+        const FontModel::Glyph &found = model->foundGlyph(int(i));
+        QCOMPARE(g.code, found.code);
+        QVERIFY(i == 0 || layout.glyphs[i - 1].code < g.code);
+        QCOMPARE(g.coded, offset);
+        QCOMPARE(layout.sizes[i], g.codedSize);
+        if (i % CompressedImage::BlockGlyphs == 0)
+            QCOMPARE(layout.blockOffsets[i / CompressedImage::BlockGlyphs], offset);
+        else if (i % 8 == 0)
+            QCOMPARE(layout.eighths[i / CompressedImage::BlockGlyphs * 3 + i % 32 / 8 - 1],
+                offset - layout.blockOffsets[i / CompressedImage::BlockGlyphs]);
+        const std::array<int, 5> box { g.advance, g.box.left, g.box.top, g.box.width,
+            g.box.height };
+        QCOMPARE(layout.boxes[std::size_t(layout.boxOf[i])], box);
+        distinct.insert(box);
+        if (!g.box.isEmpty()) {
+            const int bytes = GlyphCodec::rowBytes(g.box.width, bpp) * g.box.height;
+            std::vector<uint8_t> decoded(std::size_t(bytes) + 8, 0xee);
+            QCOMPARE(int(GlyphCodec::decode(layout.model, layout.coded.data() + g.coded,
+                         std::size_t(g.codedSize), g.box.width, g.box.height, decoded.data())),
+                bytes);
+            QVERIFY2(std::equal(decoded.begin(), decoded.begin() + bytes, model->bitmap(found)),
+                qPrintable(QStringLiteral("U+%1").arg(g.code, 4, 16, QLatin1Char('0'))));
+        }
+        offset += g.codedSize;
+    }
+    QCOMPARE(layout.codedBytes(), offset);
+    QCOMPARE(qint64(layout.coded.size()), offset);
+    QCOMPARE(layout.boxes.size(), distinct.size());
+    QCOMPARE(layout.boxBytes, layout.boxes.size() > 256 ? 2 : 1);
+
+    // Page 0x00 (the ASCII block): a bitmap; 0x4e: a list; 0x4f: whole.
+    QCOMPARE(int(layout.pages.size()), 3);
+    const int highs[] = { 0x00, 0x4e, 0x4f };
+    int first = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Compressed::Page &page = layout.pages[std::size_t(k)];
+        QCOMPARE(page.high, highs[k]);
+        QCOMPARE(page.first, first);
+        std::set<int> lows;
+        for (int i = page.first; i < page.first + page.count; ++i) {
+            QCOMPARE(layout.glyphs[std::size_t(i)].code >> 8, page.high);
+            lows.insert(layout.glyphs[std::size_t(i)].code & 0xff);
+        }
+        if (page.count < Compressed::ListLimit) {
+            QCOMPARE(page.high, 0x4e);
+            const std::set<int> listed(layout.lows.begin() + page.data,
+                layout.lows.begin() + page.data + page.count);
+            QCOMPARE(listed, lows);
+        } else if (page.count < 256) {
+            QCOMPARE(page.high, 0x00);
+            std::set<int> set;
+            for (int low = 0; low < 256; ++low)
+                if (layout.bitWords[std::size_t(page.data + low / 32)] >> (low % 32) & 1)
+                    set.insert(low);
+            QCOMPARE(set, lows);
+        } else {
+            QCOMPARE(page.high, 0x4f);
+            QCOMPARE(page.count, 256);
+        }
+        first += page.count;
+    }
+    QCOMPARE(first, int(layout.glyphs.size()));
+
+    // The arrays' bytes: the coded boxes and the entries are in the C file of the internal type
+    // only.
+    const Compressed::CompressedBytes bytes = Compressed::compressedBytes(layout, external);
+    QCOMPARE(bytes.bitmaps, external ? 0 : qMax<qint64>(1, offset));
+    QCOMPARE(bytes.entries == 0, external);
+    QCOMPARE(bytes.boxes, qint64(layout.boxes.size()) * 5);
+    QCOMPARE(bytes.model, qint64(layout.model.tableBytes()) + (bpp == 4 ? 16 : 0));
 }
 
 QTEST_MAIN(TestCompressedWriter)

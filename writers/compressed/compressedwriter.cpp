@@ -3,6 +3,7 @@
 #include "compressedwriter.h"
 
 #include "coderanges.h"
+#include "compressedlayout.h"
 #include "externalwriter.h"
 #include "fixedtext.h"
 #include "fonttype.h"
@@ -22,12 +23,12 @@
 
 namespace {
 
+using namespace Compressed;
 using FixedText::appendHexByte;
 using FixedText::codeName;
 using FixedText::glyphName;
 
 constexpr int FlushLength = 1 << 16; // characters gathered before a write
-constexpr int ListLimit = 32; // a page of fewer codes lists their low bytes, else a bitmap
 constexpr int NarrowWidth = 28; // the widest box the 1 bpp decoder keeps a row of in a long
 const QChar LineFeed = QLatin1Char('\n');
 
@@ -55,7 +56,6 @@ typedef struct {
 
 // The search for a code's page: a binary search over the pages, or with PageIndexFrom pages
 // or more the page's index from NAME_PageIndex.
-constexpr int PageIndexFrom = 3;
 const QString binaryPageSearch = QStringLiteral(R"(    while (low < high) {
         const unsigned int mid = (low + high) / 2;
         if (@NAME@_PageHigh[mid] < page)
@@ -717,84 +717,6 @@ void putLe(QByteArray &bytes, int at, quint32 value, int length)
         bytes[at + k] = char((value >> (8 * k)) & 0xff);
 }
 
-// The levels of a glyph's box, unpacked from its packed rows.
-void unpack(const uchar *packed, int width, int height, int bpp, std::vector<uint8_t> &levels)
-{
-    levels.resize(std::size_t(width) * height);
-    const int lineBytes = bytesPerLine(width, bpp);
-    const int mask = (1 << bpp) - 1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int bit = x * bpp;
-            levels[std::size_t(y) * width + x]
-                = uint8_t((packed[y * lineBytes + bit / 8] >> (8 - bpp - bit % 8)) & mask);
-        }
-    }
-}
-
-// A glyph a lookup finds, in code order, with where its coded box is.
-struct CodedGlyph
-{
-    ushort code = 0;
-    int advance = 0;
-    GlyphBox box;
-    int position = 0; // in the plan's characters
-    qint64 coded = 0; // first byte of its coded box in Layout::coded
-    int codedSize = 0;
-};
-
-struct Page
-{
-    int high = 0;
-    int first = 0; // glyph index of its first code
-    int count = 0;
-    int data = 0; // where its list (in lows) or bitmap (in bitWords) starts
-};
-
-// Everything a compressed file holds, worked out from the font model: the coder's model, each
-// glyph's coded box, the distinct boxes and the pages of codes.
-struct Layout
-{
-    int bpp = 1;
-    int ySize = 0;
-    int leftOut = 0; // drawn characters that no lookup finds
-    std::vector<CodedGlyph> glyphs; // in code order
-    std::vector<uchar> coded; // the coded boxes in code order
-    GlyphCodec::Model model;
-    std::vector<int> boxOf; // box index of each glyph
-    std::vector<std::array<int, 5>> boxes; // advance, left, top, width, height
-    std::vector<int> sizes; // coded bytes of each glyph
-    std::vector<qint64> blockOffsets; // of glyph 32k's data, then the total
-    std::vector<qint64> eighths; // of glyphs 32k + 8, + 16 and + 24 from glyph 32k's data
-    std::vector<Page> pages;
-    std::vector<uchar> lows;
-    std::vector<quint32> bitWords;
-    int boxBytes = 1; // bytes of a box index in an entry
-    int sizeBytes = 1; // bytes of a coded size
-    int largestBox = 0; // packed bytes of the largest box
-    int widestBox = 0; // the largest box width
-    qint64 buffer = 0;
-
-    int entryBytes() const { return boxBytes + sizeBytes; }
-    bool eighthsWide() const
-    {
-        return !eighths.empty() && *std::max_element(eighths.begin(), eighths.end()) > 0xffff;
-    }
-    qint64 codedBytes() const { return blockOffsets.back(); }
-    // Bytes of the image: its header, a record per 32 glyphs (the last one holding only the
-    // glyphs there are) and the coded boxes.
-    qint64 imageEntriesEnd() const
-    {
-        using namespace CompressedImage;
-        const qint64 count = qint64(glyphs.size());
-        qint64 end
-            = HeaderSize + (count + BlockGlyphs - 1) / BlockGlyphs * (4 + BlockGlyphs * entryBytes());
-        if (count % BlockGlyphs)
-            end -= (BlockGlyphs - count % BlockGlyphs) * entryBytes();
-        return end;
-    }
-};
-
 // The decoder for the layout's bit depth and widest box, not yet filled.
 QString decoderText(const Layout &layout)
 {
@@ -804,158 +726,6 @@ QString decoderText(const Layout &layout)
     else
         text = layout.bpp == 4 ? levelDecoder4 : levelDecoderHead + levelDecoder2;
     return text + decoderPointer;
-}
-
-// Makes the coder's model from the counts of every found glyph's levels, then codes each glyph
-// in code order. With release, each glyph's packed box is given back to the model once coded.
-// keepGoing, when given, is asked before each glyph of both passes; once it says no, the layout
-// is left unfinished and must not be used.
-Layout layOut(const FontModel &model, bool external, FontModel *release,
-    const std::function<bool()> &keepGoing = {})
-{
-    const int bpp = model.bpp();
-    Layout layout;
-    layout.bpp = bpp;
-    layout.ySize = model.ySize();
-    layout.leftOut = model.leftOut();
-
-    std::vector<uint8_t> levels;
-    GlyphCodec::ModelBuilder builder(bpp);
-    for (int i = 0; i < model.foundCount(); ++i) {
-        if (keepGoing && !keepGoing())
-            return layout;
-        const FontModel::Glyph &g = model.foundGlyph(i);
-        if (g.box.isEmpty())
-            continue;
-        unpack(model.bitmap(g), g.box.width, g.box.height, bpp, levels);
-        builder.add(levels.data(), g.box.width, g.box.height);
-    }
-    layout.model = builder.build();
-
-    layout.glyphs.reserve(size_t(model.foundCount()));
-    for (int i = 0; i < model.foundCount(); ++i) {
-        if (keepGoing && !keepGoing())
-            return layout;
-        const FontModel::Glyph &g = model.foundGlyph(i);
-        CodedGlyph coded;
-        coded.code = g.code;
-        coded.advance = g.advance;
-        coded.box = g.box;
-        coded.position = model.byCode()[size_t(i)];
-        coded.coded = qint64(layout.coded.size());
-        if (!g.box.isEmpty()) {
-            unpack(model.bitmap(g), g.box.width, g.box.height, bpp, levels);
-            std::size_t inPlace = 0;
-            const std::vector<uint8_t> data = GlyphCodec::encode(layout.model, levels.data(),
-                g.box.width, g.box.height, external ? &inPlace : nullptr);
-            layout.buffer = qMax<qint64>(layout.buffer, qint64(inPlace));
-            coded.codedSize = int(data.size());
-            layout.coded.insert(layout.coded.end(), data.begin(), data.end());
-            if (release)
-                release->releaseBitmap(g);
-        }
-        layout.glyphs.push_back(coded);
-    }
-    const std::vector<CodedGlyph> &glyphs = layout.glyphs;
-
-    std::map<std::array<int, 5>, int> boxIndex;
-    for (const CodedGlyph &g : glyphs)
-        boxIndex.emplace(std::array<int, 5> { g.advance, g.box.left, g.box.top, g.box.width,
-                             g.box.height },
-            0);
-    for (auto &entry : boxIndex) {
-        entry.second = int(layout.boxes.size());
-        layout.boxes.push_back(entry.first);
-        layout.widestBox = qMax(layout.widestBox, entry.first[3]);
-        layout.largestBox = qMax(layout.largestBox,
-            bytesPerLine(entry.first[3], bpp) * entry.first[4]);
-    }
-    layout.buffer = qMax<qint64>(qMax(layout.buffer, qint64(layout.largestBox)), 1);
-
-    int largestSize = 0;
-    qint64 offset = 0;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const CodedGlyph &g = glyphs[i];
-        layout.boxOf.push_back(boxIndex[{ g.advance, g.box.left, g.box.top, g.box.width,
-            g.box.height }]);
-        if (i % CompressedImage::BlockGlyphs == 0)
-            layout.blockOffsets.push_back(offset);
-        else if (i % 8 == 0)
-            layout.eighths.push_back(offset - layout.blockOffsets.back());
-        layout.sizes.push_back(g.codedSize);
-        largestSize = qMax(largestSize, g.codedSize);
-        offset += g.codedSize;
-    }
-    while (layout.eighths.size() < 3 * (layout.blockOffsets.size()))
-        layout.eighths.push_back(offset - layout.blockOffsets.back());
-    layout.blockOffsets.push_back(offset);
-    layout.boxBytes = layout.boxes.size() > 256 ? 2 : 1;
-    layout.sizeBytes = largestSize > 255 ? 2 : 1;
-    if (external)
-        layout.buffer = qMax<qint64>(layout.buffer,
-            qMax(CompressedImage::HeaderSize,
-                4 + CompressedImage::BlockGlyphs * (layout.boxBytes + layout.sizeBytes)));
-
-    // Pages of 256 codes.
-    for (std::size_t i = 0; i < glyphs.size();) {
-        Page page;
-        page.high = glyphs[i].code >> 8;
-        page.first = int(i);
-        std::size_t end = i;
-        while (end < glyphs.size() && (glyphs[end].code >> 8) == page.high)
-            ++end;
-        page.count = int(end - i);
-        if (page.count < ListLimit) {
-            page.data = int(layout.lows.size());
-            for (std::size_t k = i; k < end; ++k)
-                layout.lows.push_back(uchar(glyphs[k].code & 0xff));
-        } else if (page.count < 256) {
-            page.data = int(layout.bitWords.size());
-            layout.bitWords.resize(layout.bitWords.size() + 8, 0);
-            for (std::size_t k = i; k < end; ++k) {
-                const int low = glyphs[k].code & 0xff;
-                layout.bitWords[page.data + low / 32] |= quint32(1) << (low % 32);
-            }
-        }
-        layout.pages.push_back(page);
-        i = end;
-    }
-    return layout;
-}
-
-// The bytes of a compressed file's arrays on a 32-bit target, as its header comment states them.
-struct CompressedBytes
-{
-    qint64 bitmaps = 0; // the coded boxes (internal type; C has no empty arrays: at least 1)
-    qint64 entries = 0; // box index and coded size of each glyph, the block offsets (internal)
-    qint64 boxes = 0;
-    qint64 pages = 0; // the pages of codes
-    qint64 model = 0; // the coder's tables
-    qint64 tables() const { return bitmaps + entries + boxes + pages + model; }
-};
-
-// The tables of unsigned long take longBytes an entry (4 on a 32-bit target; as wide as a
-// pointer on the usual ones).
-CompressedBytes compressedBytes(const Layout &layout, bool external, int longBytes = 4)
-{
-    CompressedBytes bytes;
-    if (!external) {
-        bytes.bitmaps = qMax<qint64>(1, layout.codedBytes());
-        bytes.entries = qMax<qint64>(1, qint64(layout.glyphs.size()) * layout.entryBytes())
-            + qint64(layout.blockOffsets.size()) * (layout.codedBytes() > 0xffff ? longBytes : 2)
-            + qMax<qint64>(1, qint64(layout.eighths.size()))
-                * (layout.eighthsWide() ? longBytes : 2);
-    }
-    bytes.boxes = qint64(qMax<std::size_t>(1, layout.boxes.size())) * 5;
-    bytes.pages = (layout.pages.size() >= std::size_t(PageIndexFrom)
-                      ? qint64(layout.pages.back().high) + 1
-                      : 0)
-        + qint64(qMax<std::size_t>(1, layout.pages.size())) * 3
-        + 2 * (qint64(layout.pages.size()) + 1) + qMax<qint64>(1, qint64(layout.lows.size()))
-        + (longBytes + 1) * qMax<qint64>(1, qint64(layout.bitWords.size()));
-    // With the 4 bpp decoder's class of each level.
-    bytes.model = qint64(layout.model.tableBytes()) + (layout.bpp == 4 ? 16 : 0);
-    return bytes;
 }
 
 class CompressedWriter : public FontWriter
