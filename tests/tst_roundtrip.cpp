@@ -522,6 +522,9 @@ void TestRoundTrip::croppedTypesDrawTheInternalCells_data()
         << cjk << true << 1 << 999 << 0 << 40 << false << 12;
     // The bitmaps of 32 px hanzi pass 64 KB: offsets of three bytes.
     QTest::newRow("4 bpp, 24 pt") << cjk << true << 2 << 999 << 0 << -1 << false << 24;
+    // Boxes wider than 28 pixels: the compressed types' 1 bpp decoder reads the row above from
+    // the rows it wrote instead of keeping it in one long.
+    QTest::newRow("1 bpp, 24 pt") << cjk << true << 0 << 999 << 0 << -1 << false << 24;
     QTest::newRow("cancelled among the hanzi")
         << cjk << true << 2 << 999 << 0 << 150 << false << 12;
 }
