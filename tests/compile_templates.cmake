@@ -1,5 +1,5 @@
 # Every C template under writers/ compiles alone, with its placeholders' defaults and with the
-# values of a 4 bpp font: with gcc -std=c99 -Wall -Wextra -pedantic-errors -Werror, and for a
+# values of other fonts: with gcc -std=c99 -Wall -Wextra -pedantic-errors -Werror, and for a
 # Cortex-M4 with arm-none-eabi-gcc -Os when it is installed (skipped with a message otherwise).
 # Run by ctest: cmake -DSOURCE_DIR=... -DWORK_DIR=... -P <this>
 cmake_minimum_required(VERSION 3.16)
@@ -35,11 +35,15 @@ else()
         "(Debian: apt-get install gcc-arm-none-eabi)")
 endif()
 
-# The defaults, then a 4 bpp font whose glyph offsets take three bytes.
-set(variants "defaults" "4 bpp")
+# The defaults; a 4 bpp font whose glyph offsets take three bytes; a 2 bpp font; a 1 bpp font
+# with wide boxes, its lookup by a page index and the cache of decoded glyphs on.
+set(variants "defaults" "4 bpp" "2 bpp" "1 bpp, wide boxes, page index, cache")
 set(defines_0)
 set(defines_1 -DQV_BPP=4 -DQV_FORMAT=BM_AL4 -DQV_OFFSET_BYTES=3 -DQV_MARK_UNUSED=1
     "-DQV_OFFSET=((unsigned long)pGlyph->Offset[0] | ((unsigned long)pGlyph->Offset[1] << 8) | ((unsigned long)pGlyph->Offset[2] << 16))")
+set(defines_2 -DQV_BPP=2 -DQV_FORMAT=BM_AL2 -DQV_OFFSET_BYTES=2
+    "-DQV_OFFSET=((unsigned long)pGlyph->Offset[0] | ((unsigned long)pGlyph->Offset[1] << 8))")
+set(defines_3 -DQV_MAXWIDTH=40 -DQV_PAGE_INDEX=1 -DFONTNAME_CACHE=4)
 
 set(failures 0)
 set(builds 0)
@@ -47,7 +51,7 @@ foreach(template IN LISTS templates)
     string(MAKE_C_IDENTIFIER "${template}" stem)
     foreach(compiler IN LISTS compilers)
         get_filename_component(compiler_name "${compiler}" NAME)
-        foreach(variant RANGE 1)
+        foreach(variant RANGE 3)
             list(GET variants ${variant} variant_name)
             set(object "${WORK_DIR}/${stem}.${compiler_name}.${variant}.o")
             execute_process(

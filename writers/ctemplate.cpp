@@ -139,10 +139,10 @@ QString filledLine(const QString &line, const Fill &fill)
             continue;
         }
         const int end = identifierEnd(line, i);
-        const int name = line.midRef(i, end - i).indexOf(NamePlaceholder);
-        if (name > 0) { // inside a longer word: -DFONTNAME_ADDR
-            out += line.midRef(i, name);
-            i += name;
+        const int inside = line.midRef(i, end - i).indexOf(NamePlaceholder);
+        if (inside > 0) { // the name inside a longer word: -DFONTNAME_ADDR
+            out += line.midRef(i, inside);
+            i += inside;
             continue;
         }
         if (line.midRef(i).startsWith(ImagePlaceholder)) {

@@ -32,14 +32,14 @@ void writeImageHeader(QByteArray &image, const char (&magic)[4], int format, int
 
 // The C array NAME_header[16] with a copy of an image's header (magic, format, glyph count,
 // size, CRC-32, as both external types lay it out), each field on a line with its meaning; the
-// font name is fontName ("@NAME@" leaves it for the compressed writer's markers).
-QString imageHeaderTable(const QByteArray &image, const QString &fontName = QStringLiteral("@NAME@"));
+// font name is fontName.
+QString imageHeaderTable(const QByteArray &image, const QString &fontName);
 
-// NAME_check() and NAME_verify() of a type with a flash image, for the font fontName ("@NAME@"
-// leaves it for the compressed writer's markers): buffer is the array reads go to, readCall the
-// start of a read's call before its offset and size ("__read_font(").
+// NAME_check() and NAME_verify() of a type with a flash image, for the font fontName: buffer
+// is the array reads go to, readCall the start of a read's call before its offset and size
+// ("__read_font(").
 QString imageCheckFunctions(const QString &buffer, const QString &readCall,
-    const QString &fontName = QStringLiteral("@NAME@"));
+    const QString &fontName);
 
 // The flash image's file name as the comments of the types with an image give it: the request's
 // imageFileName, or NAME.bin; control characters escaped and never a comment's end.
