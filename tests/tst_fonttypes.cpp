@@ -223,9 +223,14 @@ void TestFontTypes::reservedNames()
     bool built = compiles(gcc, source, QStringLiteral("gnu11"), output, gnu);
     const QString arm = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc"));
     QByteArray armOutput;
-    const bool newlib = !arm.isEmpty()
-        && compiles(arm, QStringLiteral(FONTGEN_TEST_DATA "/roundtrip/Quorva.h"),
-            QStringLiteral("gnu11"), armOutput, { QStringLiteral("-include"), QStringLiteral("string.h") });
+    // Whether the toolchain has newlib's headers: asked once, the same for every row.
+    static const bool newlib = [&arm] {
+        QByteArray probeOutput;
+        return !arm.isEmpty()
+            && compiles(arm, QStringLiteral(FONTGEN_TEST_DATA "/roundtrip/Quorva.h"),
+                QStringLiteral("gnu11"), probeOutput,
+                { QStringLiteral("-include"), QStringLiteral("string.h") });
+    }();
     if (newlib) {
         built = compiles(arm, source, QStringLiteral("gnu11"), armOutput,
                     gnu + QStringList { QStringLiteral("-mcpu=cortex-m4"), QStringLiteral("-mthumb") })
