@@ -73,10 +73,24 @@ function(line_of file part result)
     set(${result} ${line} PARENT_SCOPE)
 endfunction()
 
-# Sets the file's modification time a second later than any file made so far, so that a build
-# tool that compares times by the second sees the change.
+# Returns once the clock of the files is a second later than any file made so far, so that a
+# build tool that compares times by the second sees the change made next: it waits for the next
+# second of a file of its own, not a whole second.
+function(wait_next_second)
+    string(TIMESTAMP start "%s" UTC)
+    while(TRUE)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.05)
+        file(TOUCH "${WORK_DIR}/clock")
+        file(TIMESTAMP "${WORK_DIR}/clock" now "%s" UTC)
+        if(now GREATER start)
+            break()
+        endif()
+    endwhile()
+endfunction()
+
+# Sets the file's modification time a second later than any file made so far.
 function(touch_later file)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+    wait_next_second()
     file(TOUCH "${file}")
 endfunction()
 
@@ -285,11 +299,11 @@ touch_later("${strings}/ui.c")
 build_fonts("${fonts_build}" listFont "${all_fonts}" "a file of a CHARS_FROM folder was touched")
 touch_later("${strings}/sub/menu.txt")
 build_fonts("${fonts_build}" listFont "${all_fonts}" "a file in a subfolder was touched")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+wait_next_second()
 file(WRITE "${strings}/sub/new.po" "msgstr \"新\"\n")
 build_fonts("${fonts_build}" listFont "${all_fonts}" "a file was added to a CHARS_FROM folder")
 build_fonts("${fonts_build}" "" "${all_fonts}" "the build after that")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+wait_next_second()
 file(REMOVE "${strings}/sub/new.po")
 build_fonts("${fonts_build}" listFont "${all_fonts}" "a file was removed from a CHARS_FROM folder")
 file(REMOVE "${fonts_build}/fonts/flashFont.bin")
