@@ -11,6 +11,21 @@ foreach(variable CLI SOURCE_DIR WORK_DIR GENERATOR)
     endif()
 endforeach()
 
+# Returns once the clock of the files is a second later than any file made so far, so that the
+# file written next is newer than the font on any file system: it waits for the next second of a
+# file of its own, not a whole second.
+function(wait_next_second)
+    string(TIMESTAMP start "%s" UTC)
+    while(TRUE)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.05)
+        file(TOUCH "${WORK_DIR}/clock")
+        file(TIMESTAMP "${WORK_DIR}/clock" now "%s" UTC)
+        if(now GREATER start)
+            break()
+        endif()
+    endwhile()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/project")
 file(WRITE "${WORK_DIR}/project/chars.txt" "AB\n")
@@ -68,12 +83,12 @@ expect_in_font("/* A (edited) */")
 expect_in_font("0xa0,  //@.@")
 
 # A second later (so the file is newer than the font on any file system), the edit changes.
-execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+wait_next_second()
 write_edits(1 "@@@")
 build(0)
 expect_in_font("0xe0,  //@@@")
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+wait_next_second()
 write_edits(2 "@@@")
 build(1)
 string(FIND "${build_output}" "1 glyph edit is for 12 px, 2 bpp; this conversion is 12 px, 1 bpp: not applied; nothing written (--strict)" at)
