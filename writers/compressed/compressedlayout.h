@@ -1,7 +1,7 @@
 // The layout of a compressed file, worked out from a font model without writing a line of it:
 // the coder's model, each glyph's coded box, the distinct boxes, the entries and the pages of
-// codes, and the bytes its arrays take. The writer (compressedwriter.cpp) turns it into C and
-// into the flash image.
+// codes, and the bytes its arrays take. The writer (compressedwriter.cpp, with the arrays in
+// compressedtables.cpp) turns it into C and into the flash image.
 #pragma once
 
 #include "compressedwriter.h"
