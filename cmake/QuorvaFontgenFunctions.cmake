@@ -17,7 +17,8 @@
 #       [FAMILY <family>]            font family; several words are joined with blanks
 #       [POINT_SIZE <n>]
 #       [BPP 1|2|4]
-#       [TYPE internal|compact|external]  one of the converter's types (--type help lists them)
+#       [TYPE <type>]                one of the converter's types: internal, compact, external,
+#                                    compressed, external-compressed (--type help lists them)
 #       [OUTPUT_DIR <dir>]           default: <current binary dir>/fonts
 #       [ALLOW_MISSING]              a character the font cannot draw is a warning, not an error
 #       [OPTIONS <option>...])       further command-line options, passed as given
@@ -26,8 +27,9 @@
 # writes a dependency file (<OUTPUT_DIR>/<name>.d) naming every file and folder it read, so the
 # font is made again whenever one of them changes, a file is added to or removed from a CHARS_FROM
 # folder, or the converter itself is replaced. <name>_SOURCE names the .c file in the caller's
-# scope; when the font is of the external type (TYPE, or the type CONFIG holds) <name>_BIN names
-# the flash image written beside it: the converter itself says which files a conversion writes.
+# scope; when the font is of a type with a flash image (external, external-compressed: TYPE, or
+# the type CONFIG holds) <name>_BIN names the flash image written beside it: the converter
+# itself says which files a conversion writes.
 # Unless ALLOW_MISSING is given the build fails when the font cannot draw a character it was given
 # (--strict), naming each one and, for characters taken from files, the file and line where it
 # first appears. Relative inputs are taken from the current source folder, a relative OUTPUT_DIR

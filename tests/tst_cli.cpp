@@ -1076,8 +1076,8 @@ void TestCli::helpAndManPage()
         QVERIFY2(window.contains(QStringLiteral("\"%1\" (%2)")
                                      .arg(type->fileText(), QString::fromLatin1(type->keyword))),
             type->keyword);
-    for (const char *part : { ".SS Types\n", ".SS Font sources\n", ".SS Preview\n", "\"字体来源...\"",
-             "\"从文件加载字体...\"", "\"预览\"" })
+    for (const char *part : { ".SS Types\n", ".SS Font sources\n", ".SS Preview\n", ".SS Glyph edits\n",
+             "\"字体来源...\"", "\"从文件加载字体...\"", "\"预览\"", "\"字模编辑...\"" })
         QVERIFY2(window.contains(QString::fromUtf8(part)), part);
 }
 
