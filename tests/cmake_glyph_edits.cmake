@@ -11,20 +11,7 @@ foreach(variable CLI SOURCE_DIR WORK_DIR GENERATOR)
     endif()
 endforeach()
 
-# Returns once the clock of the files is a second later than any file made so far, so that the
-# file written next is newer than the font on any file system: it waits for the next second of a
-# file of its own, not a whole second.
-function(wait_next_second)
-    string(TIMESTAMP start "%s" UTC)
-    while(TRUE)
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.05)
-        file(TOUCH "${WORK_DIR}/clock")
-        file(TIMESTAMP "${WORK_DIR}/clock" now "%s" UTC)
-        if(now GREATER start)
-            break()
-        endif()
-    endwhile()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/waitnextsecond.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/project")

@@ -73,20 +73,7 @@ function(line_of file part result)
     set(${result} ${line} PARENT_SCOPE)
 endfunction()
 
-# Returns once the clock of the files is a second later than any file made so far, so that a
-# build tool that compares times by the second sees the change made next: it waits for the next
-# second of a file of its own, not a whole second.
-function(wait_next_second)
-    string(TIMESTAMP start "%s" UTC)
-    while(TRUE)
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.05)
-        file(TOUCH "${WORK_DIR}/clock")
-        file(TIMESTAMP "${WORK_DIR}/clock" now "%s" UTC)
-        if(now GREATER start)
-            break()
-        endif()
-    endwhile()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/waitnextsecond.cmake")
 
 # Sets the file's modification time a second later than any file made so far.
 function(touch_later file)
